@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, makes the default simulated machine when
+# there is none, and starts Tavrin on it. Arguments go to Tavrin.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+"$here/setup.sh"
+build_dir=$("$here/build.sh" | tail -n 1)
+
+export ORVANE_MACHINE="${ORVANE_MACHINE:-${XDG_DATA_HOME:-$HOME/.local/share}/orvane/machine}"
+mkdir -p "$ORVANE_MACHINE"
+echo "Machine: $ORVANE_MACHINE"
+
+if [[ -x "$build_dir/Tavrin" ]]; then
+    exec "$build_dir/Tavrin" "$@"
+fi
+
+echo "Tavrin is not built yet: this checkout holds the platform stand-in and the device library so far."
+echo "What exists is tested by scripts/test.sh; built test programs:"
+find "$build_dir" -maxdepth 1 -name '*_tests' -printf '  %f\n' | sort
