@@ -7,6 +7,7 @@
 #include "guiddef.h"
 #include "errhandlingapi.h"
 #include "winnls.h"
+#include "handleapi.h"
 
 #if __has_include("sysinfoapi.h")
 #include "sysinfoapi.h"
