@@ -14,6 +14,8 @@ namespace {
 struct HandleTable {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> entries;
+    // Open handles per object; a waiter holding a reference is not a handle.
+    std::unordered_map<const KernelObject*, int> handleCounts;
     // Handles are multiples of 4, as on Windows, and never reused within a
     // run, so a stale handle cannot reach a newer object.
     uintptr_t next = 0x100;
@@ -33,6 +35,7 @@ HANDLE AddHandle(std::shared_ptr<KernelObject> object)
     std::lock_guard lock(table.lock);
     uintptr_t value = table.next;
     table.next += 4;
+    ++table.handleCounts[object.get()];
     table.entries.emplace(value, std::move(object));
     return reinterpret_cast<HANDLE>(value);
 }
@@ -57,6 +60,7 @@ BOOL CloseHandle(HANDLE handle)
 {
     using namespace platform;
     std::shared_ptr<KernelObject> closed;
+    bool lastHandle;
     {
         HandleTable& table = Table();
         std::lock_guard lock(table.lock);
@@ -67,9 +71,10 @@ BOOL CloseHandle(HANDLE handle)
         }
         closed = std::move(found->second);
         table.entries.erase(found);
+        auto count = table.handleCounts.find(closed.get());
+        lastHandle = --count->second == 0;
+        if (lastHandle) table.handleCounts.erase(count);
     }
-    // The table held one reference and `closed` holds it now; when no other
-    // handle shares the object, this was the last.
-    if (closed.use_count() == 1) closed->OnLastHandleClosed();
+    if (lastHandle) closed->OnLastHandleClosed();
     return TRUE;
 }
