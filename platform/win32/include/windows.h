@@ -21,6 +21,12 @@
 #if __has_include("fileapi.h")
 #include "fileapi.h"
 #endif
+#if __has_include("processenv.h")
+#include "processenv.h"
+#endif
+#if __has_include("libloaderapi.h")
+#include "libloaderapi.h"
+#endif
 #if __has_include("winreg.h")
 #include "winreg.h"
 #endif

@@ -1,0 +1,149 @@
+#include "platform/hardware/Board.h"
+
+#include <algorithm>
+#include <strings.h>
+#include <utility>
+
+namespace platform::hardware {
+
+namespace {
+
+const std::vector<BoardKindInfo>& Kinds()
+{
+    // The GO7007SB box: a 256-byte EEPROM at A0 recording the tuner at 16
+    // (type) and 17 (maker), the key controller at BB, the video decoder at 40.
+    static const std::vector<BoardKindInfo> kinds = {
+        {BoardKind::Go7007, "go7007", {0xA0, 256, 1, {}}, 16, 17, BYTE{0xBB}, {{ChipKind::Decoder, 0x40}}},
+    };
+    return kinds;
+}
+
+}  // namespace
+
+const BoardKindInfo& KindInfo(BoardKind kind)
+{
+    for (const BoardKindInfo& info : Kinds())
+        if (info.kind == kind) return info;
+    return Kinds().front();
+}
+
+const BoardKindInfo* FindBoardKind(std::string_view name)
+{
+    for (const BoardKindInfo& info : Kinds()) {
+        std::string_view known = info.name;
+        if (known.size() == name.size() && strncasecmp(known.data(), name.data(), name.size()) == 0) return &info;
+    }
+    return nullptr;
+}
+
+BoardDescription StandardBoard(BoardKind kind, std::string id, std::string name, int tunerType)
+{
+    const BoardKindInfo& info = KindInfo(kind);
+    BoardDescription board;
+    board.id = std::move(id);
+    board.kind = kind;
+    board.name = std::move(name);
+    board.tunerType = tunerType;
+    board.eeprom = info.eeprom;
+    board.eeprom->contents.assign(info.eeprom.size, Eeprom::kErased);
+    if (tunerType > 0) {
+        std::vector<BYTE>& contents = board.eeprom->contents;
+        const TunerModule* module = FindTunerModule(tunerType);
+        if (info.tunerTypeOffset < contents.size()) contents[info.tunerTypeOffset] = static_cast<BYTE>(tunerType);
+        if (module && info.tunerMakerOffset < contents.size())
+            contents[info.tunerMakerOffset] = static_cast<BYTE>(module->maker);
+    }
+    board.keys = info.keys;
+    board.chips = info.chips;
+    return board;
+}
+
+Board::Board(BoardDescription description, std::shared_ptr<Air> air)
+    : m_description(std::move(description)), m_reception(std::make_shared<Reception>(std::move(air))),
+      m_gpio(m_description.gpio)
+{
+    if (const TunerModule* module = FindTunerModule(m_description.tunerType)) {
+        m_tuner = std::make_shared<PllTuner>(*module, m_reception);
+        m_bus.Attach(module->address, m_tuner);
+        const DemodulatorSite site = module->demodulator;
+        if (site != DemodulatorSite::None) {
+            m_demodulator = std::make_shared<IfDemodulator>(m_reception);
+            m_bus.Attach(site == DemodulatorSite::At56 ? 0x56 : 0x86, m_demodulator);
+        }
+        // The second chip of that module only keeps its mode registers.
+        if (site == DemodulatorSite::At86AndB6) m_bus.Attach(0xB6, std::make_shared<RegisterChip>());
+    }
+    if (const std::optional<EepromLayout>& layout = m_description.eeprom) {
+        m_eeprom = std::make_shared<Eeprom>(layout->size, layout->addressBytes, layout->contents);
+        m_bus.Attach(layout->address, m_eeprom);
+    }
+    if (m_description.keys) {
+        m_keys = std::make_shared<KeyController>();
+        m_bus.Attach(*m_description.keys, m_keys);
+    }
+    for (const ChipPlacement& placement : m_description.chips) {
+        switch (placement.kind) {
+        case ChipKind::Decoder: {
+            auto decoder = std::make_shared<VideoDecoder>(m_reception);
+            if (!m_decoder) m_decoder = decoder;
+            m_bus.Attach(placement.address, decoder);
+            break;
+        }
+        case ChipKind::Demodulator: {
+            auto demodulator = std::make_shared<IfDemodulator>(m_reception);
+            if (!m_demodulator) m_demodulator = demodulator;
+            m_bus.Attach(placement.address, demodulator);
+            break;
+        }
+        case ChipKind::Registers: m_bus.Attach(placement.address, std::make_shared<RegisterChip>()); break;
+        }
+    }
+}
+
+std::vector<BYTE> Board::EepromAddressBytes(size_t offset) const
+{
+    if (m_description.eeprom->addressBytes == 2) return {static_cast<BYTE>(offset >> 8), static_cast<BYTE>(offset)};
+    return {static_cast<BYTE>(offset)};
+}
+
+HRESULT Board::ReadEeprom(size_t offset, std::span<BYTE> bytes)
+{
+    if (!m_eeprom) return E_FAIL;
+    if (offset > m_eeprom->Size() || bytes.size() > m_eeprom->Size() - offset) return E_INVALIDARG;
+    if (bytes.empty()) return S_OK;
+    std::vector<BYTE> address = EepromAddressBytes(offset);
+    TransferResult done = m_bus.WriteRead(m_description.eeprom->address, address, bytes);
+    if (done.result != S_OK) return done.result;
+    return done.moved == bytes.size() ? S_OK : E_FAIL;
+}
+
+HRESULT Board::WriteEeprom(size_t offset, std::span<const BYTE> bytes)
+{
+    if (!m_eeprom) return E_FAIL;
+    if (offset > m_eeprom->Size() || bytes.size() > m_eeprom->Size() - offset) return E_INVALIDARG;
+    const size_t page = m_eeprom->PageSize();
+    while (!bytes.empty()) {
+        const size_t chunk = std::min(bytes.size(), page - offset % page);
+        std::vector<BYTE> transfer = EepromAddressBytes(offset);
+        transfer.insert(transfer.end(), bytes.begin(), bytes.begin() + chunk);
+        TransferResult done = m_bus.Write(m_description.eeprom->address, transfer);
+        if (done.result != S_OK) return done.result;
+        if (done.moved != transfer.size()) return E_FAIL;
+        offset += chunk;
+        bytes = bytes.subspan(chunk);
+    }
+    return S_OK;
+}
+
+std::optional<Tuning> Board::Tuned() const { return m_reception->Current(); }
+
+std::optional<Signal> Board::Receiving() const { return m_reception->Hear(); }
+
+void Board::Unplug()
+{
+    m_plugged = false;
+    m_bus.Disconnect();
+    m_gpio.Disconnect(kDeviceGone);
+}
+
+}  // namespace platform::hardware

@@ -1,0 +1,50 @@
+// The window system's own interface, for tests and for the stand-in areas that
+// build on it (control models, dialogs, the display backend).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "windef.h"
+#include "winuser.h"
+
+namespace platform::user {
+
+// Runs the calling thread's messages (sent ones, posted ones, due timers)
+// through TranslateMessage and DispatchMessageA until none is left. Returns
+// false when a WM_QUIT is pending; it stays in the queue for the caller.
+bool PumpUntilIdle();
+
+// Moves platform time `ms` forward on the calling thread: on the virtual clock
+// it advances to each due timer of this thread in turn and pumps there, so
+// timers fire in due order; on the other clocks it pumps while time passes.
+// Returns false when a WM_QUIT is pending.
+bool AdvanceAndPump(uint64_t ms);
+
+// A window class every process has without registering it (the standard
+// controls, the dialog class). Registered once, before windows of it exist;
+// application classes of the same name take precedence, as on Windows.
+ATOM RegisterSystemClass(const WNDCLASSEXA& windowClass);
+
+// Message boxes never block: each one is answered by the responder the test
+// installed, or by the box's default button, and is recorded.
+struct MessageBoxCall {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+    int answer;
+};
+// Called on the thread that shows the box, which may pump while it "waits";
+// `answer` is 0 on entry. Returning 0 takes the default answer.
+using MessageBoxResponder = std::function<int(const MessageBoxCall&)>;
+void SetMessageBoxResponder(MessageBoxResponder responder);  // empty: defaults
+std::vector<MessageBoxCall> MessageBoxCalls();
+void ClearMessageBoxCalls();
+// IDOK for MB_OK, else the button MB_DEFBUTTONn names (the first one when
+// there is no such button).
+int DefaultMessageBoxAnswer(UINT type);
+
+}  // namespace platform::user

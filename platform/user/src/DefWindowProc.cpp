@@ -1,0 +1,72 @@
+// The default answers to the messages a window procedure leaves alone.
+
+#include "Geometry.h"
+#include "UserState.h"
+#include "WindowText.h"
+
+using namespace platform::user_impl;
+
+namespace {
+
+LRESULT CalculateClient(HWND window, WPARAM withPosition, LPARAM lParam)
+{
+    RECT* rect = withPosition ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+    if (!rect) return 0;
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (const Window* found = state.FindLiveLocal(window)) *rect = DefaultClientRect(found->style, found->exStyle, *rect);
+    return 0;
+}
+
+bool ClassForbidsClose(HWND window)
+{
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Window* found = state.FindLiveLocal(window);
+    return found && (found->windowClass->style & CS_NOCLOSE);
+}
+
+LRESULT SystemCommand(HWND window, WPARAM command)
+{
+    switch (command & 0xFFF0) {
+    case SC_CLOSE:
+        if (!ClassForbidsClose(window)) SendMessageA(window, WM_CLOSE, 0, 0);
+        break;
+    case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+    default: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NCCREATE: {
+        // The title is set here, so a procedure that keeps WM_NCCREATE to
+        // itself leaves its window without one, as on Windows.
+        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName)) StoreWindowText(window, create->lpszName);
+        return TRUE;
+    }
+    case WM_NCCALCSIZE: return CalculateClient(window, wParam, lParam);
+    case WM_SETTEXT: StoreWindowText(window, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
+    case WM_GETTEXT: return CopyTextOut(WindowText(window), reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(WindowText(window).size());
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_WINDOWPOSCHANGED: {
+        auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!pos) return 0;
+        if (!(pos->flags & SWP_NOCLIENTMOVE)) SendMoveMessage(window);
+        if (!(pos->flags & SWP_NOCLIENTSIZE)) SendSizeMessage(window);
+        return 0;
+    }
+    case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN: return TRUE;
+    default: return 0;
+    }
+}

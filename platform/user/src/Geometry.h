@@ -1,0 +1,26 @@
+// Window rectangles: the headless screen, the default frame around the client
+// area, and the messages that report a new size or place.
+#pragma once
+
+#include "UserState.h"
+
+namespace platform::user_impl {
+
+RECT ScreenRect();
+
+// The client rectangle DefWindowProc leaves inside `windowRect` for a frame of
+// this style: borders, caption, client edge, scroll bars.
+RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect);
+
+// Asks the window for its client area (WM_NCCALCSIZE without a WINDOWPOS), as
+// creation does, and keeps it.
+void CalculateInitialClient(HWND window);
+
+void SendMoveMessage(HWND window);
+void SendSizeMessage(HWND window);
+
+// Puts the window in its siblings' z order after `insertAfter` (HWND_TOP,
+// HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a sibling). State lock held.
+void PlaceInZOrder(UserState& state, Window& window, HWND insertAfter);
+
+}  // namespace platform::user_impl

@@ -1,0 +1,30 @@
+// Delivery of messages inside the process, shared by the public message calls,
+// the queues and the server that brings messages from other processes.
+#pragma once
+
+#include <memory>
+
+#include "ThreadQueue.h"
+#include "windef.h"
+#include "winuser.h"
+
+namespace platform::user_impl {
+
+// Runs the window's procedure on the calling thread; 0 when the window is gone.
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Queues a message for a window of this process; sets the last error on failure.
+BOOL PostToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Hands a sent message to the thread of a window of this process and waits for
+// the answer, for a thread outside the window system (the message server).
+// False when there is no such window.
+bool SendFromOutside(const std::shared_ptr<SendRequest>& request);
+
+// Messages below WM_USER whose parameters point into the sender's memory: they
+// can only be sent, never posted, and only WM_SETTEXT crosses processes.
+bool CarriesPointer(UINT message);
+
+DWORD TickCount32();
+
+}  // namespace platform::user_impl

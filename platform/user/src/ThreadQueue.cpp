@@ -1,0 +1,269 @@
+#include "ThreadQueue.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Messaging.h"
+#include "platform/clock.h"
+
+namespace platform::user_impl {
+
+namespace {
+
+// Thread timers get ids unique in the process, so that a table keyed by the
+// id alone (as window-less timer objects keep) never mixes two threads' timers.
+std::atomic<UINT_PTR> g_nextThreadTimerId{1};
+
+}  // namespace
+
+LRESULT AwaitWithoutQueue(SendRequest& request)
+{
+    std::unique_lock lock(request.mutex);
+    request.completed.wait(lock, [&] { return request.done; });
+    return request.result;
+}
+
+bool MessageFilter::AcceptsWindow(HWND window) const
+{
+    if (threadMessagesOnly) return window == nullptr;
+    if (anyWindow) return true;
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+bool MessageFilter::AcceptsMessage(UINT message) const
+{
+    if (first == 0 && last == 0) return true;
+    return message >= first && message <= last;
+}
+
+ThreadQueue::ThreadQueue(DWORD threadId) : m_threadId(threadId) {}
+
+void ThreadQueue::Changed()
+{
+    ++m_generation;
+    m_cv.notify_all();
+}
+
+bool ThreadQueue::Post(const MSG& msg, bool atFront)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_closed || m_posted.size() >= kPostLimit) return false;
+    if (atFront)
+        m_posted.push_front(msg);
+    else
+        m_posted.push_back(msg);
+    Changed();
+    return true;
+}
+
+bool ThreadQueue::QueueSend(const std::shared_ptr<SendRequest>& request)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_closed) return false;
+    m_sent.push_back(request);
+    Changed();
+    return true;
+}
+
+void ThreadQueue::RequestQuit(int exitCode)
+{
+    std::lock_guard lock(m_mutex);
+    m_quit = true;
+    m_exitCode = exitCode;
+    Changed();
+}
+
+void ThreadQueue::ForgetWindow(HWND window)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_posted, [&](const MSG& msg) { return msg.hwnd == window; });
+    std::erase_if(m_timers, [&](const Timer& timer) { return timer.window == window; });
+}
+
+void ThreadQueue::Close()
+{
+    std::deque<std::shared_ptr<SendRequest>> abandoned;
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        abandoned.swap(m_sent);
+        m_posted.clear();
+        m_timers.clear();
+    }
+    for (auto& request : abandoned) Complete(*request, 0);
+}
+
+void ThreadQueue::Complete(SendRequest& request, LRESULT result)
+{
+    if (auto waiter = request.waiter) {
+        std::lock_guard lock(waiter->m_mutex);
+        request.result = result;
+        request.done = true;
+        waiter->Changed();
+        return;
+    }
+    std::lock_guard lock(request.mutex);
+    request.result = result;
+    request.done = true;
+    request.completed.notify_all();
+}
+
+void ThreadQueue::ServeSentMessages()
+{
+    for (;;) {
+        std::shared_ptr<SendRequest> request;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_sent.empty()) return;
+            request = m_sent.front();
+            m_sent.pop_front();
+        }
+        LRESULT result = CallProcedure(request->window, request->message, request->wParam, request->lParam);
+        Complete(*request, result);
+    }
+}
+
+bool ThreadQueue::TakePosted(MSG& msg, const MessageFilter& filter, bool remove)
+{
+    auto found = std::find_if(m_posted.begin(), m_posted.end(), [&](const MSG& candidate) {
+        return filter.AcceptsWindow(candidate.hwnd) && filter.AcceptsMessage(candidate.message);
+    });
+    if (found == m_posted.end()) return false;
+    msg = *found;
+    if (remove) m_posted.erase(found);
+    return true;
+}
+
+bool ThreadQueue::TakeTimer(MSG& msg, const MessageFilter& filter, bool remove, uint64_t now)
+{
+    if (!filter.AcceptsMessage(WM_TIMER)) return false;
+    Timer* next = nullptr;
+    for (Timer& timer : m_timers) {
+        if (timer.due > now || !filter.AcceptsWindow(timer.window)) continue;
+        if (!next || timer.due < next->due || (timer.due == next->due && timer.order < next->order)) next = &timer;
+    }
+    if (!next) return false;
+    msg = MSG{next->window, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->procedure), TickCount32(), {}};
+    if (remove) {
+        // However late the thread is, a timer fires once and then keeps its period.
+        next->due += next->period;
+        if (next->due <= now) next->due = now + next->period;
+    }
+    return true;
+}
+
+uint64_t ThreadQueue::NextDue(const MessageFilter& filter) const
+{
+    uint64_t due = UINT64_MAX;
+    if (!filter.AcceptsMessage(WM_TIMER)) return due;
+    for (const Timer& timer : m_timers)
+        if (filter.AcceptsWindow(timer.window)) due = std::min(due, timer.due);
+    return due;
+}
+
+uint64_t ThreadQueue::NextTimerDue() const
+{
+    std::lock_guard lock(m_mutex);
+    return NextDue(MessageFilter{});
+}
+
+bool ThreadQueue::Retrieve(MSG& msg, const MessageFilter& filter, bool remove, bool wait)
+{
+    for (;;) {
+        ServeSentMessages();
+        std::unique_lock lock(m_mutex);
+        if (!m_sent.empty()) continue;
+        if (TakePosted(msg, filter, remove)) return true;
+        if (m_quit) {
+            msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m_exitCode), 0, TickCount32(), {}};
+            if (remove) m_quit = false;
+            return true;
+        }
+        if (TakeTimer(msg, filter, remove, platform::TickMs())) return true;
+        if (!wait) return false;
+        uint64_t seen = m_generation;
+        platform::WaitUntilTick(lock, m_cv, NextDue(filter), [&] { return m_generation != seen; });
+    }
+}
+
+LRESULT ThreadQueue::AwaitReply(SendRequest& request)
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [&] { return request.done || !m_sent.empty(); });
+            if (request.done) return request.result;
+        }
+        ServeSentMessages();
+    }
+}
+
+bool ThreadQueue::HasInput(uint64_t now) const
+{
+    return !m_posted.empty() || m_quit || NextDue(MessageFilter{}) <= now;
+}
+
+void ThreadQueue::WaitForInput()
+{
+    for (;;) {
+        ServeSentMessages();
+        std::unique_lock lock(m_mutex);
+        if (!m_sent.empty()) continue;
+        if (HasInput(platform::TickMs())) return;
+        uint64_t seen = m_generation;
+        platform::WaitUntilTick(lock, m_cv, NextDue(MessageFilter{}), [&] { return m_generation != seen; });
+    }
+}
+
+void ThreadQueue::WaitForChangeUntil(uint64_t deadlineTick)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_sent.empty() || HasInput(platform::TickMs())) return;
+    uint64_t seen = m_generation;
+    platform::WaitUntilTick(lock, m_cv, deadlineTick, [&] { return m_generation != seen; });
+}
+
+ThreadQueue::Timer* ThreadQueue::FindTimer(HWND window, UINT_PTR id)
+{
+    auto found = std::find_if(m_timers.begin(), m_timers.end(),
+                              [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+    return found == m_timers.end() ? nullptr : &*found;
+}
+
+UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
+{
+    uint64_t period = std::clamp<uint64_t>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+    std::lock_guard lock(m_mutex);
+    Timer* timer = FindTimer(window, id);
+    if (!window && !timer) {
+        do id = g_nextThreadTimerId++;
+        while (id == 0 || FindTimer(nullptr, id));
+    }
+    uint64_t due = platform::TickMs() + period;
+    if (timer) {
+        // The same id restarts the timer with its new period and procedure.
+        *timer = Timer{window, id, period, due, procedure, m_nextTimerOrder++};
+    } else {
+        m_timers.push_back(Timer{window, id, period, due, procedure, m_nextTimerOrder++});
+    }
+    Changed();
+    return window && id == 0 ? 1 : id;
+}
+
+bool ThreadQueue::KillTimer(HWND window, UINT_PTR id)
+{
+    std::lock_guard lock(m_mutex);
+    auto before = m_timers.size();
+    std::erase_if(m_timers, [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+    return m_timers.size() != before;
+}
+
+bool ThreadQueue::HasTimer(HWND window, UINT_PTR id, TIMERPROC procedure) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_timers.begin(), m_timers.end(), [&](const Timer& timer) {
+        return timer.window == window && timer.id == id && timer.procedure == procedure;
+    });
+}
+
+}  // namespace platform::user_impl

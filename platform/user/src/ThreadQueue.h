@@ -1,0 +1,116 @@
+// The message queue of one thread: messages posted to it, messages sent to it
+// from other threads (served whenever the thread waits in the window system),
+// the quit request and the thread's timers on the platform clock.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "windef.h"
+#include "winuser.h"
+
+namespace platform::user_impl {
+
+class ThreadQueue;
+
+// A message sent to a window of another thread or process, and the sender's
+// wait for the answer.
+struct SendRequest {
+    HWND window = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::string text;                     // a text parameter carried from another process
+    std::shared_ptr<ThreadQueue> waiter;  // the sender's queue, woken on completion
+    std::mutex mutex;                     // the completion signal when there is no waiter queue
+    std::condition_variable completed;
+    bool done = false;
+    LRESULT result = 0;
+};
+
+// Blocks a sender that has no queue of its own until the request completes.
+LRESULT AwaitWithoutQueue(SendRequest& request);
+
+// Which messages GetMessage and PeekMessage may take.
+struct MessageFilter {
+    bool anyWindow = true;            // hWnd NULL: the thread's windows and its thread messages
+    bool threadMessagesOnly = false;  // hWnd -1
+    std::vector<HWND> windows;        // hWnd given: that window and its descendants
+    UINT first = 0;
+    UINT last = 0;
+
+    bool AcceptsWindow(HWND window) const;
+    bool AcceptsMessage(UINT message) const;
+};
+
+class ThreadQueue {
+public:
+    // Windows' quota of posted messages per queue; further posts fail.
+    static constexpr size_t kPostLimit = 10000;
+
+    explicit ThreadQueue(DWORD threadId);
+    DWORD ThreadId() const { return m_threadId; }
+
+    // Any thread. Post fails when the queue is full or its thread has ended.
+    bool Post(const MSG& msg, bool atFront = false);
+    bool QueueSend(const std::shared_ptr<SendRequest>& request);
+    void RequestQuit(int exitCode);
+    void ForgetWindow(HWND window);
+    void Close();
+    static void Complete(SendRequest& request, LRESULT result);
+
+    // The owning thread only.
+    void ServeSentMessages();
+    // Sent messages first, then posted ones, then the quit request, then due
+    // timers. With `wait`, blocks until one of them matches the filter.
+    bool Retrieve(MSG& msg, const MessageFilter& filter, bool remove, bool wait);
+    LRESULT AwaitReply(SendRequest& request);
+    void WaitForInput();
+    void WaitForChangeUntil(uint64_t deadlineTick);
+    uint64_t NextTimerDue() const;  // UINT64_MAX when there is none
+
+    UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+    bool KillTimer(HWND window, UINT_PTR id);
+    bool HasTimer(HWND window, UINT_PTR id, TIMERPROC procedure) const;
+
+    // Guarded by State().mutex.
+    HWND focus = nullptr;
+    // The owning thread only.
+    LONG lastMessageTime = 0;
+
+private:
+    struct Timer {
+        HWND window;
+        UINT_PTR id;
+        uint64_t period;
+        uint64_t due;
+        TIMERPROC procedure;
+        uint64_t order;  // breaks ties between timers due at the same tick
+    };
+
+    bool TakePosted(MSG& msg, const MessageFilter& filter, bool remove);
+    bool TakeTimer(MSG& msg, const MessageFilter& filter, bool remove, uint64_t now);
+    uint64_t NextDue(const MessageFilter& filter) const;
+    bool HasInput(uint64_t now) const;
+    Timer* FindTimer(HWND window, UINT_PTR id);
+    void Changed();  // with m_mutex held
+
+    const DWORD m_threadId;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    uint64_t m_generation = 0;  // moves on every change a waiter may care about
+    bool m_closed = false;
+    std::deque<MSG> m_posted;
+    std::deque<std::shared_ptr<SendRequest>> m_sent;
+    bool m_quit = false;
+    int m_exitCode = 0;
+    std::vector<Timer> m_timers;
+    uint64_t m_nextTimerOrder = 0;
+};
+
+}  // namespace platform::user_impl

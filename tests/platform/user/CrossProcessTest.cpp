@@ -1,0 +1,124 @@
+// Windows of another process: a forked child owns a window and pumps its
+// messages; this process finds it and talks to it. The child forks before this
+// test starts any thread, and leaves with _exit so nothing of the test runs twice.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "UserTestSupport.h"
+
+using namespace user_test;
+
+namespace {
+
+constexpr const char* kViewerTitle = "DebugHelper ";
+constexpr const char* kViewerClass = "OrvaneTraceViewer";
+constexpr UINT WM_CLOSE_TRAY = 0x069A;
+constexpr UINT WM_ASK_LENGTH = WM_USER + 9;
+
+int g_closeTrayValue = 0;
+size_t g_lastTextLength = 0;
+
+LRESULT CALLBACK ViewerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETTEXT: g_lastTextLength = std::string(reinterpret_cast<const char*>(lParam)).size(); break;
+    case WM_CLOSE_TRAY: g_closeTrayValue = static_cast<int>(wParam); return 0;
+    case WM_ASK_LENGTH: return static_cast<LRESULT>(g_lastTextLength) + static_cast<LRESULT>(wParam);
+    case WM_DESTROY: PostQuitMessage(g_closeTrayValue); return 0;
+    default: break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The child: a hidden top-level window and its message loop. Its exit code is
+// the last WM_CLOSE_TRAY value, or 100 + a step that failed.
+[[noreturn]] void RunViewer()
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = ViewerProcedure;
+    windowClass.lpszClassName = kViewerClass;
+    if (!RegisterClassA(&windowClass)) _exit(101);
+    if (!CreateWindowExA(0, kViewerClass, kViewerTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr))
+        _exit(102);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    _exit(static_cast<int>(msg.wParam));
+}
+
+class CrossProcessTest : public UserTest {
+protected:
+    void StartViewer()
+    {
+        m_child = fork();
+        ASSERT_GE(m_child, 0);
+        if (m_child == 0) RunViewer();
+        ASSERT_TRUE(Eventually([] { return FindWindowA(nullptr, kViewerTitle) != nullptr; }));
+    }
+    int WaitForViewer()
+    {
+        int status = 0;
+        waitpid(m_child, &status, 0);
+        m_child = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void TearDown() override
+    {
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+        UserTest::TearDown();
+    }
+
+    pid_t m_child = -1;
+};
+
+TEST_F(CrossProcessTest, AnotherProcessesWindowIsFoundAndTakesTextAndIntegerMessages)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    EXPECT_EQ(FindWindowA(nullptr, "debughelper "), viewer);  // titles compare without case
+    EXPECT_EQ(FindWindowA(kViewerClass, nullptr), viewer);
+    EXPECT_EQ(FindWindowA(nullptr, "DebugHelper"), nullptr);
+    EXPECT_TRUE(IsWindow(viewer));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(viewer, &owner);
+    EXPECT_EQ(owner, static_cast<DWORD>(m_child));
+
+    // The send returns once the viewer has taken the text.
+    EXPECT_EQ(SendMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Open: 0x80004005")), TRUE);
+    EXPECT_EQ(SendMessageA(viewer, WM_ASK_LENGTH, 100, 0), 116);
+    char title[32];
+    EXPECT_EQ(GetWindowTextA(viewer, title, sizeof title), 16);
+    EXPECT_STREQ(title, "Open: 0x80004005");
+    EXPECT_EQ(FindWindowA(nullptr, "Open: 0x80004005"), viewer);
+
+    EXPECT_TRUE(PostMessageA(viewer, WM_CLOSE_TRAY, 5, 0));
+    EXPECT_FALSE(PostMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("posted")));
+    SendMessageA(viewer, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForViewer(), 5);
+    EXPECT_FALSE(IsWindow(viewer));
+    EXPECT_EQ(FindWindowA(kViewerClass, nullptr), nullptr);
+}
+
+TEST_F(CrossProcessTest, ADeadProcessesWindowsAreIgnoredAndPruned)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    kill(m_child, SIGKILL);
+    WaitForViewer();
+
+    EXPECT_FALSE(IsWindow(viewer));
+    EXPECT_EQ(SendMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("lost")), 0);
+    EXPECT_FALSE(PostMessageA(viewer, WM_CLOSE_TRAY, 0, 0));
+    EXPECT_EQ(FindWindowA(nullptr, kViewerTitle), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(m_machine.Root() / "run" / "windows"));
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "UserTestSupport.h"
+
+using namespace user_test;
+using testing::ElementsAre;
+
+namespace {
+
+class GeometryTest : public UserTest {
+protected:
+    static RECT ScreenRectOf(HWND window)
+    {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect;
+    }
+    static SIZE ClientSizeOf(HWND window)
+    {
+        RECT client{};
+        GetClientRect(window, &client);
+        return SIZE{client.right, client.bottom};
+    }
+};
+
+struct Placement {
+    const char* name;
+    RECT to;  // left, top, width, height
+    std::vector<UINT> reported;
+};
+
+class MoveWindowTest : public GeometryTest, public testing::WithParamInterface<Placement> {};
+
+TEST_P(MoveWindowTest, ReportsOnlyWhatChanged)
+{
+    const Placement& placement = GetParam();
+    HWND parent = Create("Parent", WS_OVERLAPPEDWINDOW);
+    HWND child = CreateChild(parent, 1, RECT{5, 6, 105, 56});
+    Log().ClearLog();
+    const RECT& to = placement.to;
+    ASSERT_TRUE(MoveWindow(child, to.left, to.top, to.right, to.bottom, TRUE));
+
+    EXPECT_EQ(Log().MessagesTo(child, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
+              placement.reported);
+    for (const Delivery& move : Log().Of(WM_MOVE)) {
+        EXPECT_EQ(LOWORD(move.lParam), to.left);
+        EXPECT_EQ(HIWORD(move.lParam), to.top);
+    }
+    for (const Delivery& size : Log().Of(WM_SIZE)) {
+        EXPECT_EQ(LOWORD(size.lParam), to.right);
+        EXPECT_EQ(HIWORD(size.lParam), to.bottom);
+    }
+    SIZE client = ClientSizeOf(child);
+    EXPECT_EQ(client.cx, to.right);
+    EXPECT_EQ(client.cy, to.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MoveWindowTest,
+    testing::Values(Placement{"MoveAndSize", {7, 8, 70, 30}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}},
+                    Placement{"MoveOnly", {7, 8, 100, 50}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}},
+                    Placement{"SizeOnly", {5, 6, 70, 30}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}},
+                    Placement{"Nothing", {5, 6, 100, 50}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GeometryTest, ChildRectanglesAreOnTheScreenBelowTheParentsClientArea)
+{
+    HWND parent = Create("Parent", WS_OVERLAPPEDWINDOW, nullptr, 0, RECT{100, 50, 400, 300});
+    HWND child = CreateChild(parent, 1, RECT{10, 10, 60, 30});
+    RECT parentRect = ScreenRectOf(parent);
+    SIZE parentClient = ClientSizeOf(parent);
+    // The client area sits inside the frame: equal borders left, right and bottom.
+    LONG border = (parentRect.right - parentRect.left - parentClient.cx) / 2;
+    LONG clientTop = parentRect.bottom - border - parentClient.cy;
+    RECT childRect = ScreenRectOf(child);
+    EXPECT_EQ(childRect.left, parentRect.left + border + 10);
+    EXPECT_EQ(childRect.top, clientTop + 10);
+    EXPECT_EQ(childRect.right - childRect.left, 50);
+
+    MoveWindow(parent, 0, 0, 300, 250, TRUE);
+    RECT moved = ScreenRectOf(child);
+    EXPECT_EQ(moved.left, childRect.left - 100);
+    EXPECT_EQ(moved.top, childRect.top - 50);
+}
+
+TEST_F(GeometryTest, AWindowThatCalculatesItsOwnFrameGetsThatClientArea)
+{
+    // A skinned frame draws its own border: all of the window is client area.
+    Log().React([](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_NCCALCSIZE) return 0;
+        return std::nullopt;
+    });
+    HWND window = Create("Skinned", WS_POPUP | WS_THICKFRAME | WS_CAPTION, nullptr, 0, RECT{0, 0, 300, 200});
+    SIZE client = ClientSizeOf(window);
+    EXPECT_EQ(client.cx, 300);
+    EXPECT_EQ(client.cy, 200);
+    MoveWindow(window, 0, 0, 320, 240, TRUE);
+    client = ClientSizeOf(window);
+    EXPECT_EQ(client.cx, 320);
+    EXPECT_EQ(client.cy, 240);
+}
+
+TEST_F(GeometryTest, WindowPosChangingMayAlterTheRequest)
+{
+    HWND window = Create("Clamped", WS_POPUP, nullptr, 0, RECT{0, 0, 100, 100});
+    Log().React([](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_WINDOWPOSCHANGING) reinterpret_cast<WINDOWPOS*>(lParam)->cx = 150;
+        return std::nullopt;
+    });
+    SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOMOVE);
+    RECT rect = ScreenRectOf(window);
+    EXPECT_EQ(rect.right - rect.left, 150);
+    EXPECT_EQ(rect.bottom - rect.top, 300);
+}
+
+TEST_F(GeometryTest, ShowWindowReportsVisibilityAndPlacement)
+{
+    HWND window = Create("Shown", WS_OVERLAPPEDWINDOW, nullptr, 0, RECT{10, 20, 210, 170});
+    RECT normal = ScreenRectOf(window);
+    Log().ClearLog();
+
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));  // it was hidden
+    EXPECT_TRUE(IsWindowVisible(window));
+    auto shown = Log().Of(WM_SHOWWINDOW);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].wParam, static_cast<WPARAM>(TRUE));
+
+    Log().ClearLog();
+    EXPECT_TRUE(ShowWindow(window, SW_MAXIMIZE));
+    EXPECT_TRUE(IsZoomed(window));
+    auto maximized = Log().Of(WM_SIZE);
+    ASSERT_EQ(maximized.size(), 1u);
+    EXPECT_EQ(maximized[0].wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+    EXPECT_TRUE(Log().Of(WM_SHOWWINDOW).empty());  // already visible
+
+    Log().ClearLog();
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_FALSE(IsZoomed(window));
+    auto minimized = Log().Of(WM_SIZE);
+    ASSERT_EQ(minimized.size(), 1u);
+    EXPECT_EQ(minimized[0].wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+    EXPECT_EQ(minimized[0].lParam, 0);
+
+    Log().ClearLog();
+    ShowWindow(window, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(window));
+    RECT restored = ScreenRectOf(window);
+    EXPECT_EQ(restored.left, normal.left);
+    EXPECT_EQ(restored.top, normal.top);
+    EXPECT_EQ(restored.right, normal.right);
+    EXPECT_EQ(restored.bottom, normal.bottom);
+    auto back = Log().Of(WM_SIZE);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+
+    Log().ClearLog();
+    EXPECT_TRUE(ShowWindow(window, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(ShowWindow(window, SW_HIDE));
+    EXPECT_EQ(Log().Of(WM_SHOWWINDOW).size(), 1u);
+}
+
+TEST_F(GeometryTest, AChildIsVisibleOnlyWhenItsParentIs)
+{
+    HWND parent = Create("Parent", WS_OVERLAPPEDWINDOW);
+    HWND child = CreateChild(parent, 1);
+    EXPECT_FALSE(IsWindowVisible(child));
+    ShowWindow(parent, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(child));
+}
+
+TEST_F(GeometryTest, ZOrderAndReparenting)
+{
+    HWND parent = Create("Parent", WS_OVERLAPPEDWINDOW);
+    HWND other = Create("Other", WS_OVERLAPPEDWINDOW);
+    HWND a = CreateChild(parent, 1);
+    HWND b = CreateChild(parent, 2);
+    HWND c = CreateChild(parent, 3);
+    SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    std::vector<HWND> order;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) order.push_back(child);
+    EXPECT_THAT(order, ElementsAre(b, c, a));
+    SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
+
+    RECT before = ScreenRectOf(c);
+    EXPECT_EQ(SetParent(c, other), parent);
+    EXPECT_EQ(GetParent(c), other);
+    EXPECT_EQ(GetDlgItem(parent, 3), nullptr);
+    EXPECT_EQ(GetDlgItem(other, 3), c);
+    RECT after = ScreenRectOf(c);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    // A window cannot become its own descendant's child.
+    EXPECT_EQ(SetParent(parent, a), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+}  // namespace

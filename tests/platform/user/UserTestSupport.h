@@ -1,0 +1,186 @@
+// A window class whose procedure records every message it receives (with the
+// thread that ran it) and lets a test answer chosen messages itself.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "TestMachine.h"
+#include "platform/clock.h"
+#include "platform/user.h"
+
+namespace user_test {
+
+using namespace std::chrono_literals;
+
+inline constexpr const char* kClassName = "OrvaneTestWindow";
+inline constexpr int kExtraBytes = 16;
+// 2024-03-01 12:00:00 UTC.
+inline constexpr int64_t kStartWallMs = 1'709'294'400'000;
+
+struct Delivery {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD threadId;
+};
+
+// Returns the answer to a message, or nothing to leave it to DefWindowProc.
+using Reaction = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
+
+class Recorder {
+public:
+    static Recorder& Instance()
+    {
+        static Recorder recorder;
+        return recorder;
+    }
+
+    void Reset()
+    {
+        std::lock_guard lock(m_mutex);
+        m_deliveries.clear();
+        m_reaction = nullptr;
+    }
+    void React(Reaction reaction)
+    {
+        std::lock_guard lock(m_mutex);
+        m_reaction = std::move(reaction);
+    }
+    void ClearLog()
+    {
+        std::lock_guard lock(m_mutex);
+        m_deliveries.clear();
+    }
+    std::vector<Delivery> Deliveries() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_deliveries;
+    }
+    // The messages a window received, in order, restricted to `kinds` when given.
+    std::vector<UINT> MessagesTo(HWND window, std::vector<UINT> kinds = {}) const
+    {
+        std::vector<UINT> messages;
+        for (const Delivery& delivery : Deliveries())
+            if (delivery.window == window && Wanted(delivery.message, kinds)) messages.push_back(delivery.message);
+        return messages;
+    }
+    // Every window's messages of the given kinds, in the order they came.
+    std::vector<std::pair<HWND, UINT>> Sequence(const std::vector<UINT>& kinds) const
+    {
+        std::vector<std::pair<HWND, UINT>> sequence;
+        for (const Delivery& delivery : Deliveries())
+            if (Wanted(delivery.message, kinds)) sequence.emplace_back(delivery.window, delivery.message);
+        return sequence;
+    }
+    std::vector<Delivery> Of(UINT message) const
+    {
+        std::vector<Delivery> found;
+        for (const Delivery& delivery : Deliveries())
+            if (delivery.message == message) found.push_back(delivery);
+        return found;
+    }
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        Recorder& self = Instance();
+        Reaction reaction;
+        {
+            std::lock_guard lock(self.m_mutex);
+            self.m_deliveries.push_back(Delivery{window, message, wParam, lParam, GetCurrentThreadId()});
+            reaction = self.m_reaction;
+        }
+        if (reaction)
+            if (auto answer = reaction(window, message, wParam, lParam)) return *answer;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+private:
+    static bool Wanted(UINT message, const std::vector<UINT>& kinds)
+    {
+        return kinds.empty() || std::find(kinds.begin(), kinds.end(), message) != kinds.end();
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<Delivery> m_deliveries;
+    Reaction m_reaction;
+};
+
+inline Recorder& Log() { return Recorder::Instance(); }
+
+// Every test gets its own machine, the recording class and a clean recorder;
+// windows it leaves behind are destroyed.
+class UserTest : public testing_support::MachineTest {
+protected:
+    void SetUp() override
+    {
+        Log().Reset();
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Recorder::Procedure;
+        windowClass.cbWndExtra = kExtraBytes;
+        windowClass.lpszClassName = kClassName;
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+    }
+
+    void TearDown() override
+    {
+        Log().React(nullptr);
+        for (HWND window : m_created)
+            if (IsWindow(window)) DestroyWindow(window);
+        UnregisterClassA(kClassName, nullptr);
+        platform::user::SetMessageBoxResponder(nullptr);
+        platform::user::ClearMessageBoxCalls();
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        Log().Reset();
+    }
+
+    HWND Create(const char* title, DWORD style, HWND parent = nullptr, int id = 0, RECT rect = {10, 20, 210, 170},
+                DWORD exStyle = 0)
+    {
+        HWND window = CreateWindowExA(exStyle, kClassName, title, style, rect.left, rect.top, rect.right - rect.left,
+                                      rect.bottom - rect.top, parent,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        if (window) m_created.push_back(window);
+        return window;
+    }
+
+    HWND CreateChild(HWND parent, int id, RECT rect = {0, 0, 50, 20})
+    {
+        return Create("", WS_CHILD | WS_VISIBLE, parent, id, rect);
+    }
+
+private:
+    std::vector<HWND> m_created;
+};
+
+// Installs the virtual clock for one test and puts the real one back after it.
+class VirtualClock {
+public:
+    VirtualClock() { platform::UseVirtualClock(kStartWallMs); }
+    ~VirtualClock() { platform::UseRealClock(); }
+    VirtualClock(const VirtualClock&) = delete;
+    VirtualClock& operator=(const VirtualClock&) = delete;
+};
+
+// Polls in host time until `condition` holds or `limit` passes.
+inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+}  // namespace user_test
