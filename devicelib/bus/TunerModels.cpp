@@ -48,7 +48,7 @@ constexpr int kPalIPalDSecamDSecamK[] = {kPalI, kPalD, kSecamD, kSecamK};
 // The values are the modules' own, odd ones included: type 12 reads its status at the demodulator's address,
 // types 15 and 61 write with bit 0 of the address set, type 59's mid band starts below its split, and the
 // firmware-loaded types 90, 91, 136 and 137 share one AFC code for centred and down-near.
-const TunerModelRow kRows[] = {
+const TunerModelData kRows[] = {
     {1, New<CTCL2002N_1>, 'T', {55250, 169250, 175250, 445250, 451250, 801250}, 45750,
      {0xC1, 0xC0, 0xCE, 0x01, 0x02, 0x08}, kNoRadio, {4, 3, 2, 1, 0}, 17, 0,
      kNtscMPalMPalN},
@@ -230,17 +230,17 @@ const TunerModelRow kRows[] = {
 
 }  // namespace
 
-std::span<const TunerModelRow> TunerModelRows() { return kRows; }
+std::span<const TunerModelData> AllTunerModels() { return kRows; }
 
-const TunerModelRow* FindTunerModelRow(int type)
+const TunerModelData* FindTunerModelData(int type)
 {
-    auto found = std::find_if(std::begin(kRows), std::end(kRows), [type](const TunerModelRow& row) { return row.type == type; });
+    auto found = std::find_if(std::begin(kRows), std::end(kRows), [type](const TunerModelData& row) { return row.type == type; });
     return found == std::end(kRows) ? nullptr : found;
 }
 
 CTuner* CreateTunerModel(int type, CBusAccess* bus)
 {
-    const TunerModelRow* row = FindTunerModelRow(type);
+    const TunerModelData* row = FindTunerModelData(type);
     return row ? row->create(bus) : nullptr;
 }
 
@@ -248,7 +248,7 @@ CModelTuner::CModelTuner(CBusAccess* bus, int type) : CTuner(bus), m_pDemod(Find
 {
     m_params.modelCode = type;
     m_params.secondModelCode = type;
-    const TunerModelRow* row = FindTunerModelRow(type);
+    const TunerModelData* row = FindTunerModelData(type);
     if (!row) return;
     m_params.bands = row->bands;
     m_params.ifKHz = row->ifKHz;

@@ -18,7 +18,7 @@
 #include "IfDemodTuners.h"
 #include "Tuner.h"
 
-struct TunerModelRow {
+struct TunerModelData {
     int type;
     CTuner* (*create)(CBusAccess* bus);
     char maker;
@@ -34,9 +34,9 @@ struct TunerModelRow {
     int currentStandard = video_standard::kPalB;
 };
 
-std::span<const TunerModelRow> TunerModelRows();
+std::span<const TunerModelData> AllTunerModels();
 // Null for a type id without a model.
-const TunerModelRow* FindTunerModelRow(int type);
+const TunerModelData* FindTunerModelData(int type);
 // A new tuner of the model for `type` on `bus`, owned by the caller; null for
 // a type id without a model (0 among them) or when memory ran out.
 CTuner* CreateTunerModel(int type, CBusAccess* bus);

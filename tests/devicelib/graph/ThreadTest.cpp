@@ -10,6 +10,7 @@
 
 #include "CritSecLock.h"
 #include "NamedMutex.h"
+#include "TestClock.h"
 #include "TestMachine.h"
 #include "Thread.h"
 #include "platform/clock.h"
@@ -18,13 +19,9 @@ namespace {
 
 using testing_support::MachineTest;
 
-// Polls a condition that another thread makes true, in host time.
-template <typename Pred>
-bool Eventually(Pred pred)
-{
-    for (int i = 0; i < 2000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return pred();
-}
+using testing_support::Eventually;
+using testing_support::ScaledClock;
+using testing_support::VirtualClock;
 
 // Records what its body saw; optionally sleeps on the stop event in a loop,
 // as the device library's poll threads do.
@@ -36,6 +33,7 @@ public:
     std::atomic<int> runs{0};
     std::atomic<int> polls{0};
     std::atomic<bool> sawStop{false};
+    HANDLE gate = nullptr;  // when set, the body waits for it first
 
     HANDLE Handle() const { return m_hThread; }
 
@@ -43,6 +41,7 @@ protected:
     void Run() override
     {
         ++runs;
+        if (gate) WaitForSingleObject(gate, INFINITE);
         while (m_pollMs && !m_bStop) {
             WaitForSingleObject(m_hStopEvent, m_pollMs);
             if (!m_bStop) ++polls;
@@ -69,18 +68,21 @@ TEST(CThread, StoppingANeverResumedWorkerRunsItsBodyOnceWithTheStopFlagSet)
 TEST(CThread, ResumeReportsTheSuspendCountThenMinusOneOnceTheBodyHasReturned)
 {
     ProbeThread worker;
+    worker.gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     EXPECT_EQ(1, worker.Resume());  // previous suspend count
-    EXPECT_EQ(0, worker.Resume());  // nothing left to resume
+    EXPECT_EQ(0, worker.Resume());  // running: nothing left to resume
+    SetEvent(worker.gate);
     ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(worker.Handle(), 5000));
     EXPECT_TRUE(Eventually([&] { return worker.Resume() == -1; }));
     DWORD exitCode = 0;
     ASSERT_TRUE(GetExitCodeThread(worker.Handle(), &exitCode));
     EXPECT_EQ(7u, exitCode);
+    CloseHandle(worker.gate);
 }
 
 TEST(CThread, PollingWorkerIsPacedByTheVirtualClockAndStopsAtOnce)
 {
-    platform::UseVirtualClock(0);
+    VirtualClock clock;
     {
         ProbeThread worker(500);
         worker.Resume();
@@ -95,7 +97,6 @@ TEST(CThread, PollingWorkerIsPacedByTheVirtualClockAndStopsAtOnce)
         EXPECT_TRUE(worker.sawStop.load());
         EXPECT_EQ(3, worker.polls.load());
     }
-    platform::UseRealClock();
 }
 
 struct CallbackRecorder {
@@ -155,14 +156,15 @@ TEST_F(CNamedMutexTest, IsRecursiveForItsHolderAndExcludesOtherThreads)
     ASSERT_EQ(1, mutex.Lock());
     EXPECT_EQ(1, mutex.Lock());
 
-    platform::UseScaledClock(100);
     std::atomic<int> otherResult{-1};
-    std::thread([&] {
-        CNamedMutex same("Mutex_Remote_Control", FALSE);
-        otherResult = same.Lock();
-        EXPECT_EQ(0, same.Unlock()) << "a release by a thread that does not hold it must fail";
-    }).join();
-    platform::UseRealClock();
+    {
+        ScaledClock fast(100);
+        std::thread([&] {
+            CNamedMutex same("Mutex_Remote_Control", FALSE);
+            otherResult = same.Lock();
+            EXPECT_EQ(0, same.Unlock()) << "a release by a thread that does not hold it must fail";
+        }).join();
+    }
     EXPECT_EQ(0, otherResult.load());
 
     EXPECT_EQ(1, mutex.Unlock());
@@ -188,11 +190,12 @@ TEST_F(CNamedMutexTest, TimesOutWhileAnotherProcessHoldsItAndRecoversWhenThatPro
     ASSERT_EQ('1', taken);
 
     CNamedMutex mutex("GPIO_LOCK", FALSE);
-    platform::UseScaledClock(100);
-    uint64_t before = platform::TickMs();
-    EXPECT_EQ(0, mutex.Lock());
-    EXPECT_GE(platform::TickMs() - before, 1000u);
-    platform::UseRealClock();
+    {
+        ScaledClock fast(100);
+        uint64_t before = platform::TickMs();
+        EXPECT_EQ(0, mutex.Lock());
+        EXPECT_GE(platform::TickMs() - before, 1000u);
+    }
 
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);

@@ -11,38 +11,17 @@
 #include <string>
 #include <thread>
 
+#include "TestClock.h"
 #include "platform/clock.h"
 
 namespace kernel_test {
 
 using namespace std::chrono_literals;
 
-// 2024-03-01 12:00:00 UTC.
-inline constexpr int64_t kMarchFirstNoonMs = 1'709'294'400'000;
-
-// Installs a clock for one test and puts the real one back after it.
-class VirtualClock {
-public:
-    explicit VirtualClock(int64_t startWallMs = kMarchFirstNoonMs) { platform::UseVirtualClock(startWallMs); }
-    ~VirtualClock() { platform::UseRealClock(); }
-};
-
-class ScaledClock {
-public:
-    explicit ScaledClock(double speed) { platform::UseScaledClock(speed); }
-    ~ScaledClock() { platform::UseRealClock(); }
-};
-
-// Polls in host time until `condition` holds or `limit` passes.
-inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing_support::Eventually;
+using testing_support::kMarchFirstNoonMs;
+using testing_support::ScaledClock;
+using testing_support::VirtualClock;
 
 // Whether the host reports thread `id` of this process as sleeping, i.e.
 // blocked in a wait.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fileapi.h"
 #include "winerror.h"
 
 namespace fs = std::filesystem;
@@ -59,11 +60,10 @@ bool IsReadOnly(const struct stat& status) { return (status.st_mode & (S_IWUSR |
 
 DWORD AttributesFrom(const struct stat& status)
 {
-    constexpr DWORD kReadOnly = 0x01, kDirectory = 0x10, kNormal = 0x80;
     DWORD attributes = 0;
-    if (S_ISDIR(status.st_mode)) attributes |= kDirectory;
-    if (IsReadOnly(status)) attributes |= kReadOnly;
-    return attributes ? attributes : kNormal;
+    if (S_ISDIR(status.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (IsReadOnly(status)) attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
 DWORD CopyOutPath(const std::string& text, char* buffer, DWORD size)

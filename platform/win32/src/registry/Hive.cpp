@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "../files/HostIo.h"
+#include "winreg.h"
 
 namespace platform::registry {
 
@@ -34,18 +35,19 @@ namespace {
 
 constexpr const char* kHeader = "ORVANE-REGISTRY 1";
 
-constexpr std::array<std::pair<DWORD, const char*>, 9> kTypeNames = {{{0, "none"},
-                                                                      {1, "sz"},
-                                                                      {2, "expand_sz"},
-                                                                      {3, "binary"},
-                                                                      {4, "dword"},
-                                                                      {5, "dword_be"},
-                                                                      {6, "link"},
-                                                                      {7, "multi_sz"},
-                                                                      {11, "qword"}}};
-constexpr DWORD kDword = 4, kQword = 11;
+constexpr std::array<std::pair<DWORD, const char*>, 9> kTypeNames = {{
+    {REG_NONE, "none"},
+    {REG_SZ, "sz"},
+    {REG_EXPAND_SZ, "expand_sz"},
+    {REG_BINARY, "binary"},
+    {REG_DWORD, "dword"},
+    {REG_DWORD_BIG_ENDIAN, "dword_be"},
+    {REG_LINK, "link"},
+    {REG_MULTI_SZ, "multi_sz"},
+    {REG_QWORD, "qword"},
+}};
 
-bool IsTextType(DWORD type) { return type == 1 || type == 2 || type == 6 || type == 7; }
+bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_LINK || type == REG_MULTI_SZ; }
 
 std::string TypeToken(DWORD type)
 {
@@ -77,11 +79,11 @@ std::string DataToken(const Value& value)
 {
     char number[24];
     if (IsTextType(value.type)) return '"' + files::EscapeText(value.data) + '"';
-    if (value.type == kDword && value.data.size() == 4) {
+    if (value.type == REG_DWORD && value.data.size() == 4) {
         std::snprintf(number, sizeof number, "0x%08llX", static_cast<unsigned long long>(LittleEndian(value.data)));
         return number;
     }
-    if (value.type == kQword && value.data.size() == 8) {
+    if (value.type == REG_QWORD && value.data.size() == 8) {
         std::snprintf(number, sizeof number, "0x%016llX", static_cast<unsigned long long>(LittleEndian(value.data)));
         return number;
     }
@@ -97,11 +99,11 @@ std::optional<std::string> ParseData(std::string_view token, DWORD type)
 {
     if (token.size() >= 2 && token.front() == '"' && token.back() == '"')
         return files::UnescapeText(token.substr(1, token.size() - 2));
-    if (token.substr(0, 2) == "0x" && (type == kDword || type == kQword)) {
+    if (token.substr(0, 2) == "0x" && (type == REG_DWORD || type == REG_QWORD)) {
         uint64_t number = 0;
         auto [end, error] = std::from_chars(token.data() + 2, token.data() + token.size(), number, 16);
         if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
-        std::string bytes(type == kQword ? 8 : 4, '\0');
+        std::string bytes(type == REG_QWORD ? 8 : 4, '\0');
         for (char& byte : bytes) {
             byte = static_cast<char>(number & 0xFF);
             number >>= 8;
