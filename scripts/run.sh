@@ -8,8 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$("$here/build.sh" | tail -n 1)
 
 export ORVANE_MACHINE="${ORVANE_MACHINE:-${XDG_DATA_HOME:-$HOME/.local/share}/orvane/machine}"
-mkdir -p "$ORVANE_MACHINE"
-echo "Machine: $ORVANE_MACHINE"
+echo "Machine: $("$build_dir/orvane-make-machine")"
 
 if [[ -x "$build_dir/Tavrin" ]]; then
     exec "$build_dir/Tavrin" "$@"
