@@ -107,28 +107,37 @@ public:
     {
         return GetSection(lpszSection)->SetString(lpszKey, lpszValue);
     }
-    BOOL GetInt(LPCTSTR s, LPCTSTR k, int& v) { return GetSection(s)->GetInt(k, v); }
-    BOOL SetInt(LPCTSTR s, LPCTSTR k, int v) { return GetSection(s)->SetInt(k, v); }
-    BOOL GetUInt(LPCTSTR s, LPCTSTR k, UINT& v) { return GetSection(s)->GetUInt(k, v); }
-    BOOL SetUInt(LPCTSTR s, LPCTSTR k, UINT v) { return GetSection(s)->SetUInt(k, v); }
-    BOOL GetLong(LPCTSTR s, LPCTSTR k, LONG& v) { return GetSection(s)->GetLong(k, v); }
-    BOOL SetLong(LPCTSTR s, LPCTSTR k, LONG v) { return GetSection(s)->SetLong(k, v); }
-    BOOL GetFloat(LPCTSTR s, LPCTSTR k, float& v) { return GetSection(s)->GetFloat(k, v); }
-    BOOL SetFloat(LPCTSTR s, LPCTSTR k, float v) { return GetSection(s)->SetFloat(k, v); }
-    BOOL GetDouble(LPCTSTR s, LPCTSTR k, double& v) { return GetSection(s)->GetDouble(k, v); }
-    BOOL SetDouble(LPCTSTR s, LPCTSTR k, double v) { return GetSection(s)->SetDouble(k, v); }
-    BOOL GetPoint(LPCTSTR s, LPCTSTR k, POINT& v) { return GetSection(s)->GetPoint(k, v); }
-    BOOL SetPoint(LPCTSTR s, LPCTSTR k, POINT v) { return GetSection(s)->SetPoint(k, v); }
-    BOOL GetSize(LPCTSTR s, LPCTSTR k, SIZE& v) { return GetSection(s)->GetSize(k, v); }
-    BOOL SetSize(LPCTSTR s, LPCTSTR k, SIZE v) { return GetSection(s)->SetSize(k, v); }
-    BOOL GetRect(LPCTSTR s, LPCTSTR k, RECT& v) { return GetSection(s)->GetRect(k, v); }
-    BOOL SetRect(LPCTSTR s, LPCTSTR k, const RECT& v) { return GetSection(s)->SetRect(k, v); }
-    BOOL GetColor(LPCTSTR s, LPCTSTR k, CRgbColor& v) { return GetSection(s)->GetColor(k, v); }
-    BOOL SetColor(LPCTSTR s, LPCTSTR k, const CRgbColor& v) { return GetSection(s)->SetColor(k, v); }
-    BOOL GetStringList(LPCTSTR s, LPCTSTR k, CStringArray& v, TCHAR d) { return GetSection(s)->GetStringList(k, v, d); }
-    void SetStringList(LPCTSTR s, LPCTSTR k, const CStringArray& v, TCHAR d) { GetSection(s)->SetStringList(k, v, d); }
-    BOOL GetTime(LPCTSTR s, LPCTSTR k, CTime& v) { return GetSection(s)->GetTime(k, v); }
-    BOOL SetTime(LPCTSTR s, LPCTSTR k, const CTime& v) { return GetSection(s)->SetTime(k, v); }
+    BOOL GetInt(LPCTSTR section, LPCTSTR key, int& value) { return GetSection(section)->GetInt(key, value); }
+    BOOL SetInt(LPCTSTR section, LPCTSTR key, int value) { return GetSection(section)->SetInt(key, value); }
+    BOOL GetUInt(LPCTSTR section, LPCTSTR key, UINT& value) { return GetSection(section)->GetUInt(key, value); }
+    BOOL SetUInt(LPCTSTR section, LPCTSTR key, UINT value) { return GetSection(section)->SetUInt(key, value); }
+    BOOL GetLong(LPCTSTR section, LPCTSTR key, LONG& value) { return GetSection(section)->GetLong(key, value); }
+    BOOL SetLong(LPCTSTR section, LPCTSTR key, LONG value) { return GetSection(section)->SetLong(key, value); }
+    BOOL GetFloat(LPCTSTR section, LPCTSTR key, float& value) { return GetSection(section)->GetFloat(key, value); }
+    BOOL SetFloat(LPCTSTR section, LPCTSTR key, float value) { return GetSection(section)->SetFloat(key, value); }
+    BOOL GetDouble(LPCTSTR section, LPCTSTR key, double& value) { return GetSection(section)->GetDouble(key, value); }
+    BOOL SetDouble(LPCTSTR section, LPCTSTR key, double value) { return GetSection(section)->SetDouble(key, value); }
+    BOOL GetPoint(LPCTSTR section, LPCTSTR key, POINT& value) { return GetSection(section)->GetPoint(key, value); }
+    BOOL SetPoint(LPCTSTR section, LPCTSTR key, POINT value) { return GetSection(section)->SetPoint(key, value); }
+    BOOL GetSize(LPCTSTR section, LPCTSTR key, SIZE& value) { return GetSection(section)->GetSize(key, value); }
+    BOOL SetSize(LPCTSTR section, LPCTSTR key, SIZE value) { return GetSection(section)->SetSize(key, value); }
+    BOOL GetRect(LPCTSTR section, LPCTSTR key, RECT& value) { return GetSection(section)->GetRect(key, value); }
+    BOOL SetRect(LPCTSTR section, LPCTSTR key, const RECT& value) { return GetSection(section)->SetRect(key, value); }
+    BOOL GetColor(LPCTSTR section, LPCTSTR key, CRgbColor& value) { return GetSection(section)->GetColor(key, value); }
+    BOOL SetColor(LPCTSTR section, LPCTSTR key, const CRgbColor& value)
+    {
+        return GetSection(section)->SetColor(key, value);
+    }
+    BOOL GetStringList(LPCTSTR section, LPCTSTR key, CStringArray& value, TCHAR delimiter)
+    {
+        return GetSection(section)->GetStringList(key, value, delimiter);
+    }
+    void SetStringList(LPCTSTR section, LPCTSTR key, const CStringArray& value, TCHAR delimiter)
+    {
+        GetSection(section)->SetStringList(key, value, delimiter);
+    }
+    BOOL GetTime(LPCTSTR section, LPCTSTR key, CTime& value) { return GetSection(section)->GetTime(key, value); }
+    BOOL SetTime(LPCTSTR section, LPCTSTR key, const CTime& value) { return GetSection(section)->SetTime(key, value); }
 
 private:
     void TakeLine(const CString& strLine, CIniSection*& pCurrent);

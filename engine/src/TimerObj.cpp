@@ -22,7 +22,8 @@ CTimerObj* FindTimer(UINT_PTR nId)
 
 bool IsRegistered(const CTimerObj* pTimer)
 {
-    return std::any_of(TimerMap().begin(), TimerMap().end(), [pTimer](const auto& entry) { return entry.second == pTimer; });
+    return std::any_of(TimerMap().begin(), TimerMap().end(),
+                       [pTimer](const auto& entry) { return entry.second == pTimer; });
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "DiskSpaceMonitor.h"
+#include "TestClock.h"
 #include "TestMachine.h"
-#include "platform/clock.h"
 #include "platform/drives.h"
 #include "platform/machine.h"
 #include "platform/user.h"
@@ -34,7 +34,6 @@ class DiskSpaceMonitorTest : public testing_support::MachineTest {
 protected:
     void SetUp() override
     {
-        platform::UseVirtualClock(1'709'294'400'000);
         g_diskFull.clear();
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = OwnerProc;
@@ -48,7 +47,6 @@ protected:
         DestroyWindow(m_hOwner);
         UnregisterClassA("DiskFullOwner", nullptr);
         platform::user::PumpUntilIdle();
-        platform::UseRealClock();
     }
     static void AddFixedDrive(char letter, uint64_t quotaBytes)
     {
@@ -58,6 +56,7 @@ protected:
     }
     static void Pump(uint64_t ms) { ASSERT_TRUE(platform::user::AdvanceAndPump(ms)); }
 
+    testing_support::VirtualClock m_clock;
     HWND m_hOwner = nullptr;
 };
 
@@ -119,8 +118,9 @@ TEST_F(DiskSpaceMonitorTest, ADriveThatCannotBeMeasuredKeepsItsLastFreeSpace)
 TEST_F(DiskSpaceMonitorTest, OnlyFixedDrivesCanBeWatched)
 {
     AddFixedDrive('D', 300 * kMB);
-    for (auto [letter, kind] : {std::pair{'E', platform::DriveKind::Removable}, std::pair{'F', platform::DriveKind::Remote},
-                                std::pair{'G', platform::DriveKind::CdRom}}) {
+    using platform::DriveKind;
+    for (auto [letter, kind] : {std::pair{'E', DriveKind::Removable}, std::pair{'F', DriveKind::Remote},
+                                std::pair{'G', DriveKind::CdRom}}) {
         platform::DriveSettings settings;
         settings.kind = kind;
         ASSERT_TRUE(platform::AddDrive(letter, settings));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TestClock.h"
 #include "TestMachine.h"
 #include "TimerObj.h"
-#include "platform/clock.h"
 #include "platform/user.h"
 
 namespace {
@@ -42,7 +42,6 @@ class TimerObjTest : public testing_support::MachineTest {
 protected:
     void SetUp() override
     {
-        platform::UseVirtualClock(1'709'294'400'000);
         g_log = CallbackLog{};
         g_log.timer = &m_timer;
         m_timer.SetCallback(Record);
@@ -51,10 +50,10 @@ protected:
     {
         m_timer.Stop();
         platform::user::PumpUntilIdle();
-        platform::UseRealClock();
     }
     static void Advance(uint64_t ms) { ASSERT_TRUE(platform::user::AdvanceAndPump(ms)); }
 
+    testing_support::VirtualClock m_clock;
     CTimerObj m_timer;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -148,8 +149,9 @@ TEST_F(RecFileTest, AMissingFileIsNotRead)
 }
 
 // A weekly record: the common 20 bytes, then days, hour, minute, second.
-std::vector<uint8_t> WeeklyRecord(int nFrequency) { return Words({0, 0, static_cast<uint32_t>(nFrequency), 0, 3000, 0xFE, 20, 0, 0}); }
-std::vector<uint8_t> OnceRecord(int nFrequency, uint32_t start) { return Words({0, 0, static_cast<uint32_t>(nFrequency), 0, 3000, start}); }
+std::vector<uint8_t> WeeklyRecord(uint32_t frequency) { return Words({0, 0, frequency, 0, 3000, 0xFE, 20, 0, 0}); }
+// A one-time record: the common 20 bytes, then the start.
+std::vector<uint8_t> OnceRecord(uint32_t frequency, uint32_t start) { return Words({0, 0, frequency, 0, 3000, start}); }
 
 struct DamagedFile {
     const char* what;
@@ -175,12 +177,13 @@ TEST_P(DamagedRecFileTest, KeepsTheWholeEntriesBeforeTheDamage)
     CRecList reloaded;
     ASSERT_TRUE(reloaded.Load(kRecPath));
     EXPECT_EQ(Kinds(reloaded), damaged.kept);
-    EXPECT_EQ(ReadBytes(kRecPath).size(), 8u + 36u * damaged.nRepeating + 24u * (damaged.kept.size() - damaged.nRepeating));
+    size_t nOnce = damaged.kept.size() - static_cast<size_t>(damaged.nRepeating);
+    EXPECT_EQ(ReadBytes(kRecPath).size(), 8u + 36u * static_cast<size_t>(damaged.nRepeating) + 24u * nOnce);
 }
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t nDrop)
 {
-    bytes.resize(bytes.size() - nDrop);
+    bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(nDrop), bytes.end());
     return bytes;
 }
 
