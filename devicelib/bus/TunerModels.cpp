@@ -35,13 +35,16 @@ constexpr int kNtscMNtscMJPalMPalN[] = {kNtscM, kNtscMJ, kPalM, kPalN};
 constexpr int kStandardsOfType70[] = {kPalB, kPalD, kPalI, kSecamL, kSecamB, kSecamG, kSecamD, kSecamK};
 constexpr int kNtscMOnly[] = {kNtscM};
 constexpr int kStandardsOfType72[] = {kPalB, kPalD, kPalI, kSecamB, kSecamG, kSecamD, kSecamK};
-constexpr int kStandardsOfType90[] = {kPalB, kPalD, kPalH, kPalI, kPalM, kPalN, kPal60, kSecamB, kSecamD, kSecamG, kSecamH, kSecamK, kSecamK1, kSecamL, kSecamL1, kNtscM, kNtscMJ, kNtsc433};
+constexpr int kStandardsOfType90[] = {kPalB,   kPalD,   kPalH,   kPalI,    kPalM,   kPalN,    kPal60,
+                                      kSecamB, kSecamD, kSecamG, kSecamH,  kSecamK, kSecamK1, kSecamL,
+                                      kSecamL1, kNtscM, kNtscMJ, kNtsc433};
 constexpr int kStandardsOfType92[] = {kPalB, kPalD, kPalI, kSecamL, kSecamL1, kSecamD, kSecamK, kSecamB, kSecamG};
-constexpr int kStandardsOfType95[] = {kNtscM, kNtscMJ, kPalB, kPalD, kPalH, kPalI, kPalM, kPalN, kSecamB, kSecamD, kSecamG, kSecamH, kSecamL, kSecamL1};
+constexpr int kStandardsOfType95[] = {kNtscM,  kNtscMJ, kPalB,   kPalD,   kPalH,   kPalI,  kPalM,
+                                      kPalN,   kSecamB, kSecamD, kSecamG, kSecamH, kSecamL, kSecamL1};
 constexpr int kStandardsOfType130[] = {kPalB, kPalD, kSecamB, kSecamD, kSecamK};
 constexpr int kPalIPalDSecamDSecamK[] = {kPalI, kPalD, kSecamD, kSecamK};
 
-// type, class, maker, bands {TV min, split 1, mid-band lower limit, split 2, high-band lower limit, TV max}, IF,
+// type, class, maker letter, bands {TV min, split 1, mid-band lower limit, split 2, high-band lower limit, TV max}, IF,
 // bytes {read address, write address, control, low, mid and high band}, FM section {supported, start, end, IF,
 // control, band, locked code}, AFC codes {up-far, up-near, centred, down-near, down-far}, second model code,
 // standard after tune, standards [, lock mask, current standard].
@@ -234,7 +237,8 @@ std::span<const TunerModelData> AllTunerModels() { return kRows; }
 
 const TunerModelData* FindTunerModelData(int type)
 {
-    auto found = std::find_if(std::begin(kRows), std::end(kRows), [type](const TunerModelData& row) { return row.type == type; });
+    auto found = std::find_if(std::begin(kRows), std::end(kRows),
+                              [type](const TunerModelData& row) { return row.type == type; });
     return found == std::end(kRows) ? nullptr : found;
 }
 

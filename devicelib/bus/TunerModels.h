@@ -46,6 +46,9 @@ CTuner* CreateTunerModel(int type, CBusAccess* bus);
 class CModelTuner : public CTuner {
 public:
     CModelTuner(CBusAccess* bus, int type);
+    // A running scan calls this model's own operations: it must end before
+    // they go.
+    ~CModelTuner() override { StopScan(); }
 
     int SetRadioFrequency(float kHz) override;
     int ReadRadioStatus(int* code) override;

@@ -31,6 +31,29 @@ TEST(IDriverBusControl, MethodsSitAtTheNumbersCallersUse)
     EXPECT_EQ(15u, SlotOf(&IDriverBusControl::WriteBytes));
 }
 
+TEST(Go7007BusControl, RefusesMalformedCallsAndNeverReportsAShortTransferAsSuccess)
+{
+    TestBox box(72);
+    IDriverBusControl& driver = box.Driver();
+    BYTE value = 0;
+    const BYTE header[2] = {kEeprom, 0x10};
+    EXPECT_EQ(E_INVALIDARG, driver.WriteRegister(kEeprom, 12, 0, 1, kFlags));
+    EXPECT_EQ(E_INVALIDARG, driver.WriteRegister(kEeprom, 0, 0, 1, kFlags));
+    EXPECT_EQ(E_INVALIDARG, driver.ReadRegister(kEeprom, 12, 0, &value, kFlags));
+    EXPECT_EQ(E_POINTER, driver.ReadRegister(kEeprom, 8, 0, nullptr, kFlags));
+    EXPECT_EQ(E_POINTER, driver.WriteRegisterRun(kEeprom, 0, 0, 2, nullptr, kFlags));
+    EXPECT_EQ(E_POINTER, driver.WriteBytes(2, nullptr, 1, &value, kFlags));
+    EXPECT_EQ(E_POINTER, driver.WriteBytes(2, header, 1, nullptr, kFlags));
+    EXPECT_EQ(E_INVALIDARG, driver.WriteBytes(0, header, 1, &value, kFlags));
+    EXPECT_EQ(E_NOTIMPL, driver.DriverMethod3());
+    EXPECT_TRUE(box.Log().empty());
+
+    box.Bus().ShortenNext(1);
+    EXPECT_EQ(E_FAIL, driver.WriteRegister(kEeprom, 8, 0x10, 0x55, kFlags));
+    box.Bus().ShortenNext(0);
+    EXPECT_EQ(E_FAIL, driver.ReadRegister(kEeprom, 8, 0x10, &value, kFlags));
+}
+
 TEST(CGo7007BusAccess, FailsEveryTransferUntilAttachedToAFilterWithTheInterface)
 {
     CGo7007BusAccess access;

@@ -147,6 +147,20 @@ TEST_F(ScanTest, AStoppedScanReportsTheEntryItCutShortAndEndsOnce)
     EXPECT_EQ(0, tuner->IsScanning());
 }
 
+TEST_F(ScanTest, DeletingATunerStopsItsScanFirst)
+{
+    TestBox box(platform::hardware::FindBoard("Tavrin A/V Capture"));
+    auto tuner = MakeTuner(box);
+    ASSERT_EQ(1, tuner->StartScan(1, 1));
+    ASSERT_FALSE(m_window.RunScan([](const std::vector<ScanMessage>& received) { return received.size() >= 3; }));
+    tuner.reset();
+    const size_t transfers = box.Bus().Log().size();
+    platform::AdvanceClock(1000);
+    m_window.Drain();
+    EXPECT_EQ(1, m_window.DoneCount());
+    EXPECT_EQ(transfers, box.Bus().Log().size());
+}
+
 TEST_F(ScanTest, AnFmScanReportsEveryFrequencyAndSkipsAheadAfterALock)
 {
     TestBox box(10, {Radio(98000)});
