@@ -14,7 +14,7 @@ LRESULT CalculateClient(HWND window, WPARAM withPosition, LPARAM lParam)
     if (!rect) return 0;
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    if (const Window* found = state.FindLiveLocal(window)) *rect = DefaultClientRect(found->style, found->exStyle, *rect);
+    if (const Window* found = state.FindCreated(window)) *rect = DefaultClientRect(found->style, found->exStyle, *rect);
     return 0;
 }
 
@@ -22,7 +22,7 @@ bool ClassForbidsClose(HWND window)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    const Window* found = state.FindLiveLocal(window);
+    const Window* found = state.FindCreated(window);
     return found && (found->windowClass->style & CS_NOCLOSE);
 }
 

@@ -122,14 +122,14 @@ void CalculateInitialClient(HWND window)
     RECT rect;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return;
         rect = found->rect;
     }
     RECT client = rect;
     SendMessageA(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
     std::lock_guard lock(state.mutex);
-    if (Window* found = state.FindLiveLocal(window)) found->client = client;
+    if (Window* found = state.FindCreated(window)) found->client = client;
 }
 
 void SendMoveMessage(HWND window)
@@ -138,7 +138,7 @@ void SendMoveMessage(HWND window)
     RECT client;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return;
         client = found->client;
     }
@@ -152,7 +152,7 @@ void SendSizeMessage(HWND window)
     DWORD style;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return;
         client = found->client;
         style = found->style;
@@ -199,7 +199,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     WINDOWPOS pos{window, insertAfter, x, y, width, height, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)};
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -212,7 +212,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     DWORD style;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return FALSE;
         MarkUnchanged(*found, pos);  // the window procedure may have changed the request
         oldRect = found->rect;
@@ -233,11 +233,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         RECT client = (style & WS_MINIMIZE) ? RECT{newRect.left, newRect.top, newRect.left, newRect.top}
                                             : AskClientRect(window, newRect, oldRect, oldClient, &pos);
         std::lock_guard lock(state.mutex);
-        if (Window* found = state.FindLiveLocal(window)) found->client = client;
+        if (Window* found = state.FindCreated(window)) found->client = client;
     }
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return FALSE;
         const RECT& client = found->client;
         if (client.left == oldClient.left && client.top == oldClient.top) pos.flags |= SWP_NOCLIENTMOVE;
@@ -259,7 +259,7 @@ BOOL ShowWindow(HWND window, int command)
     DWORD style;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -296,7 +296,7 @@ BOOL ShowWindow(HWND window, int command)
     RECT target;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return wasVisible;
         if (!(found->style & (WS_MINIMIZE | WS_MAXIMIZE))) found->normalRect = found->rect;
         found->style = (found->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | placement;
@@ -311,7 +311,7 @@ BOOL IsIconic(HWND window)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    Window* found = state.FindLiveLocal(window);
+    Window* found = state.FindCreated(window);
     return found && (found->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
@@ -319,7 +319,7 @@ BOOL IsZoomed(HWND window)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    Window* found = state.FindLiveLocal(window);
+    Window* found = state.FindCreated(window);
     return found && (found->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 

@@ -109,7 +109,7 @@ void MarkAlive(HWND window)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    if (Window* found = state.FindLiveLocal(window)) found->life = Life::Alive;
+    if (Window* found = state.FindCreated(window)) found->life = Life::Alive;
 }
 
 // WM_DESTROY goes to the window first, then to its children, which all still
@@ -119,7 +119,7 @@ void SendDestroyMessages(HWND window)
     UserState& state = State();
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return;
         found->life = Life::Destroying;
     }
@@ -127,7 +127,7 @@ void SendDestroyMessages(HWND window)
     std::vector<HWND> children;
     {
         std::lock_guard lock(state.mutex);
-        if (Window* found = state.FindLiveLocal(window)) children = found->children;
+        if (Window* found = state.FindCreated(window)) children = found->children;
     }
     for (HWND child : children) SendDestroyMessages(child);
 }
@@ -139,7 +139,7 @@ void FreeWindow(HWND window)
     std::vector<HWND> children;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return;
         children = found->children;
     }
@@ -178,7 +178,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     {
         UserState& state = State();
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         rect = found->rect;
         actualStyle = found->style | (style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE));
     }

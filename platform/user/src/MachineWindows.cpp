@@ -10,8 +10,6 @@
 #include <sstream>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "UserState.h"
 #include "platform/machine.h"
 
@@ -111,18 +109,17 @@ void PublishLocalWindow(HWND handle)
     PublishedWindow entry;
     {
         std::lock_guard lock(state.mutex);
-        Window* window = state.FindLiveLocal(handle);
+        Window* window = state.FindCreated(handle);
         if (!window || !state.IsTopLevel(*window)) return;
         if (!window->publishedStamp) window->publishedStamp = NowStamp();
         entry.handle = handle;
         entry.pid = state.pid;
+        entry.processStart = state.processStart;
         entry.threadId = window->threadId;
         entry.stamp = window->publishedStamp;
         entry.className = window->windowClass->name;
         entry.title = window->text;
     }
-    static const uint64_t ownStart = ProcessStartTime(getpid());
-    entry.processStart = state.pid == getpid() ? ownStart : ProcessStartTime(state.pid);
     std::error_code error;
     fs::create_directories(TableFolder(), error);
     fs::path path = TableFolder() / EntryName(handle);
@@ -130,7 +127,7 @@ void PublishLocalWindow(HWND handle)
     bool stillThere;
     {
         std::lock_guard lock(state.mutex);
-        Window* window = state.FindLiveLocal(handle);
+        Window* window = state.FindCreated(handle);
         stillThere = window && state.IsTopLevel(*window);
         if (stillThere) window->publishedEntry = path;
     }

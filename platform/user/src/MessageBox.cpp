@@ -42,7 +42,7 @@ HWND ModalOwner(HWND owner)
     using namespace platform::user_impl;
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    const Window* found = state.FindLiveLocal(owner);
+    const Window* found = state.FindCreated(owner);
     while (found && !state.IsTopLevel(*found)) found = state.Find(found->parent);
     return found && !(found->style & WS_DISABLED) ? found->handle : nullptr;
 }

@@ -40,7 +40,7 @@ bool MakeFilter(HWND window, UINT first, UINT last, MessageFilter& filter)
     }
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    Window* found = state.FindLiveLocal(window);
+    Window* found = state.FindCreated(window);
     if (!found || found->threadId != CurrentThreadId()) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
@@ -53,7 +53,7 @@ std::shared_ptr<ThreadQueue> QueueOfWindow(HWND window)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    Window* found = state.FindLiveLocal(window);
+    Window* found = state.FindCreated(window);
     return found ? found->queue : nullptr;
 }
 
@@ -89,7 +89,7 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         UserState& state = State();
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return 0;
         procedure = found->procedure;
     }
@@ -102,7 +102,7 @@ BOOL PostToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     // Posting under the state lock keeps a message from slipping into a queue
     // after its window has gone and its messages were dropped.
     std::lock_guard lock(state.mutex);
-    Window* found = state.FindLiveLocal(window);
+    Window* found = state.FindCreated(window);
     if (!found) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -268,7 +268,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc)
     if (window) {
         UserState& state = State();
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;

@@ -66,12 +66,7 @@ void ThreadExitGuard::ReleaseThread(UserState& state, DWORD threadId)
                 state.windows.erase(it);
             }
         }
-        for (auto& window : gone) {
-            if (Window* parent = state.Find(window->parent)) {
-                auto& siblings = parent->children;
-                siblings.erase(std::remove(siblings.begin(), siblings.end(), window->handle), siblings.end());
-            }
-        }
+        for (auto& window : gone) state.Unlink(*window);
     }
     queue->Close();
     for (auto& window : gone)
@@ -82,7 +77,7 @@ thread_local ThreadExitGuard t_exitGuard;
 
 }  // namespace
 
-UserState::UserState() : pid(getpid())
+UserState::UserState() : pid(getpid()), processStart(ProcessStartTime(pid))
 {
     auto window = std::make_shared<Window>();
     window->handle = NewHandle();
@@ -99,7 +94,7 @@ Window* UserState::Find(HWND handle) const
     return found == windows.end() ? nullptr : found->second.get();
 }
 
-Window* UserState::FindLiveLocal(HWND handle) const
+Window* UserState::FindCreated(HWND handle) const
 {
     if (handle == desktop) return nullptr;
     return Find(handle);

@@ -75,13 +75,14 @@ public:
     std::vector<std::shared_ptr<WindowClass>> classes;
     HWND desktop = nullptr;
     pid_t pid = 0;
+    uint64_t processStart = 0;  // as the machine's window table records it
     MessageServer* server = nullptr;  // answers other processes; made with the first window
 
     UserState();
 
     // With `mutex` held.
     Window* Find(HWND handle) const;
-    Window* FindLiveLocal(HWND handle) const;  // null for the desktop too
+    Window* FindCreated(HWND handle) const;  // the same, but never the desktop
     HWND NewHandle();
     bool IsTopLevel(const Window& window) const { return window.parent == desktop; }
     // The window and every window below it, parents before children, in z order.

@@ -211,7 +211,7 @@ int GetClassNameA(HWND window, LPSTR className, int maxCount)
     } else {
         UserState& state = State();
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;

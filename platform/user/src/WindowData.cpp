@@ -17,7 +17,7 @@ namespace {
 
 Window* FindOrFail(UserState& state, HWND window)
 {
-    Window* found = state.FindLiveLocal(window);
+    Window* found = state.FindCreated(window);
     if (!found) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return found;
 }
@@ -68,7 +68,7 @@ void StoreWindowText(HWND window, LPCSTR text)
     bool published;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(window);
+        Window* found = state.FindCreated(window);
         if (!found) return;
         found->text = text ? text : "";
         published = !found->publishedEntry.empty();
@@ -80,7 +80,7 @@ std::string WindowText(HWND window)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    Window* found = state.FindLiveLocal(window);
+    Window* found = state.FindCreated(window);
     return found ? found->text : std::string();
 }
 
@@ -165,7 +165,7 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId)
     }
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    const Window* found = state.FindLiveLocal(window);
+    const Window* found = state.FindCreated(window);
     if (!found) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -319,7 +319,7 @@ HANDLE GetPropA(HWND window, LPCSTR name)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    const Window* found = state.FindLiveLocal(window);
+    const Window* found = state.FindCreated(window);
     if (!found || !name) return nullptr;
     std::string key = NameKey(name);
     for (const auto& [existing, value] : found->properties)
@@ -331,7 +331,7 @@ HANDLE RemovePropA(HWND window, LPCSTR name)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    Window* found = state.FindLiveLocal(window);
+    Window* found = state.FindCreated(window);
     if (!found || !name) return nullptr;
     std::string key = NameKey(name);
     auto& properties = found->properties;
@@ -382,7 +382,7 @@ HWND SetFocus(HWND window)
                 return nullptr;
             }
         }
-        previous = state.FindLiveLocal(queue->focus) ? queue->focus : nullptr;
+        previous = state.FindCreated(queue->focus) ? queue->focus : nullptr;
         if (previous == window) return previous;
         queue->focus = window;
     }
@@ -396,5 +396,5 @@ HWND GetFocus()
     UserState& state = State();
     auto queue = CurrentQueue();
     std::lock_guard lock(state.mutex);
-    return state.FindLiveLocal(queue->focus) ? queue->focus : nullptr;
+    return state.FindCreated(queue->focus) ? queue->focus : nullptr;
 }

@@ -16,7 +16,7 @@ HWND GetParent(HWND window)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    const Window* found = state.FindLiveLocal(window);
+    const Window* found = state.FindCreated(window);
     if (!found) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -35,7 +35,7 @@ HWND SetParent(HWND child, HWND newParent)
     std::filesystem::path published;
     {
         std::lock_guard lock(state.mutex);
-        Window* found = state.FindLiveLocal(child);
+        Window* found = state.FindCreated(child);
         HWND target = newParent ? newParent : state.desktop;
         Window* container = state.Find(target);
         if (!found || !container) {

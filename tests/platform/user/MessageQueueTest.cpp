@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <future>
+#include <chrono>
 #include <thread>
 
 #include "UserTestSupport.h"
@@ -119,6 +120,20 @@ TEST_F(MessageQueueTest, QuitComesOnceThePostedMessagesAreRead)
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageQueueTest, WaitMessageReturnsOnceAMessageArrives)
+{
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue exists before the worker posts
+    std::thread worker([id = GetCurrentThreadId()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PostThreadMessageA(id, WM_USER + 7, 0, 0);
+    });
+    EXPECT_TRUE(WaitMessage());
+    worker.join();
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 7));
 }
 
 TEST_F(MessageQueueTest, PeekHonoursItsFilters)

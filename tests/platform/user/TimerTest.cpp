@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "UserTestSupport.h"
@@ -118,7 +119,7 @@ TEST_F(TimerTest, GetMessageWakesWhenAnotherThreadAdvancesTheClock)
     HWND window = Create("Timed", WS_OVERLAPPEDWINDOW);
     SetTimer(window, 9, 250, nullptr);
     std::thread advancer([] {
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         platform::AdvanceClock(250);
     });
     MSG msg;

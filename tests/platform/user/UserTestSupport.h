@@ -4,26 +4,22 @@
 
 #include <windows.h>
 
-#include <chrono>
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "TestClock.h"
 #include "TestMachine.h"
 #include "platform/clock.h"
 #include "platform/user.h"
 
 namespace user_test {
 
-using namespace std::chrono_literals;
-
 inline constexpr const char* kClassName = "OrvaneTestWindow";
 inline constexpr int kExtraBytes = 16;
-// 2024-03-01 12:00:00 UTC.
-inline constexpr int64_t kStartWallMs = 1'709'294'400'000;
 
 struct Delivery {
     HWND window;
@@ -163,24 +159,7 @@ private:
     std::vector<HWND> m_created;
 };
 
-// Installs the virtual clock for one test and puts the real one back after it.
-class VirtualClock {
-public:
-    VirtualClock() { platform::UseVirtualClock(kStartWallMs); }
-    ~VirtualClock() { platform::UseRealClock(); }
-    VirtualClock(const VirtualClock&) = delete;
-    VirtualClock& operator=(const VirtualClock&) = delete;
-};
-
-// Polls in host time until `condition` holds or `limit` passes.
-inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing_support::Eventually;
+using testing_support::VirtualClock;
 
 }  // namespace user_test

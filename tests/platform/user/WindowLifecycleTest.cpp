@@ -284,12 +284,16 @@ TEST_F(WindowLifecycleTest, ClassesAreUniqueAndAnApplicationClassHidesASystemOne
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 
     // A system class serves every process until an application class of the same name exists.
+    // System classes stay for the life of the process: registered once.
     static const char* systemName = "OrvaneSystemTestClass";
-    WNDCLASSEXA system{};
-    system.cbSize = sizeof system;
-    system.lpfnWndProc = DefWindowProcA;
-    system.lpszClassName = systemName;
-    ASSERT_NE(platform::user::RegisterSystemClass(system), 0);
+    static const ATOM systemAtom = [] {
+        WNDCLASSEXA system{};
+        system.cbSize = sizeof system;
+        system.lpfnWndProc = DefWindowProcA;
+        system.lpszClassName = systemName;
+        return platform::user::RegisterSystemClass(system);
+    }();
+    ASSERT_NE(systemAtom, 0);
     HWND plain = CreateWindowExA(0, systemName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(GetWindowLongPtrA(plain, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(DefWindowProcA));
