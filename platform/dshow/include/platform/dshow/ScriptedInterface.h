@@ -13,7 +13,9 @@
 // The sanitizer builds check the dynamic type behind every interface call, so
 // a stub answers as the C++ interface type its callers use: name that type
 // when the caller's declaration is at hand (ScriptedInterface::Of<IFoo>);
-// the untyped form passes only in builds without that check.
+// the untyped form passes only in builds without that check. A caller's
+// interface type must not live in an anonymous namespace: the compiler then
+// knows every class that implements it, finds none, and calls no slot.
 #pragma once
 
 #include <array>
@@ -23,14 +25,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "unknwn.h"
 
 namespace platform::dshow {
-
-class CallLog;
 
 struct SlotCall {
     static constexpr size_t kWords = 11;
@@ -50,15 +51,16 @@ struct SlotCall {
 };
 
 using SlotAction = std::function<HRESULT(const SlotCall&)>;
+using LogSink = std::function<void(const std::string& entry)>;
 
 class ScriptedInterface {
 public:
     static constexpr size_t kSlots = 64;
 
     // `identity` answers QueryInterface for every other interface and carries
-    // the reference count; `log` (may be null) receives "name[slot](args)".
+    // the reference count; `log` (may be empty) receives "name[slot](args)".
     ScriptedInterface(IUnknown* identity, REFIID iid, std::string name, const std::type_info& callerType,
-                      CallLog* log);
+                      LogSink log);
     ScriptedInterface(const ScriptedInterface&) = delete;
     ScriptedInterface& operator=(const ScriptedInterface&) = delete;
 
@@ -75,7 +77,8 @@ public:
 
     void Return(size_t slot, HRESULT result);
     void Script(size_t slot, SlotAction action);
-    // How many argument words the log shows for the slot (default 0).
+    // How many argument words the log shows for the slot, as 32-bit signed
+    // values (default 0).
     void LogArguments(size_t slot, size_t count);
 
     std::vector<SlotCall> Calls() const;
@@ -95,7 +98,7 @@ private:
     IUnknown* m_identity;
     IID m_iid;
     std::string m_name;
-    CallLog* m_log;
+    LogSink m_log;
     std::array<const void*, kSlots + 2> m_table;
     Face m_face;
 
