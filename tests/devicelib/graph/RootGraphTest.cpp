@@ -332,6 +332,8 @@ TEST_F(RootGraphTest, AdoptedFiltersAreTheOnesInTheGraph)
 
 TEST_F(RootGraphTest, DeviceNamesStopAtSixtyFour)
 {
+    // The machine's own capture hardware is listed after the plugged devices.
+    const size_t machineDevices = platform::dshow::ListDevices(CLSID_VideoInputDeviceCategory).size();
     std::vector<std::unique_ptr<platform::dshow::DevicePlug>> plugs;
     for (int i = 0; i < 70; ++i) {
         plugs.push_back(std::make_unique<platform::dshow::DevicePlug>(
@@ -356,7 +358,7 @@ TEST_F(RootGraphTest, DeviceNamesStopAtSixtyFour)
 
     std::vector<std::string> list;
     EXPECT_EQ(m_graph->EnumDeviceNamesToList(CLSID_VideoInputDeviceCategory, &list), S_OK);
-    EXPECT_EQ(list.size(), 70u);
+    EXPECT_EQ(list.size(), 70u + machineDevices);
 }
 
 TEST_F(RootGraphTest, DrainingStopsAtAnAbortAndPostsWhatItMet)
