@@ -28,15 +28,7 @@ void CopyName(const char* text, char* out, size_t capacity)
 }  // namespace
 
 CFilterWrapper::CFilterWrapper(CRootGraph* graph, const CLSID* clsid)
-    : m_pFilter(nullptr),
-      m_bValid(0),
-      m_szName{},
-      m_szFriendlyName{},
-      m_nPinCount(0),
-      m_pNext(nullptr),
-      m_pPins(nullptr),
-      m_bRefreshPins(0),
-      m_pGraph(graph)
+    : m_pGraph(graph)
 {
     if (!clsid) return;
     IBaseFilter* filter = nullptr;
@@ -52,29 +44,13 @@ CFilterWrapper::CFilterWrapper(CRootGraph* graph, const CLSID* clsid)
 }
 
 CFilterWrapper::CFilterWrapper(CRootGraph* graph, const GUID* category, const char* name, int mode)
-    : m_pFilter(nullptr),
-      m_bValid(0),
-      m_szName{},
-      m_szFriendlyName{},
-      m_nPinCount(0),
-      m_pNext(nullptr),
-      m_pPins(nullptr),
-      m_bRefreshPins(0),
-      m_pGraph(graph)
+    : m_pGraph(graph)
 {
     if (category && name) BindByName(category, name, mode);
 }
 
 CFilterWrapper::CFilterWrapper(CRootGraph* graph, IBaseFilter* filter)
-    : m_pFilter(nullptr),
-      m_bValid(0),
-      m_szName{},
-      m_szFriendlyName{},
-      m_nPinCount(0),
-      m_pNext(nullptr),
-      m_pPins(nullptr),
-      m_bRefreshPins(0),
-      m_pGraph(graph)
+    : m_pGraph(graph)
 {
     if (!filter) return;
     FILTER_INFO info{};

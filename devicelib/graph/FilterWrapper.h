@@ -63,15 +63,15 @@ public:
     // list runs in the reverse of the enumeration order. Always 1.
     BOOL RefreshPins();
 
-    IBaseFilter* m_pFilter;
-    BOOL m_bValid;
-    char m_szName[128];
-    char m_szFriendlyName[128];
-    int m_nPinCount;
-    CFilterWrapper* m_pNext;
-    CPinInfo* m_pPins;
-    BOOL m_bRefreshPins;
-    CRootGraph* m_pGraph;
+    IBaseFilter* m_pFilter = nullptr;
+    BOOL m_bValid = 0;
+    char m_szName[128] = {};
+    char m_szFriendlyName[128] = {};
+    int m_nPinCount = 0;
+    CFilterWrapper* m_pNext = nullptr;
+    CPinInfo* m_pPins = nullptr;
+    BOOL m_bRefreshPins = 0;
+    CRootGraph* m_pGraph = nullptr;
 
 protected:
     // Deletes every record and clears the list, the next link and validity.
