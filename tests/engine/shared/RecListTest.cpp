@@ -160,6 +160,8 @@ struct DamagedFile {
     int nRepeating;
 };
 
+void PrintTo(const DamagedFile& damaged, std::ostream* out) { *out << damaged.what; }
+
 class DamagedRecFileTest : public RecFileTest, public testing::WithParamInterface<DamagedFile> {};
 
 TEST_P(DamagedRecFileTest, KeepsTheWholeEntriesBeforeTheDamage)
