@@ -14,7 +14,7 @@ CaptureBoxFilter::CaptureBoxFilter(std::shared_ptr<hardware::Board> board)
 {
     // The box encodes in hardware: its one output carries the encoder's
     // program stream.
-    AddOutput("Capture", {dshow::MediaType(MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_PROGRAM)})
+    AddOutput("Capture", {dshow::MediaType(MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_PROGRAM, FORMAT_None)})
         .SetCategory(PIN_CATEGORY_CAPTURE);
     Serve(IID_IDriverBusControl, m_busControl.Get());
 }

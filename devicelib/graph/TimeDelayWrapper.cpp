@@ -1,0 +1,4 @@
+#include "TimeDelayWrapper.h"
+
+FilterDescriptor CTimeDelayWrapper::s_descriptor{51, &CLSID_TimeDelay, nullptr, "Time Delay",
+                                                 CreateFilterWrapper<CTimeDelayWrapper>};

@@ -1,0 +1,53 @@
+// MPEG program streams as the stand-in multiplexers write them and the
+// stand-in demultiplexers and splitters read them: pack headers (MPEG-1 or
+// MPEG-2 syntax) each followed by the PES packets of one sample.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "strmif.h"
+
+namespace platform::dshow {
+
+inline constexpr BYTE kFirstVideoStreamId = 0xE0;
+inline constexpr BYTE kFirstAudioStreamId = 0xC0;
+
+enum class PackSyntax { Mpeg1, Mpeg2 };
+
+// Appends a pack header and the PES packets that carry `payload` for
+// `streamId`; a payload too large for one packet goes in several, the
+// presentation time (100-ns units) on the first. The pack's clock reference
+// is `pts` too (0 without one).
+void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
+                std::optional<REFERENCE_TIME> pts);
+
+struct PesPacket {
+    BYTE streamId;
+    std::optional<REFERENCE_TIME> pts;
+    // The whole packet from its start code, and the payload within it.
+    std::span<const BYTE> packet;
+    std::span<const BYTE> payload;
+};
+
+// Takes a program stream in pieces of any size and hands out each complete
+// PES packet. Pack and system headers and the end code are skipped; bytes
+// that start no known unit are skipped until the next start code.
+class ProgramStreamReader {
+public:
+    using PacketHandler = std::function<void(const PesPacket&)>;
+
+    void Feed(std::span<const BYTE> bytes, const PacketHandler& onPacket);
+    void Reset() { m_pending.clear(); }
+
+private:
+    std::vector<BYTE> m_pending;
+};
+
+// Presentation times cross the stream in 90 kHz ticks.
+inline int64_t ToMpegTicks(REFERENCE_TIME time) { return time * 9 / 1000; }
+inline REFERENCE_TIME FromMpegTicks(int64_t ticks) { return ticks * 1000 / 9; }
+
+}  // namespace platform::dshow
