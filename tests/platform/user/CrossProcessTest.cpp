@@ -99,9 +99,11 @@ TEST_F(CrossProcessTest, AnotherProcessesWindowIsFoundAndTakesTextAndIntegerMess
     EXPECT_STREQ(title, "Open: 0x80004005");
     EXPECT_EQ(FindWindowA(nullptr, "Open: 0x80004005"), viewer);
 
-    EXPECT_TRUE(PostMessageA(viewer, WM_CLOSE_TRAY, 5, 0));
     EXPECT_FALSE(PostMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("posted")));
-    SendMessageA(viewer, WM_CLOSE, 0, 0);
+    // Posted messages keep their order; a sent WM_CLOSE could overtake the
+    // posted value, as on Windows, so the close is posted too.
+    EXPECT_TRUE(PostMessageA(viewer, WM_CLOSE_TRAY, 5, 0));
+    EXPECT_TRUE(PostMessageA(viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(WaitForViewer(), 5);
     EXPECT_FALSE(IsWindow(viewer));
     EXPECT_EQ(FindWindowA(kViewerClass, nullptr), nullptr);
