@@ -20,9 +20,11 @@ namespace {
 constexpr size_t kBaseLength = 8;
 constexpr size_t kExtensionLength = 3;
 
+constexpr std::string_view kShortNamePunctuation = "!#$%&'()-@^_`{}~";
+
 bool IsShortNameCharacter(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+    return std::isalnum(static_cast<unsigned char>(c)) || kShortNamePunctuation.find(c) != std::string_view::npos;
 }
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -99,9 +101,9 @@ std::map<std::string, std::string> AliasesIn(const fs::path& folder)
     std::map<std::string, std::string> aliases;
     for (const std::string& name : longNames) {
         Basis basis = BasisOf(name);
-        unsigned number = 1;
-        while (!taken.insert(NumberedAlias(basis, number)).second) ++number;
-        aliases.emplace(name, NumberedAlias(basis, number));
+        std::string alias = NumberedAlias(basis, 1);
+        for (unsigned number = 2; !taken.insert(alias).second; ++number) alias = NumberedAlias(basis, number);
+        aliases.emplace(name, std::move(alias));
     }
     return aliases;
 }
