@@ -18,7 +18,8 @@ bool ReportHardwareProblems()
     platform::hardware::HardwareDescription hardware = platform::hardware::ReadHardwareFile(file);
     for (const std::string& problem : hardware.problems) std::fprintf(stderr, "%s\n", problem.c_str());
     if (!hardware.problems.empty())
-        std::fprintf(stderr, "To get the default hardware back, delete %s: scripts/run.sh writes it again.\n", file.c_str());
+        std::fprintf(stderr, "To get the default hardware back, delete %s: scripts/run.sh writes it again.\n",
+                     file.c_str());
     return !hardware.boards.empty() || hardware.problems.empty();
 }
 

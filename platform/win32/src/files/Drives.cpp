@@ -151,19 +151,24 @@ SettingsCache& Cache()
 
 // Applies `change` to the settings of the machine under its lock and stores them.
 template <typename Change>
-bool ChangeSettings(Change change)
+bool ChangeSettings(char letter, Change change)
 {
     files::MachineLock machineLock(DrivesFolder() / "drives.lock");
-    SettingsCache& cache = Cache();
-    std::lock_guard lock(cache.lock);
-    SettingsMap drives = cache.Current();
-    if (!cache.readable) return false;  // never overwrite settings that could not be read
-    change(drives);
-    for (const auto& [letter, settings] : drives) files::ForgetDriveUsage(letter);
-    int fd = files::ReplaceFile(SettingsFile(), FormatSettings(drives));
-    if (fd < 0) return false;
-    cache.version.Remember(fd);
-    cache.drives = std::move(drives);
+    {
+        SettingsCache& cache = Cache();
+        std::lock_guard lock(cache.lock);
+        SettingsMap drives = cache.Current();
+        if (!cache.readable) return false;  // never overwrite settings that could not be read
+        change(drives);
+        int fd = files::ReplaceFile(SettingsFile(), FormatSettings(drives));
+        if (fd < 0) return false;
+        cache.version.Remember(fd);
+        cache.drives = std::move(drives);
+    }
+    // Writes made while the drive had no quota were never charged. A quota
+    // guard looks the settings up before it takes the ledger, so the ledger
+    // is taken here only once the settings are no longer held.
+    files::ForgetDriveUsage(letter);
     return true;
 }
 
@@ -232,14 +237,14 @@ bool AddDrive(char letter, const DriveSettings& settings)
     std::error_code error;
     fs::create_directories(DriveFolder(letter), error);
     if (!IsPresent(letter)) return false;
-    return ChangeSettings([&](SettingsMap& drives) { drives[letter] = settings; });
+    return ChangeSettings(letter, [&](SettingsMap& drives) { drives[letter] = settings; });
 }
 
 bool SetDriveQuota(char letter, std::optional<uint64_t> quotaBytes)
 {
     letter = NormalLetter(letter);
     if (!letter || !IsPresent(letter)) return false;
-    return ChangeSettings([&](SettingsMap& drives) { drives[letter].quotaBytes = quotaBytes; });
+    return ChangeSettings(letter, [&](SettingsMap& drives) { drives[letter].quotaBytes = quotaBytes; });
 }
 
 std::optional<DriveSettings> FindDrive(char letter)
