@@ -162,8 +162,11 @@ DWORD Move(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
         uint64_t removed = replacing ? static_cast<uint64_t>(targetStatus.st_size) : 0;
         if (quota.Active() && otherDrive) added = BytesIn(source.path, sourceStatus);
         if (DWORD refused = quota.Allow(added > removed ? added - removed : 0)) return refused;
+        // What comes is charged before the move and what goes after it, so
+        // that dying in between leaves the ledger high, never low.
+        quota.Charge(static_cast<int64_t>(added));
         error = Rename(source, target, sourceStatus, replacing, flags);
-        if (!error) quota.Charge(static_cast<int64_t>(added) - static_cast<int64_t>(removed));
+        quota.Charge(-static_cast<int64_t>(error ? added : removed));
     }
     if (!error && sourceQuota) {
         platform::files::QuotaGuard quota(source.drive, sourceQuota);
@@ -202,14 +205,15 @@ DWORD Copy(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
     DWORD disposition = failIfExists ? CREATE_NEW : CREATE_ALWAYS;
     if (DWORD error = OpenHostFile(newFileName, OpenRequest{GENERIC_WRITE, 0, disposition, 0}, target, existed))
         return error;
+    quota.Charge(static_cast<int64_t>(size));  // before the bytes come, as a write does
     if (!CopyBytes(source->Descriptor(), target->Descriptor())) {
         DWORD error = ErrorFromErrno(errno, targetHost.path);
         target.reset();
         ::unlink(targetHost.path.c_str());
-        quota.Charge(-static_cast<int64_t>(replaced));
+        quota.Charge(-static_cast<int64_t>(size + replaced));
         return error;
     }
-    quota.Charge(static_cast<int64_t>(size) - static_cast<int64_t>(replaced));
+    quota.Charge(-static_cast<int64_t>(replaced));
     // Windows copies the attributes and the time of the last write.
     struct timespec times[2] = {{0, UTIME_NOW}, sourceStatus.st_mtim};
     ::futimens(target->Descriptor(), times);

@@ -121,6 +121,9 @@ DWORD OpenFile::Write(const void* buffer, size_t size, std::optional<uint64_t> o
         uint64_t start = offset ? *offset : m_append ? end : static_cast<uint64_t>(::lseek(m_fd, 0, SEEK_CUR));
         growth = start + size > end ? start + size - end : 0;
         if (DWORD error = quota.Allow(growth)) return error;
+        // Charged first: a process that dies mid-write leaves the ledger
+        // high, which the next refusal corrects, never low.
+        quota.Charge(static_cast<int64_t>(growth));
     }
     const auto* bytes = static_cast<const char*>(buffer);
     DWORD error = ERROR_SUCCESS;
@@ -134,7 +137,7 @@ DWORD OpenFile::Write(const void* buffer, size_t size, std::optional<uint64_t> o
         }
         done += static_cast<size_t>(put);
     }
-    quota.Charge(static_cast<int64_t>(std::min<uint64_t>(growth, done)));
+    quota.Charge(-static_cast<int64_t>(growth - std::min<uint64_t>(growth, done)));
     return error;
 }
 
@@ -146,8 +149,13 @@ DWORD OpenFile::Resize(uint64_t size)
     if (::fstat(m_fd, &status) != 0) return ErrorFromErrno(errno, {});
     auto end = static_cast<uint64_t>(status.st_size);
     if (DWORD error = quota.Allow(size > end ? size - end : 0)) return error;
-    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) return ErrorFromErrno(errno, {});
-    quota.Charge(static_cast<int64_t>(size) - static_cast<int64_t>(end));
+    int64_t change = static_cast<int64_t>(size) - static_cast<int64_t>(end);
+    if (change > 0) quota.Charge(change);
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
+        if (change > 0) quota.Charge(-change);
+        return ErrorFromErrno(errno, {});
+    }
+    if (change < 0) quota.Charge(change);
     return ERROR_SUCCESS;
 }
 

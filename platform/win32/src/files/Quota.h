@@ -3,7 +3,9 @@
 // Walking a drive to add up its files costs as much as the drive holds, so
 // the bytes used on a drive with a quota are kept in a ledger shared by the
 // machine's processes (drives/<letter>.used, flock), which each change made
-// through the file calls moves by what it added or removed. The ledger is
+// through the file calls moves by what it added (charged before the change)
+// or removed (after it), so a process dying mid-change leaves the ledger
+// high rather than low. The ledger is
 // made by one walk when missing, walked again whenever a write would pass
 // the quota by its count (files may have been removed behind its back) and
 // whenever the free space is asked for, and emptied when the drive's
