@@ -2,19 +2,14 @@
 
 #include <cstring>
 
+#include "TextConversion.h"
+
 FilterDescriptor* g_filterDescriptors = nullptr;
 int g_deviceIndex = 0;
 
 namespace {
 
 const char kEveryDevice[] = "CLASS_FILTER";
-
-void CopyName(const char* text, char* out)
-{
-    size_t length = text ? strnlen(text, 127) : 0;
-    if (length) std::memcpy(out, text, length);
-    out[length] = '\0';
-}
 
 }  // namespace
 
@@ -29,7 +24,7 @@ FilterDescriptor::FilterDescriptor(int rank, const CLSID* clsid, const GUID* cat
       m_szRequestedName{},
       m_nRank(rank)
 {
-    CopyName(friendlyName, m_szFriendlyName);
+    CopyAnsi(friendlyName, m_szFriendlyName, sizeof m_szFriendlyName);
     std::memcpy(m_szRequestedName, m_szFriendlyName, sizeof m_szRequestedName);
     FilterDescriptor** link = &g_filterDescriptors;
     while (*link && (*link)->m_nRank < rank) link = &(*link)->m_pNext;
@@ -57,7 +52,7 @@ BOOL FilterDescriptor::MatchName(const GUID* category, const char* friendlyName)
 {
     m_bByName = 1;
     if (!m_pCategory || !category || std::memcmp(m_pCategory, category, sizeof(GUID)) != 0) return FALSE;
-    CopyName(friendlyName, m_szRequestedName);
+    CopyAnsi(friendlyName, m_szRequestedName, sizeof m_szRequestedName);
     return std::strcmp(m_szFriendlyName, kEveryDevice) == 0 ||
            (friendlyName && std::strcmp(m_szFriendlyName, friendlyName) == 0);
 }

@@ -18,13 +18,6 @@ bool NamesMatch(const char* device, const char* wanted)
     return std::memcmp(device, wanted, shorter - 1) == 0;
 }
 
-void CopyName(const char* text, char* out, size_t capacity)
-{
-    size_t length = text ? std::min(std::strlen(text), capacity - 1) : 0;
-    if (length) std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
 }  // namespace
 
 CFilterWrapper::CFilterWrapper(CRootGraph* graph, const CLSID* clsid)
@@ -81,14 +74,14 @@ void CFilterWrapper::BindByName(const GUID* category, const char* wanted, int mo
         if (mode != 0) {
             if (match) return true;
             lastBind = moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&m_pFilter));
-            CopyName(device, m_szFriendlyName, sizeof m_szFriendlyName);
+            CopyAnsi(device, m_szFriendlyName, sizeof m_szFriendlyName);
             return false;
         }
         if (!match) return true;
         // Every earlier match is bound once and let go again, as the index
         // counts bound devices.
         lastBind = moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&m_pFilter));
-        CopyName(device, m_szFriendlyName, sizeof m_szFriendlyName);
+        CopyAnsi(device, m_szFriendlyName, sizeof m_szFriendlyName);
         if (matches++ == g_deviceIndex) return false;
         if (m_pFilter) m_pFilter->Release();
         m_pFilter = nullptr;
@@ -195,7 +188,7 @@ BOOL CFilterWrapper::IsInGraph()
 
 const char* CFilterWrapper::GetName() { return m_szName; }
 
-void CFilterWrapper::SetName(const char* name) { CopyName(name, m_szName, sizeof m_szName); }
+void CFilterWrapper::SetName(const char* name) { CopyAnsi(name, m_szName, sizeof m_szName); }
 
 HRESULT CFilterWrapper::HasPropertyPages(BOOL* has)
 {

@@ -1,6 +1,7 @@
 #include "TextConversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -8,7 +9,25 @@ namespace {
 // UTF-8 continuation bytes are 10xxxxxx.
 bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// How much of a text of `length` bytes fits `capacity` bytes with the
+// terminator, ending before a character that would not fit whole.
+size_t FittingLength(const char* text, size_t length, size_t capacity)
+{
+    if (length < capacity) return length;
+    size_t fitting = capacity - 1;
+    while (fitting > 0 && ContinuesCharacter(text[fitting])) --fitting;
+    return fitting;
+}
+
 }  // namespace
+
+void CopyAnsi(const char* text, char* out, size_t capacity)
+{
+    if (!out || capacity == 0) return;
+    size_t length = text ? FittingLength(text, strnlen(text, capacity), capacity) : 0;
+    std::copy_n(text ? text : "", length, out);
+    out[length] = '\0';
+}
 
 void WideToAnsi(LPCWSTR text, char* out, size_t capacity)
 {
@@ -19,10 +38,7 @@ void WideToAnsi(LPCWSTR text, char* out, size_t capacity)
     if (needed <= 0) return;
     std::vector<char> full(static_cast<size_t>(needed));
     WideCharToMultiByte(CP_ACP, 0, text, -1, full.data(), needed, nullptr, nullptr);
-    size_t length = std::min(full.size() - 1, capacity - 1);
-    if (length < full.size() - 1) {
-        while (length > 0 && ContinuesCharacter(full[length])) --length;
-    }
+    size_t length = FittingLength(full.data(), full.size() - 1, capacity);
     std::copy_n(full.data(), length, out);
     out[length] = '\0';
 }

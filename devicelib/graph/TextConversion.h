@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+// Copies a text of the system code page into `out` (capacity bytes with the
+// terminator), cut on a character boundary when it does not fit. A null
+// text gives "".
+void CopyAnsi(const char* text, char* out, size_t capacity);
 // Converts into `out` (capacity bytes with the terminator), cut on a
 // character boundary when it does not fit. A null text gives "".
 void WideToAnsi(LPCWSTR text, char* out, size_t capacity);

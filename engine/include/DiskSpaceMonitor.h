@@ -23,7 +23,7 @@ public:
     // listing them.
     BOOL Init(HWND hOwner);
     // Watches the drive of that root from now on; 0 when it is not a fixed
-    // drive of the list.
+    // drive of the list, and then no drive is watched.
     BOOL SetDrive(LPCTSTR lpszRoot, int nThresholdMB);
     void Start(UINT nPeriod);
     void Stop();

@@ -140,10 +140,14 @@ public:
     BOOL SetTime(LPCTSTR section, LPCTSTR key, const CTime& value) { return GetSection(section)->SetTime(key, value); }
 
 private:
+    // Appended after the others; lookups reach it only when it is the first
+    // of its name.
+    CIniSection* AddSection(LPCTSTR lpszSection);
     void TakeLine(const CString& strLine, CIniSection*& pCurrent);
     void WriteSections(CStdioFile& file) const;
 
     CTypedPtrList<CPtrList, CIniSection*> m_sections;
+    CMapStringToPtr m_firstByName;  // the first section of each name
     CString m_strError;
     CString m_strPath;
 };

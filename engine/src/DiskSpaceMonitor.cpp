@@ -32,9 +32,13 @@ BOOL CDiskSpaceMonitor::Init(HWND hOwner)
 
 BOOL CDiskSpaceMonitor::SetDrive(LPCTSTR lpszRoot, int nThresholdMB)
 {
-    CDriveInfo* pDrive = m_drives.FindByRoot(lpszRoot);
-    if (pDrive == nullptr) return FALSE;
-    m_pDrive = pDrive;
+    // A root that is not a fixed drive of the list leaves nothing watched,
+    // not the drive watched before.
+    m_pDrive = m_drives.FindByRoot(lpszRoot);
+    if (m_pDrive == nullptr) {
+        m_strRoot.Empty();
+        return FALSE;
+    }
     m_strRoot = lpszRoot;
     m_nThresholdMB = nThresholdMB;
     return TRUE;

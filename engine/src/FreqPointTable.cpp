@@ -1,5 +1,6 @@
 #include "FreqPointTable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "IniFile.h"
@@ -19,11 +20,12 @@ CFreqPointSection* ParseHeader(const CString& strLine)
     char chOpen, chFirst, chSecond;
     int nCode, nKind, nCount;
     if (sscanf(strLine, "%c%d%c%d%c%d", &chOpen, &nCode, &chFirst, &nKind, &chSecond, &nCount) != 6) return nullptr;
-    // A count beyond any real table would only make a hostile file allocate.
-    if (nCount <= 0 || nCount > kMaxDeclaredCount) return nullptr;
+    if (nCount <= 0) return nullptr;
     CString strName = strLine.Mid(strLine.ReverseFind(',') + 1);
     strName.TrimRight(']');
-    return new CFreqPointSection(nCode, nKind, nCount, strName);
+    // A count beyond any real table would only make a hostile file allocate;
+    // the values the file really gives still grow the section past the cap.
+    return new CFreqPointSection(nCode, nKind, std::min(nCount, kMaxDeclaredCount), strName);
 }
 
 }  // namespace

@@ -225,25 +225,27 @@ CIniFile::~CIniFile() { RemoveAll(); }
 
 void CIniFile::RemoveAll()
 {
+    m_firstByName.RemoveAll();
     while (!m_sections.IsEmpty()) delete m_sections.RemoveHead();
 }
 
 CIniSection* CIniFile::FindSection(LPCTSTR lpszSection) const
 {
-    for (POSITION pos = m_sections.GetHeadPosition(); pos != nullptr;) {
-        CIniSection* pSection = m_sections.GetNext(pos);
-        if (pSection->GetName() == lpszSection) return pSection;
-    }
-    return nullptr;
+    void* pSection = nullptr;
+    return m_firstByName.Lookup(lpszSection, pSection) ? static_cast<CIniSection*>(pSection) : nullptr;
 }
 
 CIniSection* CIniFile::GetSection(LPCTSTR lpszSection)
 {
     CIniSection* pSection = FindSection(lpszSection);
-    if (pSection == nullptr) {
-        pSection = new CIniSection(lpszSection);
-        m_sections.AddTail(pSection);
-    }
+    return pSection != nullptr ? pSection : AddSection(lpszSection);
+}
+
+CIniSection* CIniFile::AddSection(LPCTSTR lpszSection)
+{
+    auto* pSection = new CIniSection(lpszSection);
+    m_sections.AddTail(pSection);
+    if (FindSection(lpszSection) == nullptr) m_firstByName.SetAt(lpszSection, pSection);
     return pSection;
 }
 
@@ -284,8 +286,7 @@ void CIniFile::TakeLine(const CString& strLine, CIniSection*& pCurrent)
     if (strLine.IsEmpty()) return;
     if (strLine[0] == '[') {
         // A repeated name makes a second section, which lookups never reach.
-        pCurrent = new CIniSection(strLine.Mid(1, strLine.GetLength() - 2));
-        m_sections.AddTail(pCurrent);
+        pCurrent = AddSection(strLine.Mid(1, strLine.GetLength() - 2));
         return;
     }
     int nEquals = strLine.Find('=');

@@ -162,7 +162,21 @@ TEST_F(FreqPointTableTest, HeadersNameSectionsAndValuesFillThem)
     EXPECT_THAT(Find(7, "", 1), ElementsAre(1.0f, 2.0f, 3.0f, 4.0f));
     EXPECT_THAT(Find(0, "Two", 1), ElementsAre(1.0f, 2.0f, 3.0f, 4.0f)) << "trailing ']'s are not part of the name";
     EXPECT_THAT(Find(8, "", 1), ElementsAre(1.0f, 2.0f, 0.0f, 0.0f));
-    EXPECT_TRUE(Find(9, "Hostile", 1).empty());
+    std::vector<float> hostile = Find(9, "Hostile", 1);
+    ASSERT_EQ(hostile.size(), 10000u) << "a huge declared count is capped, not dropped";
+    EXPECT_EQ(hostile[0], 3.0f);
+    EXPECT_EQ(hostile[9999], 0.0f);
+}
+
+TEST_F(FreqPointTableTest, ValuesBeyondACappedCountStillGrowTheSection)
+{
+    std::string text = "[86,0,50000,China]\r\n";
+    for (int i = 0; i < 10002; i++) text += std::to_string(48 + i) + "\r\n";
+    Load(text);
+    std::vector<float> values = Find(86, "", 0);
+    ASSERT_EQ(values.size(), 10002u);
+    EXPECT_EQ(values.front(), 48.0f);
+    EXPECT_EQ(values.back(), 10049.0f);
 }
 
 TEST_F(FreqPointTableTest, FindNeedsTheKindAndThenTheCodeOrTheNameWithoutCase)

@@ -138,6 +138,23 @@ TEST_F(DiskSpaceMonitorTest, OnlyFixedDrivesCanBeWatched)
     EXPECT_FALSE(monitor.SetDrive("F:\\", 300));
 }
 
+TEST_F(DiskSpaceMonitorTest, AimingAtADriveThatIsNotListedLeavesNothingWatched)
+{
+    AddFixedDrive('D', 50 * kMB);
+    platform::DriveSettings removable;
+    removable.kind = platform::DriveKind::Removable;
+    ASSERT_TRUE(platform::AddDrive('E', removable));
+    CDiskSpaceMonitor monitor;
+    ASSERT_TRUE(monitor.Init(m_hOwner));
+    ASSERT_TRUE(monitor.SetDrive("D:\\", 100));
+    EXPECT_FALSE(monitor.SetDrive("E:\\", 100));
+    monitor.Check();
+    ASSERT_TRUE(monitor.Init(m_hOwner));
+    monitor.Check();
+    platform::user::PumpUntilIdle();
+    EXPECT_TRUE(g_diskFull.empty()) << "the drive watched before is no longer watched";
+}
+
 TEST_F(DiskSpaceMonitorTest, FillingTheListAgainKeepsWatchingTheSameDrive)
 {
     AddFixedDrive('D', 50 * kMB);

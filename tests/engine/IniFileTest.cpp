@@ -1,10 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "IniFile.h"
@@ -240,6 +249,78 @@ TEST_F(IniFileTest, AWriteThatRunsOutOfSpaceKeepsTheOldFileAndFails)
     EXPECT_STREQ(ini.GetErrorText(), "Unable to write file!");
     EXPECT_EQ(HostText(path), before);
     EXPECT_EQ(platform::DriveUsedBytes('D'), before.size()) << "the partial copy is removed";
+}
+
+// One generation of a settings file: every key holds the generation's
+// number, so a file mixed from two saves or cut short is seen at once.
+constexpr int kGenerationKeys = 200;
+
+BOOL SaveGeneration(const char* path, int generation)
+{
+    CIniFile ini(path);
+    for (int i = 0; i < kGenerationKeys; i++) {
+        CString key, value;
+        key.Format("Key%d", i);
+        value.Format("generation %d", generation);
+        ini.SetString("Save", key, value);
+    }
+    return ini.Write();
+}
+
+// The generation the file holds whole, read as an outside reader would:
+// "[Save]" and one line per key, each ended by CR LF; -1 for anything else.
+int WholeGeneration(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != "[Save]\r") return -1;
+    std::vector<bool> seen(kGenerationKeys, false);
+    int generation = -1, count = 0;
+    while (std::getline(lines, line)) {
+        int key = -1, value = -1;
+        char end = 0;
+        if (std::sscanf(line.c_str(), "Key%d=generation %d%c", &key, &value, &end) != 3 || end != '\r') return -1;
+        if (key < 0 || key >= kGenerationKeys || seen[key] || (generation >= 0 && value != generation)) return -1;
+        seen[key] = true;
+        generation = value;
+        count++;
+    }
+    return count == kGenerationKeys && text.back() == '\n' ? generation : -1;
+}
+
+// Saves of two files, over and over in a child process that is killed at
+// a random moment, many times: each file is afterwards one whole
+// generation, and beside it lies at most its one temporary file, which the
+// next save removes.
+TEST_F(IniFileTest, SavesKilledAtAnyMomentLeaveWholeFilesAndOneTemporaryFileEach)
+{
+    ASSERT_TRUE(CreateDirectoryA("C:\\Saves", nullptr));
+    const char* const targets[] = {"C:\\Saves\\First.ini", "C:\\Saves\\Second.ini"};
+    for (const char* target : targets) ASSERT_TRUE(SaveGeneration(target, 0));
+    std::mt19937 random(20261217);
+    for (int round = 1; round <= 150; round++) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int generation = round * 1000;; generation++)
+                for (const char* target : targets) SaveGeneration(target, generation);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        kill(child, SIGKILL);
+        ASSERT_EQ(child, waitpid(child, nullptr, 0));
+    }
+
+    const std::filesystem::path folder = platform::TranslatePath("C:\\Saves").path;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const std::string& name : names)
+        EXPECT_TRUE(name == "First.ini" || name == "Second.ini" || name == "First.ini.sav" || name == "Second.ini.sav")
+            << name;
+    for (const char* target : targets) EXPECT_GE(WholeGeneration(HostText(target)), 0) << target;
+
+    for (const char* target : targets) ASSERT_TRUE(SaveGeneration(target, 1));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    for (const char* target : targets) EXPECT_EQ(WholeGeneration(HostText(target)), 1) << target;
 }
 
 // Reads `text` as the value of one key through a section getter.

@@ -1,11 +1,29 @@
 // Makes the machine that ORVANE_MACHINE names (or the default one): drive C:
 // with its Windows and program folders, the registry folder, and the default
 // simulated hardware when the machine has none yet. Running it again changes
-// nothing that is already there.
+// nothing that is already there, but says what is wrong in a hardware.ini
+// that was edited by hand.
 #include <cstdio>
 
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
+
+namespace {
+
+// Each problem on a line of its own, "<file>:<line>: what", and how to get
+// the default hardware back. False when the file gives no hardware at all.
+bool ReportHardwareProblems()
+{
+    const std::filesystem::path file = platform::HardwareFile();
+    platform::hardware::HardwareDescription hardware = platform::hardware::ReadHardwareFile(file);
+    for (const std::string& problem : hardware.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    if (!hardware.problems.empty())
+        std::fprintf(stderr, "To get the default hardware back, delete %s: scripts/run.sh writes it again.\n",
+                     file.c_str());
+    return !hardware.boards.empty() || hardware.problems.empty();
+}
+
+}  // namespace
 
 int main()
 {
@@ -15,6 +33,7 @@ int main()
         std::fprintf(stderr, "cannot write %s\n", platform::HardwareFile().c_str());
         return 1;
     }
+    if (!ReportHardwareProblems()) return 1;
     std::printf("%s\n", root.c_str());
     return 0;
 }

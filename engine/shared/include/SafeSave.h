@@ -1,16 +1,21 @@
 // A save that cannot leave a truncated file behind. The caller writes the
 // whole content to a temporary file in the target's folder and closes it;
-// Commit then puts that file in the target's place in one step. A save that
-// fails part-way (a full disk, a vanished drive) never commits: the target
-// keeps its old content and the temporary file is removed.
+// Commit puts that file on the disk and then in the target's place in one
+// step. A save that fails part-way (a full disk, a vanished drive) never
+// commits: the target keeps its old content and the temporary file is
+// removed.
+//
+// Each target has one temporary name, the target's with ".sav" added, so a
+// save cut short by the process dying leaves at most that one file, which
+// the next save of the target replaces.
 #pragma once
 
 #include <afx.h>
 
 class CSafeSave {
 public:
-    // Makes the temporary file; GetTempName is empty when that fails (the
-    // folder is missing or cannot be written).
+    // Removes a temporary file an earlier save left; GetTempName is empty
+    // when the target's folder cannot be named or the name would be too long.
     explicit CSafeSave(LPCTSTR lpszTarget);
     // Removes the temporary file unless it was committed.
     ~CSafeSave();
@@ -18,7 +23,8 @@ public:
     CSafeSave& operator=(const CSafeSave&) = delete;
 
     const CString& GetTempName() const { return m_strTemp; }
-    // Replaces the target by the temporary file, which must be closed.
+    // Flushes the temporary file (which must be closed) to the disk, replaces
+    // the target by it and flushes the folder, as the registry does.
     BOOL Commit();
 
 private:

@@ -1,29 +1,28 @@
 #include "SafeSave.h"
 
-#include <algorithm>
-
 namespace {
 
-// The folder of a path with its last separator kept, so that the temporary
-// name is built with the separator the path itself uses.
-CString FolderWithSeparator(LPCTSTR lpszPath)
+const char kTempSuffix[] = ".sav";
+
+// Forces the bytes of a closed file to the disk.
+BOOL FlushToDisk(LPCTSTR lpszPath)
 {
-    char szFull[MAX_PATH] = {};
-    DWORD dwLength = GetFullPathName(lpszPath, MAX_PATH, szFull, nullptr);
-    if (dwLength == 0 || dwLength >= MAX_PATH) return CString();
-    CString strFull(szFull);
-    int nSeparator = std::max(strFull.ReverseFind('\\'), strFull.ReverseFind('/'));
-    return nSeparator < 0 ? CString() : strFull.Left(nSeparator + 1);
+    HANDLE hFile = CreateFile(lpszPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return FALSE;
+    BOOL bFlushed = FlushFileBuffers(hFile);
+    CloseHandle(hFile);
+    return bFlushed;
 }
 
 }  // namespace
 
 CSafeSave::CSafeSave(LPCTSTR lpszTarget) : m_strTarget(lpszTarget)
 {
-    if (m_strTarget.IsEmpty()) return;
-    CString strFolder = FolderWithSeparator(lpszTarget);
-    char szTemp[MAX_PATH] = {};
-    if (!strFolder.IsEmpty() && GetTempFileName(strFolder, "sav", 0, szTemp) != 0) m_strTemp = szTemp;
+    char szFull[MAX_PATH] = {};
+    DWORD dwLength = m_strTarget.IsEmpty() ? 0 : GetFullPathName(lpszTarget, MAX_PATH, szFull, nullptr);
+    if (dwLength == 0 || dwLength + sizeof kTempSuffix > MAX_PATH) return;
+    m_strTemp = CString(szFull) + kTempSuffix;
+    DeleteFile(m_strTemp);
 }
 
 CSafeSave::~CSafeSave()
@@ -33,7 +32,8 @@ CSafeSave::~CSafeSave()
 
 BOOL CSafeSave::Commit()
 {
-    if (m_strTemp.IsEmpty() || !MoveFileEx(m_strTemp, m_strTarget, MOVEFILE_REPLACE_EXISTING)) return FALSE;
+    if (m_strTemp.IsEmpty() || !FlushToDisk(m_strTemp)) return FALSE;
+    if (!MoveFileEx(m_strTemp, m_strTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FALSE;
     m_strTemp.Empty();
     return TRUE;
 }

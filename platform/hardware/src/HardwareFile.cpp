@@ -11,6 +11,7 @@
 #include <sstream>
 #include <strings.h>
 #include <system_error>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "platform/machine.h"
@@ -117,7 +118,7 @@ struct BoardSection {
 
 class Parser {
 public:
-    explicit Parser(HardwareDescription& hardware) : m_hardware(hardware) {}
+    Parser(HardwareDescription& hardware, std::string_view source) : m_hardware(hardware), m_source(source) {}
 
     void Run(std::string_view text)
     {
@@ -134,9 +135,12 @@ public:
 private:
     enum class Section { None, Air, Board, Unknown };
 
+    // "<file>:<line>: what" as compilers write it, so that editors find the
+    // line; "line <line>: what" for a text without a file.
     void Problem(int line, const std::string& what)
     {
-        m_hardware.problems.push_back("line " + std::to_string(line) + ": " + what);
+        std::string where = m_source.empty() ? "line " + std::to_string(line) : m_source + ":" + std::to_string(line);
+        m_hardware.problems.push_back(where + ": " + what);
     }
 
     void TakeLine(int number, std::string_view line)
@@ -182,9 +186,7 @@ private:
             m_section = Section::Air;
         } else if (words.size() == 2 && SameText(words[0], "board")) {
             std::string id(words[1]);
-            bool taken = std::any_of(m_boards.begin(), m_boards.end(),
-                                     [&id](const BoardSection& board) { return board.id == id; });
-            if (taken) {
+            if (!m_boardIds.insert(id).second) {
                 Problem(number, "a second board \"" + id + "\"; ignored");
                 return;
             }
@@ -309,8 +311,10 @@ private:
     }
 
     HardwareDescription& m_hardware;
+    std::string m_source;
     Section m_section = Section::None;
     std::vector<BoardSection> m_boards;
+    std::unordered_set<std::string> m_boardIds;
 };
 
 const char kFileHeader[] =
@@ -372,10 +376,10 @@ const char* ChipKindName(ChipKind kind)
 
 // Reads the ini text line by line; see HardwareFile.h for the format. Board
 // sections are resolved at the end, so their keys may come in any order.
-HardwareDescription ParseHardwareIni(std::string_view text)
+HardwareDescription ParseHardwareIni(std::string_view text, std::string_view source)
 {
     HardwareDescription hardware;
-    Parser(hardware).Run(text);
+    Parser(hardware, source).Run(text);
     return hardware;
 }
 
@@ -433,7 +437,7 @@ HardwareDescription ReadHardwareFile(const fs::path& file)
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseHardwareIni(text.str());
+    return ParseHardwareIni(text.str(), file.string());
 }
 
 bool WriteHardwareFile(const fs::path& file, const HardwareDescription& hardware)

@@ -21,6 +21,7 @@
 
 #include <bit>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the archive writes host numbers as little-endian");
@@ -60,6 +61,14 @@ public:
     // The schema of the object being loaded (for versionable classes).
     UINT GetObjectSchema();
     void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
+
+    // Loading: how many indices the archive has given out so far, and the
+    // objects given one since such a count. The archive forgets those
+    // objects, so that a later reference to one is a bad index rather than
+    // a pointer to a deleted object: a collection whose load breaks off
+    // deletes what it read with these.
+    DWORD GetLoadedCount() const { return static_cast<DWORD>(m_loadArray.size()); }
+    std::unordered_set<CObject*> ForgetObjectsLoadedSince(DWORD nCount);
 
     CObject* ReadObject(const CRuntimeClass* pClass);
     void WriteObject(const CObject* pOb);

@@ -18,11 +18,9 @@ AFX_DECLARE_COLLECTION(CWordArray, DECLARE_SERIAL, CArray<WORD, WORD>)
 AFX_DECLARE_COLLECTION(CDWordArray, DECLARE_SERIAL, CArray<DWORD, DWORD>)
 AFX_DECLARE_COLLECTION(CUIntArray, DECLARE_DYNAMIC, CArray<UINT, UINT>)
 AFX_DECLARE_COLLECTION(CPtrArray, DECLARE_DYNAMIC, CArray<void*, void*>)
-AFX_DECLARE_COLLECTION(CObArray, DECLARE_SERIAL, CArray<CObject*, CObject*>)
 AFX_DECLARE_COLLECTION(CStringArray, DECLARE_SERIAL, CArray<CString, LPCTSTR>)
 
 AFX_DECLARE_COLLECTION(CPtrList, DECLARE_DYNAMIC, CList<void*, void*>)
-AFX_DECLARE_COLLECTION(CObList, DECLARE_SERIAL, CList<CObject*, CObject*>)
 AFX_DECLARE_COLLECTION(CStringList, DECLARE_SERIAL, CList<CString, LPCTSTR>)
 
 AFX_DECLARE_COLLECTION(CMapPtrToPtr, DECLARE_DYNAMIC, CMap<void*, void*, void*, void*>)
@@ -32,5 +30,23 @@ AFX_DECLARE_COLLECTION(CMapStringToOb, DECLARE_DYNAMIC, CMap<CString, LPCTSTR, C
 AFX_DECLARE_COLLECTION(CMapStringToString, DECLARE_DYNAMIC, CMap<CString, LPCTSTR, CString, LPCTSTR>)
 
 #undef AFX_DECLARE_COLLECTION
+
+// Arrays and lists of objects own nothing, as with the framework, except
+// after a load that breaks off: the objects that load made are deleted and
+// taken out again, since the caller cannot tell them from the others and
+// would leak them. The exception is then passed on.
+class CObArray : public CArray<CObject*, CObject*> {
+    DECLARE_SERIAL(CObArray)
+    using AfxBase = CArray<CObject*, CObject*>;
+    using AfxBase::AfxBase;
+    void Serialize(CArchive& ar) override;
+};
+
+class CObList : public CList<CObject*, CObject*> {
+    DECLARE_SERIAL(CObList)
+    using AfxBase = CList<CObject*, CObject*>;
+    using AfxBase::AfxBase;
+    void Serialize(CArchive& ar) override;
+};
 
 #endif

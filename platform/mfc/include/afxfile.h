@@ -83,11 +83,17 @@ protected:
     CString m_strFileName;
 };
 
+// Reads and writes are buffered, as the framework's C stream is: written
+// text reaches the file when the buffer fills and at Flush, Close, a seek, a
+// read or destruction, so an error of a buffered write (a full disk) is
+// thrown there. Abort and destruction write what is buffered and drop any
+// error.
 class CStdioFile : public CFile {
     DECLARE_DYNAMIC(CStdioFile)
 public:
     CStdioFile() = default;
     CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags);
+    ~CStdioFile() override;
 
     // Text mode unless typeBinary is given. modeWrite without modeCreate, and
     // modeCreate with modeNoTruncate, append every write at the end.
@@ -97,7 +103,9 @@ public:
     void Write(const void* lpBuf, UINT nCount) override;
     LONG Seek(LONG lOff, UINT nFrom) override;
     DWORD GetPosition() const override;
+    DWORD GetLength() const override;
     void SetLength(DWORD dwNewLen) override;
+    void Flush() override;
     void Close() override;
     void Abort() override;
 
@@ -115,11 +123,14 @@ private:
     int ReadChar();  // text mode: CR LF comes as one "\n"
     // Gives bytes read ahead back to the file, before writing or seeking.
     void DropReadAhead();
+    // Writes the buffered bytes out; they are dropped when that fails.
+    void WriteBuffered();
 
     BOOL m_bText = TRUE;
     BOOL m_bAppend = FALSE;
     std::string m_readAhead;
     size_t m_readPos = 0;
+    std::string m_writeBuffer;  // bytes as they go to the file, CR LF made
 };
 
 #endif

@@ -505,13 +505,16 @@ public:
     void GetNextAssoc(POSITION& rNextPosition, KEY& rKey, VALUE& rValue) const;
 
     UINT GetHashTableSize() const { return m_nHashTableSize; }
-    // Takes effect while the map is empty.
+    // Takes effect while the map is empty. Unlike the framework's, the table
+    // also grows by itself once it holds twice as many entries as buckets,
+    // so that a map filled from a large file stays fast to fill and search.
     void InitHashTable(UINT hashSize, BOOL bAllocNow = TRUE);
 
 private:
     static UINT Hash(ARG_KEY key) { return HashKey(key); }
     CAssoc* Find(ARG_KEY key) const;
     const CAssoc* FirstFrom(UINT nBucket) const;
+    void Rehash(UINT nHashSize);
 
     std::vector<CAssoc*> m_table;  // allocated on the first insertion
     UINT m_nHashTableSize = 17;
@@ -536,9 +539,28 @@ VALUE& CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::operator[](ARG_KEY key)
     if (m_table.empty()) m_table.assign(m_nHashTableSize, nullptr);
     UINT nHash = Hash(key);
     CAssoc*& rBucket = m_table[nHash % m_nHashTableSize];
-    rBucket = new CAssoc{rBucket, nHash, KEY(key), VALUE()};
+    CAssoc* pAssoc = new CAssoc{rBucket, nHash, KEY(key), VALUE()};
+    rBucket = pAssoc;
     m_nCount++;
-    return rBucket->value;
+    if (static_cast<UINT>(m_nCount) > 2 * m_nHashTableSize) Rehash(2 * m_nHashTableSize + 1);
+    return pAssoc->value;
+}
+
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Rehash(UINT nHashSize)
+{
+    std::vector<CAssoc*> table(nHashSize, nullptr);
+    for (CAssoc* pAssoc : m_table) {
+        while (pAssoc) {
+            CAssoc* pNext = pAssoc->pNext;
+            CAssoc*& rBucket = table[pAssoc->nHashValue % nHashSize];
+            pAssoc->pNext = rBucket;
+            rBucket = pAssoc;
+            pAssoc = pNext;
+        }
+    }
+    m_table.swap(table);
+    m_nHashTableSize = nHashSize;
 }
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>

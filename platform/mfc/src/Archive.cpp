@@ -308,6 +308,18 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
     return const_cast<CRuntimeClass*>(pClassRef);
 }
 
+std::unordered_set<CObject*> CArchive::ForgetObjectsLoadedSince(DWORD nCount)
+{
+    std::unordered_set<CObject*> objects;
+    for (size_t i = nCount; i < m_loadArray.size(); i++) {
+        LoadEntry& entry = m_loadArray[i];
+        if (entry.isClass || entry.pointer == nullptr) continue;
+        objects.insert(static_cast<CObject*>(const_cast<void*>(entry.pointer)));
+        entry.pointer = nullptr;
+    }
+    return objects;
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 {
     UINT nSchema = kNoSchema;
@@ -315,7 +327,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
     if (pClassRef == nullptr) {
         if (obTag == wNullTag) return nullptr;
-        if (obTag >= m_loadArray.size() || m_loadArray[obTag].isClass) ThrowArchive(CArchiveException::badIndex);
+        if (obTag >= m_loadArray.size() || m_loadArray[obTag].isClass || m_loadArray[obTag].pointer == nullptr)
+            ThrowArchive(CArchiveException::badIndex);
         auto* pOb = static_cast<CObject*>(const_cast<void*>(m_loadArray[obTag].pointer));
         if (pClassRefRequested && !pOb->IsKindOf(pClassRefRequested)) ThrowArchive(CArchiveException::badClass);
         return pOb;

@@ -1,5 +1,8 @@
 #include <afx.h>
 
+#include <unordered_set>
+#include <vector>
+
 IMPLEMENT_SERIAL(CByteArray, CObject, 0)
 IMPLEMENT_SERIAL(CWordArray, CObject, 0)
 IMPLEMENT_SERIAL(CDWordArray, CObject, 0)
@@ -32,7 +35,50 @@ void SerializeEach(CArchive& ar, T* pElements, int nCount)
     }
 }
 
+// Deletes the objects of `elements` that the archive made since its loaded
+// count was `nLoadedBefore`, each once.
+void DeleteObjectsLoadedSince(CArchive& ar, DWORD nLoadedBefore, const std::vector<CObject*>& elements)
+{
+    std::unordered_set<CObject*> made = ar.ForgetObjectsLoadedSince(nLoadedBefore);
+    for (CObject* pOb : elements)
+        if (made.erase(pOb) != 0) delete pOb;
+}
+
 }  // namespace
+
+void CObArray::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        AfxBase::Serialize(ar);
+        return;
+    }
+    DWORD nLoadedBefore = ar.GetLoadedCount();
+    try {
+        AfxBase::Serialize(ar);
+    } catch (...) {
+        DeleteObjectsLoadedSince(ar, nLoadedBefore, std::vector<CObject*>(GetData(), GetData() + GetSize()));
+        RemoveAll();
+        throw;
+    }
+}
+
+void CObList::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        AfxBase::Serialize(ar);
+        return;
+    }
+    DWORD nLoadedBefore = ar.GetLoadedCount();
+    int nCountBefore = GetCount();
+    try {
+        AfxBase::Serialize(ar);
+    } catch (...) {
+        std::vector<CObject*> added;
+        while (GetCount() > nCountBefore) added.push_back(RemoveTail());
+        DeleteObjectsLoadedSince(ar, nLoadedBefore, added);
+        throw;
+    }
+}
 
 void AFXAPI SerializeElements(CArchive& ar, CString* pElements, int nCount) { SerializeEach(ar, pElements, nCount); }
 

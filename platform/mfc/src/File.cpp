@@ -243,10 +243,16 @@ CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags)
     }
 }
 
+CStdioFile::~CStdioFile()
+{
+    if (m_hFile != INVALID_HANDLE_VALUE && m_bCloseOnDelete) Abort();
+}
+
 BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
     m_readAhead.clear();
     m_readPos = 0;
+    m_writeBuffer.clear();
     if (!CFile::Open(lpszFileName, nOpenFlags & ~typeText, pError)) return FALSE;
     m_bText = !(nOpenFlags & typeBinary);
     m_bAppend = (nOpenFlags & modeCreate) ? (nOpenFlags & modeNoTruncate) != 0 : (nOpenFlags & modeWrite) != 0;
@@ -255,6 +261,7 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEr
 
 int CStdioFile::PeekByte()
 {
+    if (!m_writeBuffer.empty()) WriteBuffered();
     if (m_readPos == m_readAhead.size()) {
         m_readAhead.resize(4096);
         m_readAhead.resize(CFile::Read(m_readAhead.data(), static_cast<UINT>(m_readAhead.size())));
@@ -295,42 +302,78 @@ UINT CStdioFile::Read(void* lpBuf, UINT nCount)
 
 void CStdioFile::Write(const void* lpBuf, UINT nCount)
 {
+    constexpr size_t kBufferSize = 65536;
     DropReadAhead();
-    if (m_bAppend) CFile::Seek(0, end);
+    const char* p = static_cast<const char*>(lpBuf);
     if (!m_bText) {
-        CFile::Write(lpBuf, nCount);
-        return;
+        m_writeBuffer.append(p, nCount);
+    } else {
+        for (const char* pEnd = p + nCount; p < pEnd; p++) {
+            if (*p == '\n') m_writeBuffer += '\r';
+            m_writeBuffer += *p;
+        }
     }
-    std::string text;
-    text.reserve(nCount + nCount / 16);
-    for (const char *p = static_cast<const char*>(lpBuf), *pEnd = p + nCount; p < pEnd; p++) {
-        if (*p == '\n') text += '\r';
-        text += *p;
-    }
-    CFile::Write(text.data(), static_cast<UINT>(text.size()));
+    if (m_writeBuffer.size() >= kBufferSize) WriteBuffered();
+}
+
+void CStdioFile::WriteBuffered()
+{
+    std::string bytes;
+    bytes.swap(m_writeBuffer);
+    if (m_bAppend) CFile::Seek(0, end);
+    CFile::Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
 LONG CStdioFile::Seek(LONG lOff, UINT nFrom)
 {
+    if (!m_writeBuffer.empty()) WriteBuffered();
     DropReadAhead();
     return CFile::Seek(lOff, nFrom);
 }
 
 DWORD CStdioFile::GetPosition() const
 {
+    if (!m_writeBuffer.empty()) {
+        DWORD dwStart = m_bAppend ? CFile::GetLength() : CFile::GetPosition();
+        return dwStart + static_cast<DWORD>(m_writeBuffer.size());
+    }
     return CFile::GetPosition() - static_cast<DWORD>(m_readAhead.size() - m_readPos);
+}
+
+DWORD CStdioFile::GetLength() const
+{
+    DWORD dwLength = CFile::GetLength();
+    if (m_writeBuffer.empty()) return dwLength;
+    DWORD dwEnd = (m_bAppend ? dwLength : CFile::GetPosition()) + static_cast<DWORD>(m_writeBuffer.size());
+    return std::max(dwLength, dwEnd);
 }
 
 void CStdioFile::SetLength(DWORD dwNewLen)
 {
+    if (!m_writeBuffer.empty()) WriteBuffered();
     DropReadAhead();
     CFile::SetLength(dwNewLen);
+}
+
+// As the C stream's flush: the buffered bytes go to the file, which is not
+// forced to the disk.
+void CStdioFile::Flush()
+{
+    if (!m_writeBuffer.empty()) WriteBuffered();
 }
 
 void CStdioFile::Close()
 {
     m_readAhead.clear();
     m_readPos = 0;
+    if (!m_writeBuffer.empty()) {
+        try {
+            WriteBuffered();
+        } catch (CException*) {
+            CFile::Abort();
+            throw;
+        }
+    }
     CFile::Close();
 }
 
@@ -338,6 +381,13 @@ void CStdioFile::Abort()
 {
     m_readAhead.clear();
     m_readPos = 0;
+    if (!m_writeBuffer.empty()) {
+        try {
+            WriteBuffered();
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
     CFile::Abort();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "BusTestSupport.h"
@@ -50,6 +51,16 @@ std::vector<int> StationFrequencies()
     return frequencies;
 }
 
+// The picture carriers every tuner walks by default, in kHz: five low
+// channels, then three runs 8 MHz apart with gaps at 464-471 and 559-607 MHz.
+std::vector<int> DefaultWalkKHz()
+{
+    std::vector<int> carriers = {49750, 57750, 65750, 77250, 85250};
+    for (auto [first, last] : {std::pair{112250, 464250}, std::pair{471250, 559250}, std::pair{607250, 863250}})
+        for (int kHz = first; kHz <= last; kHz += 8000) carriers.push_back(kHz);
+    return carriers;
+}
+
 TEST_F(ScanTest, AChannelTableWalkOverTheDefaultAirFindsExactlyItsStations)
 {
     TestBox box(platform::hardware::FindBoard("Tavrin A/V Capture"));
@@ -60,10 +71,11 @@ TEST_F(ScanTest, AChannelTableWalkOverTheDefaultAirFindsExactlyItsStations)
     ASSERT_TRUE(m_window.RunScan());
 
     EXPECT_EQ(0, tuner->IsScanning()) << "busy was still set when the scan reported its end";
-    const std::vector<ScanMessage> steps = m_window.Steps();
-    ASSERT_EQ(std::size(g_defaultChannelTable), steps.size());
-    for (size_t i = 0; i < steps.size(); ++i)
-        EXPECT_EQ(static_cast<int>(g_defaultChannelTable[i] * 1000), steps[i].kHz) << i;
+    std::vector<int> walked;
+    for (const ScanMessage& step : m_window.Steps()) walked.push_back(step.kHz);
+    const std::vector<int> expected = DefaultWalkKHz();
+    ASSERT_EQ(95u, expected.size());
+    EXPECT_EQ(expected, walked);
     // The default stations sit on channel centres, where they are found.
     EXPECT_EQ(StationFrequencies(), m_window.Found());
     EXPECT_EQ(1, m_window.DoneCount());

@@ -2,6 +2,8 @@
 // plain-wrapper fallbacks and the wrapper-class template.
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "FilterDescriptor.h"
 #include "GraphTestSupport.h"
 
@@ -121,6 +123,15 @@ TEST_F(FilterDescriptorTest, MatchingRulesNoteHowTheyMatched)
     EXPECT_TRUE(byName.MatchName(&kTestCategory, "Tavrin A/V Capture"));
     EXPECT_TRUE(wildcard.MatchName(&kTestCategory, "Anything At All"));
     EXPECT_STREQ(wildcard.m_szRequestedName, "Anything At All");
+}
+
+TEST_F(FilterDescriptorTest, LongNamesAreCutBeforeACharacterThatDoesNotFit)
+{
+    const std::string tooLong = std::string(126, 'a') + "\xC3\xA9 Capture";  // "é" at bytes 126 and 127
+    FilterDescriptor record(1000, nullptr, &kTestCategory, tooLong.c_str(), nullptr);
+    EXPECT_EQ(std::string(record.m_szFriendlyName), std::string(126, 'a'));
+    record.MatchName(&kTestCategory, tooLong.c_str());
+    EXPECT_EQ(std::string(record.m_szRequestedName), std::string(126, 'a'));
 }
 
 TEST_F(FilterDescriptorTest, TheFirstRecordOfACLSIDMakesItsClass)

@@ -2,6 +2,8 @@
 // adoption, the pin records and their lookups, and property pages.
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "FilterDescriptor.h"
 #include "FilterWrapper.h"
 #include "GraphTestSupport.h"
@@ -173,6 +175,20 @@ TEST_F(FilterWrapperTest, AnAdoptedFilterKeepsItsNameOrNoneWhenItCannotTell)
     EXPECT_STREQ(silent.m_szName, "");
     EXPECT_FALSE(silent.IsInGraph());
     graph->RemoveFilter(filter.Get());
+}
+
+TEST_F(FilterWrapperTest, ALongNameIsCutBeforeACharacterThatDoesNotFit)
+{
+    CFilterWrapper wrapper(nullptr, &CLSID_TestSink);
+    const std::string fitsWhole = std::string(125, 'a') + "\xC3\xA9";  // 127 bytes, "é" last
+    wrapper.SetName(fitsWhole.c_str());
+    EXPECT_EQ(std::string(wrapper.GetName()), fitsWhole);
+    wrapper.SetName((std::string(126, 'a') + "\xC3\xA9z").c_str());
+    EXPECT_EQ(std::string(wrapper.GetName()), std::string(126, 'a')) << "half an \"é\" is not kept";
+    wrapper.SetName((std::string(124, 'a') + "\xE2\x82\xAC").c_str());  // "€" ends at byte 127
+    EXPECT_EQ(std::string(wrapper.GetName()), std::string(124, 'a') + "\xE2\x82\xAC");
+    wrapper.SetName((std::string(125, 'a') + "\xE2\x82\xAC").c_str());
+    EXPECT_EQ(std::string(wrapper.GetName()), std::string(125, 'a'));
 }
 
 TEST_F(FilterWrapperTest, PropertyPagesAreShownOnlyWhenTheFilterHasSome)

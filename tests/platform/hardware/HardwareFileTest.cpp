@@ -174,6 +174,16 @@ TEST_F(PluggedHardwareTest, RewritingTheFilePlugsAndUnplugsBoards)
     EXPECT_TRUE(MachineAir()->Stations().empty());
 }
 
+TEST_F(PluggedHardwareTest, ProblemsOfTheFileNameItAndTheLine)
+{
+    WriteText(File(), "[air]\nstation = 471250, PAL-G, Vale Two\n" + Box("box", "Tavrin A/V Capture", 72) +
+                          "\x7f\x45\x4c\x46\x02\x01\n[board box]\n");
+    RefreshHardware();
+    const std::string file = File().string();
+    EXPECT_THAT(HardwareProblems(), testing::ElementsAre(file + ":7: not a \"key = value\" line; ignored",
+                                                         file + ":8: a second board \"box\"; ignored"));
+}
+
 TEST_F(PluggedHardwareTest, UnreadableFileMeansNoHardware)
 {
     std::filesystem::create_directories(File());  // a folder where the file should be

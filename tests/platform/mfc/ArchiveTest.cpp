@@ -317,6 +317,51 @@ TEST_F(ArchiveTest, TruncatedDataThrowsEndOfFileAtEveryCut)
     }
 }
 
+// Each cut of a stored array and list of three objects, the last of which
+// is the object read before the collection: the objects the load made are
+// deleted (the leak check would report them) and taken out; the earlier
+// object and the list's own earlier element are left alone.
+TEST_F(ArchiveTest, ObjectCollectionsCutPartWayFreeWhatTheyRead)
+{
+    CTestNode first, second, earlier;
+    CObArray array;
+    CObList list;
+    for (CObject* pOb : {&first, &second, &earlier}) {
+        array.Add(pOb);
+        list.AddTail(pOb);
+    }
+    const size_t earlierSize = Store([&](CArchive& ar) { ar << &earlier; }).size();
+    for (CObject* pCollection : {static_cast<CObject*>(&array), static_cast<CObject*>(&list)}) {
+        const Bytes whole = Store([&](CArchive& ar) {
+            ar << &earlier;
+            pCollection->Serialize(ar);
+        });
+        for (size_t cut = earlierSize; cut < whole.size(); cut++) {
+            SCOPED_TRACE(std::string(pCollection->GetRuntimeClass()->m_lpszClassName) + " cut at " +
+                         std::to_string(cut));
+            CObject* pEarlier = nullptr;
+            CObArray loadedArray;
+            CObList loadedList;
+            CTestNode kept;
+            loadedList.AddTail(&kept);
+            CObject* pLoaded = pCollection == &array ? static_cast<CObject*>(&loadedArray) : &loadedList;
+            Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+            EXPECT_EQ(LoadFailure(part,
+                                  [&](CArchive& ar) {
+                                      ar >> pEarlier;
+                                      pLoaded->Serialize(ar);
+                                  }),
+                      CArchiveException::endOfFile);
+            EXPECT_EQ(loadedArray.GetSize(), 0);
+            ASSERT_EQ(loadedList.GetCount(), 1);
+            EXPECT_EQ(loadedList.GetHead(), &kept);
+            ASSERT_NE(pEarlier, nullptr);
+            EXPECT_TRUE(pEarlier->IsKindOf(RUNTIME_CLASS(CTestNode)));
+            delete pEarlier;
+        }
+    }
+}
+
 TEST_F(ArchiveTest, DeclaredSizesTheDataDoesNotHoldEndAtTheData)
 {
     // A string of 4 GB and an array of 4 G strings, backed by a few bytes.

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -141,6 +142,46 @@ TEST_F(DriveTest, QuotaSetsFreeSpaceAndAFullDiskRefusesWritesWhole)
     ASSERT_TRUE(platform::SetDriveQuota('D', 10100));
     EXPECT_TRUE(CopyFileA("C:\\big.bin", "D:\\big.bin", FALSE));
     ASSERT_TRUE(GetDiskFreeSpaceExA("D:\\", &available, &total, &free));
+    EXPECT_EQ(0u, free.QuadPart);
+}
+
+// The bytes a quota'd drive holds are kept as the file calls change them;
+// what another process writes counts too, and so does what is removed,
+// through the file calls or behind their back.
+TEST_F(DriveTest, TheQuotaCountsWritesOfEveryProcessAndEveryRemoval)
+{
+    platform::DriveSettings settings;
+    settings.quotaBytes = 10000;
+    ASSERT_TRUE(platform::AddDrive('D', settings));
+    auto writeFile = [](const char* path, size_t count) {
+        HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : WriteBytes(file, count, 'x');
+        CloseHandle(file);
+        return error;
+    };
+    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), writeFile("D:\\mine.bin", 3000));
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(writeFile("D:\\theirs.bin", 6000) == ERROR_SUCCESS ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), writeFile("D:\\more.bin", 1001));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), writeFile("D:\\more.bin", 1000));
+    ASSERT_TRUE(DeleteFileA("D:\\theirs.bin"));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), writeFile("D:\\after.bin", 6000));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), writeFile("D:\\over.bin", 1));
+
+    // Replacing a file by a move gives its bytes back.
+    ASSERT_TRUE(MoveFileExA("D:\\more.bin", "D:\\after.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), writeFile("D:\\over.bin", 6000));
+
+    std::filesystem::remove(platform::TranslatePath("D:\\over.bin").path);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), writeFile("D:\\last.bin", 6000));
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA("D:\\", nullptr, nullptr, &free));
     EXPECT_EQ(0u, free.QuadPart);
 }
 

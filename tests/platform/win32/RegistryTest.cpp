@@ -300,4 +300,40 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndTheRestIsKept)
     RegCloseKey(good);
 }
 
+TEST_F(RegistryTest, AnEscapedBackslashInAKeyNameSurvivesTheNextWrite)
+{
+    std::ofstream(platform::RegistryFolder() / "HKCU.reg")
+        << "ORVANE-REGISTRY 1\n[Software\\A%5CB]\n\"kept\" dword 0x00000007\n";
+    HKEY software = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &software));
+    ASSERT_EQ(ERROR_SUCCESS, SetBytes(software, "changed", REG_DWORD, "\x01\0\0\0"s));
+    RegCloseKey(software);
+
+    std::ifstream hive(platform::RegistryFolder() / "HKCU.reg");
+    std::string text((std::istreambuf_iterator<char>(hive)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("[Software\\A%5CB]\n\"kept\" dword 0x00000007\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("[Software\\A\\B]")) << text;
+    HKEY nested = nullptr;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &nested));
+}
+
+TEST_F(RegistryTest, RemovingAValueKeepsTheOthersFoundAndInOrder)
+{
+    for (const char* name : {"first", "second", "third", "fourth"})
+        ASSERT_EQ(ERROR_SUCCESS, SetBytes(m_key, name, REG_SZ, std::string(name) + '\0'));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(m_key, "SECOND"));
+    ASSERT_EQ(ERROR_SUCCESS, SetBytes(m_key, "Third", REG_SZ, "3\0"s));
+    EXPECT_EQ(Missing(), Query(m_key, "second"));
+    EXPECT_EQ("3\0"s, Query(m_key, "third"));
+    EXPECT_EQ("fourth\0"s, Query(m_key, "fourth"));
+    std::vector<std::string> names;
+    char name[64];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name;
+        if (RegEnumValueA(m_key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.push_back(name);
+    }
+    EXPECT_EQ((std::vector<std::string>{"first", "third", "fourth"}), names);
+}
+
 }  // namespace

@@ -11,8 +11,11 @@
 // It is replaced as a whole (new file, then rename) under drives/drives.lock.
 #include "platform/drives.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -148,26 +151,28 @@ SettingsCache& Cache()
 
 // Applies `change` to the settings of the machine under its lock and stores them.
 template <typename Change>
-bool ChangeSettings(Change change)
+bool ChangeSettings(char letter, Change change)
 {
     files::MachineLock machineLock(DrivesFolder() / "drives.lock");
-    SettingsCache& cache = Cache();
-    std::lock_guard lock(cache.lock);
-    SettingsMap drives = cache.Current();
-    if (!cache.readable) return false;  // never overwrite settings that could not be read
-    change(drives);
-    int fd = files::ReplaceFile(SettingsFile(), FormatSettings(drives));
-    if (fd < 0) return false;
-    cache.version.Remember(fd);
-    cache.drives = std::move(drives);
+    {
+        SettingsCache& cache = Cache();
+        std::lock_guard lock(cache.lock);
+        SettingsMap drives = cache.Current();
+        if (!cache.readable) return false;  // never overwrite settings that could not be read
+        change(drives);
+        int fd = files::ReplaceFile(SettingsFile(), FormatSettings(drives));
+        if (fd < 0) return false;
+        cache.version.Remember(fd);
+        cache.drives = std::move(drives);
+    }
+    // Writes made while the drive had no quota were never charged. A quota
+    // guard looks the settings up before it takes the ledger, so the ledger
+    // is taken here only once the settings are no longer held.
+    files::ForgetDriveUsage(letter);
     return true;
 }
 
-std::mutex& QuotaMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+fs::path LedgerFile(char letter) { return DrivesFolder() / (std::string(1, letter) + ".used"); }
 
 struct Space {
     uint64_t total = 0;
@@ -180,7 +185,8 @@ bool MeasureSpace(const HostPath& host, Space& space)
     if (host.drive) {
         std::optional<DriveSettings> drive = FindDrive(host.drive);
         if (drive && drive->quotaBytes) {
-            uint64_t used = DriveUsedBytes(host.drive);
+            files::QuotaGuard quota(host.drive, drive->quotaBytes);
+            uint64_t used = quota.Recount();
             space.total = *drive->quotaBytes;
             space.free = space.freeToCaller = used < space.total ? space.total - used : 0;
             return true;
@@ -231,14 +237,14 @@ bool AddDrive(char letter, const DriveSettings& settings)
     std::error_code error;
     fs::create_directories(DriveFolder(letter), error);
     if (!IsPresent(letter)) return false;
-    return ChangeSettings([&](SettingsMap& drives) { drives[letter] = settings; });
+    return ChangeSettings(letter, [&](SettingsMap& drives) { drives[letter] = settings; });
 }
 
 bool SetDriveQuota(char letter, std::optional<uint64_t> quotaBytes)
 {
     letter = NormalLetter(letter);
     if (!letter || !IsPresent(letter)) return false;
-    return ChangeSettings([&](SettingsMap& drives) { drives[letter].quotaBytes = quotaBytes; });
+    return ChangeSettings(letter, [&](SettingsMap& drives) { drives[letter].quotaBytes = quotaBytes; });
 }
 
 std::optional<DriveSettings> FindDrive(char letter)
@@ -284,18 +290,68 @@ uint64_t DriveUsedBytes(char letter)
 
 namespace files {
 
-QuotaGuard::QuotaGuard(char drive) : m_drive(drive)
+std::optional<uint64_t> DriveQuota(char drive)
 {
-    if (!drive) return;
-    if (std::optional<DriveSettings> settings = FindDrive(drive)) m_quota = settings->quotaBytes;
-    if (m_quota) m_lock = std::unique_lock(QuotaMutex());
+    std::optional<DriveSettings> settings = drive ? FindDrive(drive) : std::nullopt;
+    return settings ? settings->quotaBytes : std::nullopt;
 }
 
-DWORD QuotaGuard::Allow(uint64_t growth) const
+QuotaGuard::QuotaGuard(char drive) : QuotaGuard(drive, DriveQuota(drive)) {}
+
+QuotaGuard::QuotaGuard(char drive, std::optional<uint64_t> quota) : m_drive(drive), m_quota(quota)
 {
-    if (!m_quota || growth == 0) return ERROR_SUCCESS;
+    if (!m_quota) return;
+    // The ledger's own lock also keeps two threads of this process apart,
+    // since each guard opens the file anew.
+    m_ledger = ::open(LedgerFile(drive).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_ledger >= 0 && ::flock(m_ledger, LOCK_EX) != 0) {
+        ::close(m_ledger);
+        m_ledger = -1;
+    }
+}
+
+QuotaGuard::~QuotaGuard()
+{
+    if (m_ledger >= 0) ::close(m_ledger);
+}
+
+DWORD QuotaGuard::Allow(uint64_t growth)
+{
+    if (!Active() || growth == 0) return ERROR_SUCCESS;
+    // Before refusing, count again: the ledger may still hold files that
+    // were removed without the file calls.
+    if (Used() + growth > *m_quota && Recount() + growth > *m_quota) return ERROR_DISK_FULL;
+    return ERROR_SUCCESS;
+}
+
+void QuotaGuard::Charge(int64_t change)
+{
+    if (!Active() || change == 0) return;
+    uint64_t used = Used();
+    used = change < 0 && static_cast<uint64_t>(-change) > used ? 0 : used + static_cast<uint64_t>(change);
+    ::pwrite(m_ledger, &used, sizeof used, 0);
+}
+
+uint64_t QuotaGuard::Recount()
+{
     uint64_t used = DriveUsedBytes(m_drive);
-    return used + growth > *m_quota ? ERROR_DISK_FULL : ERROR_SUCCESS;
+    if (Active()) ::pwrite(m_ledger, &used, sizeof used, 0);
+    return used;
+}
+
+uint64_t QuotaGuard::Used()
+{
+    uint64_t used = 0;
+    if (::pread(m_ledger, &used, sizeof used, 0) == static_cast<ssize_t>(sizeof used)) return used;
+    return Recount();
+}
+
+void ForgetDriveUsage(char drive)
+{
+    int ledger = ::open(LedgerFile(drive).c_str(), O_RDWR | O_CLOEXEC);
+    if (ledger < 0) return;
+    if (::flock(ledger, LOCK_EX) == 0) ::ftruncate(ledger, 0);
+    ::close(ledger);
 }
 
 }  // namespace files

@@ -79,14 +79,26 @@ std::string LastComponentAsGiven(LPCSTR path)
     return separator == std::string::npos ? full : full.substr(separator + 1);
 }
 
-// The copy half of a move between host file systems.
-DWORD CopyThenDelete(const fs::path& from, const fs::path& to)
+// Puts the entries of a folder on the disk.
+DWORD SyncFolder(const fs::path& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return ErrorFromErrno(errno, folder);
+    DWORD error = ::fsync(fd) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno, folder);
+    ::close(fd);
+    return error;
+}
+
+// The copy half of a move between host file systems; with `writeThrough`
+// the copy is on the disk before the original goes.
+DWORD CopyThenDelete(const fs::path& from, const fs::path& to, bool writeThrough)
 {
     int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) return ErrorFromErrno(errno, from);
     int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     DWORD error = target < 0 ? ErrorFromErrno(errno, to) : ERROR_SUCCESS;
     if (!error && !CopyBytes(source, target)) error = ErrorFromErrno(errno, to);
+    if (!error && writeThrough && ::fsync(target) != 0) error = ErrorFromErrno(errno, to);
     ::close(source);
     if (target >= 0) ::close(target);
     if (error) {
@@ -94,6 +106,24 @@ DWORD CopyThenDelete(const fs::path& from, const fs::path& to)
         return error;
     }
     return ::unlink(from.c_str()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno, from);
+}
+
+// The rename itself, or a copy and delete between host file systems.
+DWORD Rename(const HostPath& source, const HostPath& target, const struct stat& sourceStatus, bool replacing,
+             DWORD flags)
+{
+    int result = replacing
+                     ? ::rename(source.path.c_str(), target.path.c_str())
+                     : ::renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL && !replacing) {
+        // A file system without RENAME_NOREPLACE; the check before stands in.
+        result = ::rename(source.path.c_str(), target.path.c_str());
+    }
+    if (result == 0) return ERROR_SUCCESS;
+    if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
+    if (errno == EXDEV && S_ISREG(sourceStatus.st_mode) && (flags & MOVEFILE_COPY_ALLOWED))
+        return CopyThenDelete(source.path, target.path, flags & MOVEFILE_WRITE_THROUGH);
+    return ErrorFromErrno(errno, target.path);
 }
 
 DWORD Move(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
@@ -122,24 +152,32 @@ DWORD Move(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
         }
     }
 
-    platform::files::QuotaGuard quota(target.drive != source.drive ? target.drive : 0);
-    if (quota.Active()) {
-        uint64_t added = BytesIn(source.path, sourceStatus);
+    // Quotas are looked up before either drive's ledger is held.
+    bool otherDrive = target.drive != source.drive;
+    std::optional<uint64_t> sourceQuota = otherDrive ? platform::files::DriveQuota(source.drive) : std::nullopt;
+    DWORD error = ERROR_SUCCESS;
+    uint64_t added = 0;
+    {
+        platform::files::QuotaGuard quota(target.drive);
         uint64_t removed = replacing ? static_cast<uint64_t>(targetStatus.st_size) : 0;
-        if (DWORD error = quota.Allow(added > removed ? added - removed : 0)) return error;
+        if (quota.Active() && otherDrive) added = BytesIn(source.path, sourceStatus);
+        if (DWORD refused = quota.Allow(added > removed ? added - removed : 0)) return refused;
+        // What comes is charged before the move and what goes after it, so
+        // that dying in between leaves the ledger high, never low.
+        quota.Charge(static_cast<int64_t>(added));
+        error = Rename(source, target, sourceStatus, replacing, flags);
+        quota.Charge(-static_cast<int64_t>(error ? added : removed));
     }
-    int result = replacing
-                     ? ::rename(source.path.c_str(), target.path.c_str())
-                     : ::renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE);
-    if (result != 0 && errno == EINVAL && !replacing) {
-        // A file system without RENAME_NOREPLACE; the check above stands in.
-        result = ::rename(source.path.c_str(), target.path.c_str());
+    if (!error && sourceQuota) {
+        platform::files::QuotaGuard quota(source.drive, sourceQuota);
+        quota.Charge(-static_cast<int64_t>(quota.Active() ? BytesIn(target.path, sourceStatus) : 0));
     }
-    if (result == 0) return ERROR_SUCCESS;
-    if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
-    if (errno == EXDEV && S_ISREG(sourceStatus.st_mode) && (flags & MOVEFILE_COPY_ALLOWED))
-        return CopyThenDelete(source.path, target.path);
-    return ErrorFromErrno(errno, target.path);
+    if (!error && (flags & MOVEFILE_WRITE_THROUGH)) {
+        error = SyncFolder(target.path.parent_path());
+        if (!error && source.path.parent_path() != target.path.parent_path())
+            error = SyncFolder(source.path.parent_path());
+    }
+    return error;
 }
 
 DWORD Copy(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
@@ -167,12 +205,15 @@ DWORD Copy(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
     DWORD disposition = failIfExists ? CREATE_NEW : CREATE_ALWAYS;
     if (DWORD error = OpenHostFile(newFileName, OpenRequest{GENERIC_WRITE, 0, disposition, 0}, target, existed))
         return error;
+    quota.Charge(static_cast<int64_t>(size));  // before the bytes come, as a write does
     if (!CopyBytes(source->Descriptor(), target->Descriptor())) {
         DWORD error = ErrorFromErrno(errno, targetHost.path);
         target.reset();
         ::unlink(targetHost.path.c_str());
+        quota.Charge(-static_cast<int64_t>(size + replaced));
         return error;
     }
+    quota.Charge(-static_cast<int64_t>(replaced));
     // Windows copies the attributes and the time of the last write.
     struct timespec times[2] = {{0, UTIME_NOW}, sourceStatus.st_mtim};
     ::futimens(target->Descriptor(), times);
@@ -254,7 +295,9 @@ BOOL DeleteFileA(LPCSTR fileName)
     if (!Lookup(fileName, host, status)) return FALSE;
     if (S_ISDIR(status.st_mode) || platform::files::IsReadOnly(status)) return Fail(ERROR_ACCESS_DENIED);
     if (DWORD error = platform::files::CheckDeleteSharing(host.path)) return Fail(error);
+    platform::files::QuotaGuard quota(host.drive);
     if (::unlink(host.path.c_str()) != 0) return Fail(ErrorFromErrno(errno, host.path));
+    if (S_ISREG(status.st_mode)) quota.Charge(-static_cast<int64_t>(status.st_size));
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -71,7 +72,13 @@ bool CollidesWithAny(const struct stat& status, Access access, DWORD share)
 }  // namespace
 
 OpenFile::OpenFile(int fd, bool canRead, bool canWrite, bool append, char drive, uint64_t shareId)
-    : m_fd(fd), m_canRead(canRead), m_canWrite(canWrite), m_append(append), m_drive(drive), m_shareId(shareId)
+    : m_fd(fd),
+      m_canRead(canRead),
+      m_canWrite(canWrite),
+      m_append(append),
+      m_drive(drive),
+      m_quota(canWrite ? DriveQuota(drive) : std::nullopt),
+      m_shareId(shareId)
 {
 }
 
@@ -105,35 +112,50 @@ DWORD OpenFile::Write(const void* buffer, size_t size, std::optional<uint64_t> o
 {
     done = 0;
     if (!m_canWrite) return ERROR_ACCESS_DENIED;
-    QuotaGuard quota(m_drive);
+    QuotaGuard quota(m_drive, m_quota);
+    uint64_t growth = 0;
     if (quota.Active()) {
         struct stat status {};
         if (::fstat(m_fd, &status) != 0) return ErrorFromErrno(errno, {});
         uint64_t end = static_cast<uint64_t>(status.st_size);
         uint64_t start = offset ? *offset : m_append ? end : static_cast<uint64_t>(::lseek(m_fd, 0, SEEK_CUR));
-        uint64_t growth = start + size > end ? start + size - end : 0;
+        growth = start + size > end ? start + size - end : 0;
         if (DWORD error = quota.Allow(growth)) return error;
+        // Charged first: a process that dies mid-write leaves the ledger
+        // high, which the next refusal corrects, never low.
+        quota.Charge(static_cast<int64_t>(growth));
     }
     const auto* bytes = static_cast<const char*>(buffer);
+    DWORD error = ERROR_SUCCESS;
     while (done < size) {
         ssize_t put = offset ? ::pwrite(m_fd, bytes + done, size - done, static_cast<off_t>(*offset + done))
                              : ::write(m_fd, bytes + done, size - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return ErrorFromErrno(errno, {});
+        if (put < 0) {
+            error = ErrorFromErrno(errno, {});
+            break;
+        }
         done += static_cast<size_t>(put);
     }
-    return ERROR_SUCCESS;
+    quota.Charge(-static_cast<int64_t>(growth - std::min<uint64_t>(growth, done)));
+    return error;
 }
 
 DWORD OpenFile::Resize(uint64_t size)
 {
     if (!m_canWrite) return ERROR_ACCESS_DENIED;
-    QuotaGuard quota(m_drive);
+    QuotaGuard quota(m_drive, m_quota);
     struct stat status {};
     if (::fstat(m_fd, &status) != 0) return ErrorFromErrno(errno, {});
     auto end = static_cast<uint64_t>(status.st_size);
     if (DWORD error = quota.Allow(size > end ? size - end : 0)) return error;
-    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) return ErrorFromErrno(errno, {});
+    int64_t change = static_cast<int64_t>(size) - static_cast<int64_t>(end);
+    if (change > 0) quota.Charge(change);
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
+        if (change > 0) quota.Charge(-change);
+        return ErrorFromErrno(errno, {});
+    }
+    if (change < 0) quota.Charge(change);
     return ERROR_SUCCESS;
 }
 

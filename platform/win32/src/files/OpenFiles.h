@@ -39,7 +39,8 @@ public:
     // return a Win32 error.
     DWORD Read(void* buffer, size_t size, std::optional<uint64_t> offset, size_t& done);
     // All of `size` bytes or, when the drive's quota would be passed
-    // (ERROR_DISK_FULL), none.
+    // (ERROR_DISK_FULL), none. The quota is the one the drive had when the
+    // file was opened.
     DWORD Write(const void* buffer, size_t size, std::optional<uint64_t> offset, size_t& done);
     // The file's new end; growth is charged to the quota.
     DWORD Resize(uint64_t size);
@@ -50,6 +51,7 @@ private:
     bool m_canWrite;
     bool m_append;
     char m_drive;
+    std::optional<uint64_t> m_quota;  // looked up once, when the file was opened
     uint64_t m_shareId;
 };
 

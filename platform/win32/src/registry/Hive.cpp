@@ -14,9 +14,10 @@
 // binary, dword, dword_be, link, multi_sz, qword, or the type's number. Data
 // is a quoted text, "0x" and the number of a 4-byte dword or an 8-byte qword,
 // or "hex:" and the bytes. In names and quoted texts every byte below 0x20,
-// DEL, '%' and '"' is written %HH, so every byte of every value survives
-// (strings keep their terminator, or lack of one, as set); other bytes,
-// UTF-8 text included, are written as they are. Blank lines and lines
+// DEL, '%' and '"' is written %HH, and so is '\' in a key's name, so every
+// byte of every name and value survives (strings keep their terminator, or
+// lack of one, as set); other bytes, UTF-8 text included, are written as
+// they are. Blank lines and lines
 // starting with '#' are ignored, as are lines that cannot be read.
 #include "Hive.h"
 
@@ -136,7 +137,9 @@ void FormatKey(const Key& key, const std::string& path, std::string& text)
     for (const Value& value : key.Values())
         text += '"' + files::EscapeText(value.name) + "\" " + TypeToken(value.type) + ' ' + DataToken(value) + '\n';
     for (const auto& [folded, subkey] : key.Subkeys()) {
-        std::string name = files::EscapeText(subkey->Name());
+        // A backslash inside a name (read from a hand-written "%5C") must
+        // not come back as the separator of two keys.
+        std::string name = files::EscapeText(subkey->Name(), "\\");
         FormatKey(*subkey, path.empty() ? name : path + '\\' + name, text);
     }
 }
@@ -195,30 +198,33 @@ void Key::Remove(std::string_view name) { m_subkeys.erase(files::FoldName(name))
 
 const Value* Key::FindValue(std::string_view name) const
 {
-    auto found = std::find_if(m_values.begin(), m_values.end(),
-                              [name](const Value& value) { return files::NamesEqual(value.name, name); });
-    return found == m_values.end() ? nullptr : &*found;
+    auto found = m_valueIndex.find(files::FoldName(name));
+    return found == m_valueIndex.end() ? nullptr : &m_values[found->second];
 }
 
 bool Key::SetValue(std::string_view name, DWORD type, std::string data)
 {
-    for (Value& value : m_values) {
-        if (!files::NamesEqual(value.name, name)) continue;
-        if (value.type == type && value.data == data) return false;
-        value.type = type;
-        value.data = std::move(data);
+    auto [place, added] = m_valueIndex.try_emplace(files::FoldName(name), m_values.size());
+    if (added) {
+        m_values.push_back(Value{std::string(name), type, std::move(data)});
         return true;
     }
-    m_values.push_back(Value{std::string(name), type, std::move(data)});
+    Value& value = m_values[place->second];
+    if (value.type == type && value.data == data) return false;
+    value.type = type;
+    value.data = std::move(data);
     return true;
 }
 
 bool Key::RemoveValue(std::string_view name)
 {
-    auto found = std::find_if(m_values.begin(), m_values.end(),
-                              [name](const Value& value) { return files::NamesEqual(value.name, name); });
-    if (found == m_values.end()) return false;
-    m_values.erase(found);
+    auto found = m_valueIndex.find(files::FoldName(name));
+    if (found == m_valueIndex.end()) return false;
+    size_t removed = found->second;
+    m_valueIndex.erase(found);
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(removed));
+    for (auto& [folded, place] : m_valueIndex)
+        if (place > removed) --place;
     return true;
 }
 

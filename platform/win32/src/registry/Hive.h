@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "windef.h"
@@ -42,6 +43,7 @@ private:
     std::string m_name;
     std::map<std::string, std::unique_ptr<Key>> m_subkeys;  // by folded name
     std::vector<Value> m_values;
+    std::unordered_map<std::string, size_t> m_valueIndex;  // folded name -> place in m_values
 };
 
 // The key at `path` below `root`, or null.

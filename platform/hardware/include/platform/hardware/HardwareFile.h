@@ -44,10 +44,13 @@ namespace platform::hardware {
 struct HardwareDescription {
     std::vector<Station> stations;
     std::vector<BoardDescription> boards;
-    std::vector<std::string> problems;  // "line 7: ...", for a person fixing the file
+    // "<file>:7: ..." (or "line 7: ..." for a text without a file), for a
+    // person fixing the file.
+    std::vector<std::string> problems;
 };
 
-HardwareDescription ParseHardwareIni(std::string_view text);
+// `source` names the file the text came from in the problems.
+HardwareDescription ParseHardwareIni(std::string_view text, std::string_view source = {});
 // Every value explicit, with the format explained in a comment at the top.
 std::string FormatHardwareIni(const HardwareDescription& hardware);
 
