@@ -32,7 +32,9 @@ std::vector<Packet> ReadProgramStream(const std::vector<BYTE>& stream)
             continue;
         }
         size_t end = at + 6 + (size_t{stream[at + 4]} << 8 | stream[at + 5]);
-        size_t header = mpeg2 ? 9 + size_t{stream[at + 8]} : (stream[at + 6] & 0xF0) == 0x20 ? 11 : 7;
+        // MPEG-1 packets carry a presentation time, both times, or neither.
+        BYTE timeFlags = stream[at + 6] & 0xF0;
+        size_t header = mpeg2 ? 9 + size_t{stream[at + 8]} : timeFlags == 0x20 ? 11 : timeFlags == 0x30 ? 16 : 7;
         packets.push_back({mpeg2, code, {stream.begin() + at + header, stream.begin() + end}});
         at = end;
     }

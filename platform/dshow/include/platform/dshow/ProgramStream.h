@@ -17,10 +17,23 @@ inline constexpr BYTE kFirstAudioStreamId = 0xC0;
 
 enum class PackSyntax { Mpeg1, Mpeg2 };
 
+// The times a pack carries: the presentation time of its payload, the
+// decoding time where it comes earlier (pictures sent ahead of the ones they
+// are shown after), and the system clock reference at which the pack's first
+// byte arrives, which no decoding time in it may precede. 100-ns units.
+struct PackTimes {
+    std::optional<REFERENCE_TIME> pts;
+    std::optional<REFERENCE_TIME> dts;
+    REFERENCE_TIME clock = 0;
+};
+
 // Appends a pack header and the PES packets that carry `payload` for
-// `streamId`; a payload too large for one packet goes in several, the
-// presentation time (100-ns units) on the first. The pack's clock reference
-// is `pts` too (0 without one).
+// `streamId`; a payload too large for one packet goes in several, the times
+// on the first.
+void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
+                const PackTimes& times);
+// The same for a payload that arrives at its own presentation time (0
+// without one).
 void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
                 std::optional<REFERENCE_TIME> pts);
 

@@ -1,0 +1,218 @@
+// The box's streams recorded as the engine's MPEG graphs record them (box,
+// audio encoder, multiplexer, writer), each file then read by ffprobe and
+// ffmpeg as a user's player would: the streams, codecs, size, frame rate and
+// duration it reports, a clean decode of the whole file, and pictures that
+// show what the box was tuned to.
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+#include "MediaProbe.h"
+#include "filters/OutsideFilterTestSupport.h"
+#include "platform/outside/CaptureBox.h"
+
+namespace outside_test {
+namespace {
+
+using testing_support::DecodedLuma;
+using testing_support::DecodingErrors;
+using testing_support::MediaProbe;
+
+DEFINE_GUID(CLSID_DumpWriter, 0x36A5F770, 0xFE4C, 0x11CE, 0xA8, 0xED, 0x00, 0xAA, 0x00, 0x2F, 0xEA, 0xB5);
+
+constexpr int kKestrelOneKHz = 224250;
+constexpr int kValeTwoKHz = 471250;
+constexpr int kNoStationKHz = 300000;
+constexpr int kWidth = 720;
+constexpr int kHeight = 576;
+// Seconds, with room for the probe's rounding.
+constexpr double kOneFrame = 0.040001;
+
+// MPEG-1 video at the VCD size, as a caller would ask the box's pin for it.
+MediaType Mpeg1Video(LONG width, LONG height, DWORD bitRate)
+{
+    std::vector<BYTE> block(offsetof(MPEG1VIDEOINFO, bSequenceHeader));
+    auto* info = reinterpret_cast<MPEG1VIDEOINFO*>(block.data());
+    info->hdr.AvgTimePerFrame = 400000;
+    info->hdr.dwBitRate = bitRate;
+    info->hdr.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->hdr.bmiHeader.biWidth = width;
+    info->hdr.bmiHeader.biHeight = height;
+    return MediaType(MEDIATYPE_Video, MEDIASUBTYPE_MPEG1Payload, FORMAT_MPEGVideo, block);
+}
+
+// Mean luma of a rectangle of a decoded picture.
+double MeanLuma(const std::vector<unsigned char>& luma, int width, int left, int top, int right, int bottom)
+{
+    double sum = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) sum += luma[static_cast<size_t>(y) * width + x];
+    return sum / ((right - left) * (bottom - top));
+}
+
+double LumaSpread(const std::vector<unsigned char>& luma, int width, int left, int top, int right, int bottom)
+{
+    double mean = MeanLuma(luma, width, left, top, right, bottom);
+    double sum = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            double d = luma[static_cast<size_t>(y) * width + x] - mean;
+            sum += d * d;
+        }
+    return std::sqrt(sum / ((right - left) * (bottom - top)));
+}
+
+class BoxRecordingTest : public OutsideFilterTest {
+protected:
+    void SetUp() override
+    {
+        OutsideFilterTest::SetUp();
+        RegisterModules({"mcmuxmpeg.ax", "mceampeg.ax"});
+        for (const auto& device : platform::dshow::ListDevices(CLSID_VideoInputDeviceCategory)) {
+            if (device.friendlyName != "Tavrin A/V Capture") continue;
+            Ref<IBaseFilter> box;
+            ASSERT_EQ(device.bind(IID_IBaseFilter, reinterpret_cast<void**>(box.Put())), S_OK);
+            m_box = static_cast<platform::outside::CaptureBoxFilter*>(&Add(box, u"Tavrin A/V Capture"));
+        }
+        ASSERT_NE(m_box, nullptr);
+    }
+
+    // What the box's tuner (type 72 at 0xC0, 38.9 MHz IF) is sent for a frequency.
+    void Tune(int kHz)
+    {
+        Ref<IDriverBusControl> bus;
+        ASSERT_EQ(m_box->QueryInterface(IID_IDriverBusControl, reinterpret_cast<void**>(bus.Put())), S_OK);
+        const unsigned divider = static_cast<unsigned>(kHz + 38900) * 2 / 125;
+        const BYTE band = kHz < 147250 ? 0x01 : kHz < 425250 ? 0x02 : 0x08;
+        const BYTE rest[3] = {static_cast<BYTE>(divider & 0xFF), 0x8E, band};
+        ASSERT_EQ(bus->WriteRegisterRun(0xC0, 8, divider >> 8, 3, rest, 0), S_OK);
+    }
+
+    // Box, audio encoder and multiplexer of that stream type into a file.
+    std::filesystem::path BuildMpegRecording(LONG streamType, const MediaType* videoType = nullptr)
+    {
+        Filter& encoder = Add(CLSID_MCAudioEncoder, u"Audio Encoder");
+        Filter& mux = Add(CLSID_MCMultiplexer, u"Mux");
+        Filter& writer = Add(CLSID_DumpWriter, u"MainConcept Writer");
+        Ref<IMCMuxSettings> muxSettings;
+        Ref<IMCAudioSettings> audioSettings;
+        EXPECT_EQ(mux.QueryInterface(IID_PPV_ARGS(muxSettings.Put())), S_OK);
+        EXPECT_EQ(encoder.QueryInterface(IID_PPV_ARGS(audioSettings.Put())), S_OK);
+        EXPECT_EQ(muxSettings->SetStreamType(streamType), S_OK);
+        EXPECT_EQ(audioSettings->SetStreamType(streamType), S_OK);
+        std::filesystem::path file = m_machine.Root() / "recording.mpg";
+        Ref<IFileSinkFilter> sink;
+        EXPECT_EQ(writer.QueryInterface(IID_PPV_ARGS(sink.Put())), S_OK);
+        std::u16string name(file.u16string());
+        EXPECT_EQ(sink->SetFileName(reinterpret_cast<LPCOLESTR>(name.c_str()), nullptr), S_OK);
+        if (videoType) {
+            AM_MEDIA_TYPE view = videoType->View();
+            EXPECT_EQ(m_graph->ConnectDirect(m_box->PinNamed("Video Capture"), mux.PinNamed("Input 1"), &view), S_OK);
+        } else {
+            EXPECT_EQ(Connect(*m_box, "Video Capture", mux, "Input 1"), S_OK);
+        }
+        EXPECT_EQ(Connect(*m_box, "Audio Capture", encoder, "Input"), S_OK);
+        EXPECT_EQ(Connect(encoder, "Output", mux, "Input 2"), S_OK);
+        EXPECT_EQ(Connect(mux, "Output", writer, "Input"), S_OK);
+        return file;
+    }
+
+    platform::outside::CaptureBoxFilter* m_box = nullptr;
+};
+
+struct ProgramStreamCase {
+    const char* name;
+    LONG streamType;
+    bool mpeg1Video;
+    const char* codec;
+    int width, height;
+};
+
+void PrintTo(const ProgramStreamCase& row, std::ostream* out) { *out << row.name; }
+
+class BoxProgramStreamTest : public BoxRecordingTest, public ::testing::WithParamInterface<ProgramStreamCase> {};
+
+TEST_P(BoxProgramStreamTest, RecordsAProgramStreamThatPlayersReadAsRecorded)
+{
+    const ProgramStreamCase& row = GetParam();
+    Tune(kKestrelOneKHz);
+    MediaType mpeg1 = Mpeg1Video(row.width, row.height, 1'150'000);
+    std::filesystem::path file = BuildMpegRecording(row.streamType, row.mpeg1Video ? &mpeg1 : nullptr);
+    RunFor(2000);
+    m_control->Stop();
+
+    MediaProbe probe(file);
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "mpeg");
+    int video = probe.StreamOf("video");
+    int audio = probe.StreamOf("audio");
+    ASSERT_GE(video, 0);
+    ASSERT_GE(audio, 0);
+    std::string v = "stream." + std::to_string(video) + ".";
+    std::string a = "stream." + std::to_string(audio) + ".";
+    EXPECT_EQ(probe.Text(v + "codec_name"), row.codec);
+    EXPECT_EQ(probe.Number(v + "width"), row.width);
+    EXPECT_EQ(probe.Number(v + "height"), row.height);
+    EXPECT_EQ(probe.Text(v + "r_frame_rate"), "25/1");
+    EXPECT_EQ(probe.Text(a + "codec_name"), "mp2");
+    // Two seconds at 25 pictures a second, less those the encoder still held
+    // for reordering when the recording stopped.
+    EXPECT_NEAR(probe.Number(v + "duration"), 2.0, kOneFrame);
+    double frames = probe.Number(v + "nb_read_frames");
+    EXPECT_GE(frames, 47);
+    EXPECT_LE(frames, 50);
+    EXPECT_EQ(DecodingErrors(file), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StreamTypes, BoxProgramStreamTest,
+    ::testing::Values(ProgramStreamCase{"Mpeg2", MC_STREAM_MPEG2, false, "mpeg2video", kWidth, kHeight},
+                      ProgramStreamCase{"Mpeg1Vcd", MC_STREAM_VCD, true, "mpeg1video", 352, 288}),
+    [](const ::testing::TestParamInfo<ProgramStreamCase>& info) { return info.param.name; });
+
+TEST_F(BoxRecordingTest, ThePicturesShowTheTunedStationsCardAndChangeWithTheStation)
+{
+    Tune(kKestrelOneKHz);
+    std::filesystem::path file = BuildMpegRecording(MC_STREAM_MPEG2);
+    RunFor(1000);
+    Tune(kValeTwoKHz);
+    platform::AdvanceClock(1000);
+    m_control->Stop();
+
+    std::vector<unsigned char> first = DecodedLuma(file, 10);
+    std::vector<unsigned char> second = DecodedLuma(file, 40);
+    ASSERT_EQ(first.size(), size_t{kWidth} * kHeight);
+    ASSERT_EQ(second.size(), first.size());
+    // 75% colour bars across the top: white on the left, black on the right
+    // (full-range grey as the player shows them).
+    EXPECT_NEAR(MeanLuma(first, kWidth, 20, 100, 70, 200), 191, 12);
+    EXPECT_NEAR(MeanLuma(first, kWidth, 650, 100, 700, 200), 0, 12);
+    // The bars stay; the station's name below them changes with the station.
+    const int nameTop = kHeight * 2 / 3 + kHeight / 12;
+    const int nameBottom = nameTop + kHeight / 8;
+    EXPECT_NEAR(MeanLuma(second, kWidth, 20, 100, 70, 200), 191, 12);
+    double difference = 0;
+    for (int y = nameTop; y < nameBottom; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            size_t at = static_cast<size_t>(y) * kWidth + x;
+            difference += std::abs(first[at] - second[at]);
+        }
+    EXPECT_GT(difference / (kWidth * (nameBottom - nameTop)), 5.0);
+    EXPECT_GT(MeanLuma(first, kWidth, 0, nameTop, kWidth, nameBottom), 20) << "a name is written there";
+}
+
+TEST_F(BoxRecordingTest, AnUnlockedTunerGivesNoise)
+{
+    Tune(kNoStationKHz);
+    std::filesystem::path file = BuildMpegRecording(MC_STREAM_MPEG2);
+    RunFor(600);
+    m_control->Stop();
+
+    std::vector<unsigned char> luma = DecodedLuma(file, 5);
+    ASSERT_EQ(luma.size(), size_t{kWidth} * kHeight);
+    // Where a card has flat bars, noise spreads over the whole range.
+    EXPECT_GT(LumaSpread(luma, kWidth, 20, 100, 70, 200), 25);
+}
+
+}  // namespace
+}  // namespace outside_test
