@@ -120,30 +120,34 @@ std::vector<int16_t> InterleavedPcm(const AVFrame& frame, int channels)
     return pcm;
 }
 
-// A decoder behind the library's parser: coded bytes cut anywhere become
-// whole units, and every frame decoded from them goes to the handler. A
-// damaged unit is refused by the decoder and the next one decodes on its own.
-struct ParsingDecoder {
+// A decoder, with the library's parser where coded bytes arrive cut
+// anywhere: the parser makes whole units of them, and every frame decoded
+// goes to the handler. A damaged unit is refused by the decoder and the next
+// one decodes on its own.
+struct UnitDecoder {
     CodecContextPtr codec;
     ParserPtr parser;
     PacketPtr packet;
     FramePtr frame;
 
-    bool Open(AVCodecID id)
+    bool Open(AVCodecID id, bool parsed)
     {
         codec = NewCodecContext(avcodec_find_decoder(id));
         if (!codec) return false;
         codec->pkt_timebase = kHundredNanoseconds;
         if (avcodec_open2(codec.get(), codec->codec, nullptr) < 0) return false;
-        parser.reset(av_parser_init(id));
+        if (parsed) {
+            parser.reset(av_parser_init(id));
+            if (!parser) return false;
+        }
         packet.reset(av_packet_alloc());
         frame.reset(av_frame_alloc());
-        return parser && packet && frame;
+        return packet && frame;
     }
 
     // `stamp` belongs to the unit that starts first in `bytes`. The parser
     // keeps what it has not yet seen end until more bytes come.
-    void Decode(std::span<const BYTE> bytes, int64_t stamp, const std::function<void(AVFrame&)>& onFrame)
+    void Parse(std::span<const BYTE> bytes, int64_t stamp, const std::function<void(AVFrame&)>& onFrame)
     {
         const BYTE* data = bytes.data();
         size_t left = bytes.size();
@@ -156,16 +160,20 @@ struct ParsingDecoder {
             data += taken;
             left -= static_cast<size_t>(taken);
             stamp = AV_NOPTS_VALUE;
-            if (unitSize <= 0) continue;
-            packet->data = unit;
-            packet->size = unitSize;
-            packet->pts = parser->pts;
-            packet->dts = parser->dts;
-            if (avcodec_send_packet(codec.get(), packet.get()) < 0) continue;
-            while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
-                onFrame(*frame);
-                av_frame_unref(frame.get());
-            }
+            if (unitSize > 0) Send({unit, static_cast<size_t>(unitSize)}, parser->pts, parser->dts, onFrame);
+        }
+    }
+
+    void Send(std::span<const BYTE> unit, int64_t pts, int64_t dts, const std::function<void(AVFrame&)>& onFrame)
+    {
+        packet->data = const_cast<uint8_t*>(unit.data());
+        packet->size = static_cast<int>(unit.size());
+        packet->pts = pts;
+        packet->dts = dts;
+        if (avcodec_send_packet(codec.get(), packet.get()) < 0) return;
+        while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
+            onFrame(*frame);
+            av_frame_unref(frame.get());
         }
     }
 };
@@ -270,14 +278,14 @@ HRESULT VideoEncoder::Drain(std::vector<CodedUnit>& out)
 
 // ---- Video decoding
 
-struct PictureDecoder::Context : ParsingDecoder {
+struct PictureDecoder::Context : UnitDecoder {
     YuvPicture picture;
 };
 
 std::unique_ptr<PictureDecoder> PictureDecoder::Open(VideoCodec codec)
 {
     auto context = std::make_unique<Context>();
-    if (!context->Open(codec == VideoCodec::Mpeg4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG2VIDEO)) return nullptr;
+    if (!context->Open(codec == VideoCodec::Mpeg4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG2VIDEO, true)) return nullptr;
     return std::unique_ptr<PictureDecoder>(new PictureDecoder(std::move(context)));
 }
 
@@ -289,7 +297,7 @@ void PictureDecoder::Decode(std::span<const BYTE> bytes, std::optional<REFERENCE
                             const PictureHandler& onPicture)
 {
     Context& context = *m_context;
-    context.ParsingDecoder::Decode(bytes, time ? *time : AV_NOPTS_VALUE, [&](AVFrame& frame) {
+    context.Parse(bytes, time ? *time : AV_NOPTS_VALUE, [&](AVFrame& frame) {
         bool planar420 = frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P;
         if (!planar420 || frame.width <= 0 || frame.height <= 0) return;
         if (context.picture.width != frame.width || context.picture.height != frame.height) {
@@ -389,12 +397,12 @@ HRESULT SoundEncoder::Encode(std::span<const int16_t> pcm, std::vector<std::vect
 
 // ---- Sound decoding
 
-struct SoundDecoder::Context : ParsingDecoder {};
+struct SoundDecoder::Context : UnitDecoder {};
 
 std::unique_ptr<SoundDecoder> SoundDecoder::Open(SoundCodec codec)
 {
     auto context = std::make_unique<Context>();
-    if (!context->Open(CodecIdOf(codec))) return nullptr;
+    if (!context->Open(CodecIdOf(codec), false)) return nullptr;
     return std::unique_ptr<SoundDecoder>(new SoundDecoder(std::move(context)));
 }
 
@@ -402,9 +410,9 @@ SoundDecoder::SoundDecoder(std::unique_ptr<Context> context) : m_context(std::mo
 
 SoundDecoder::~SoundDecoder() = default;
 
-void SoundDecoder::Decode(std::span<const BYTE> bytes, const PcmHandler& onPcm)
+void SoundDecoder::Decode(std::span<const BYTE> unit, const PcmHandler& onPcm)
 {
-    m_context->ParsingDecoder::Decode(bytes, AV_NOPTS_VALUE, [&](AVFrame& frame) {
+    m_context->Send(unit, AV_NOPTS_VALUE, AV_NOPTS_VALUE, [&](AVFrame& frame) {
         int channels = frame.ch_layout.nb_channels;
         if (channels <= 0 || frame.sample_rate <= 0) return;
         std::vector<int16_t> pcm = InterleavedPcm(frame, channels);

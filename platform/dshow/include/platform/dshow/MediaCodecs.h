@@ -3,10 +3,10 @@
 // interleaved PCM, coded units are byte vectors stamped in 100-ns units.
 //
 // Times come from counts, never from the library's clocks: an encoder
-// stamps picture n at n frame times after the first picture it took, a sound
-// encoder frame n at n x frame samples. Decoders take coded bytes cut
-// anywhere (a splitter's samples need not hold whole pictures); damaged data
-// is dropped, and the decoder goes on with what follows.
+// stamps picture n at n frame times after the first picture it took. The
+// picture decoder takes coded bytes cut anywhere (a splitter's samples need
+// not hold whole pictures); damaged data is dropped, and the decoder goes on
+// with what follows.
 #pragma once
 
 #include <functional>
@@ -134,8 +134,9 @@ public:
     static std::unique_ptr<SoundDecoder> Open(SoundCodec codec);
     ~SoundDecoder();
 
-    // Takes coded bytes cut anywhere; each decoded frame goes to `onPcm`.
-    void Decode(std::span<const BYTE> bytes, const PcmHandler& onPcm);
+    // Takes one whole coded frame (the caller finds them); what it decodes
+    // to goes to `onPcm`, nothing when it is damaged.
+    void Decode(std::span<const BYTE> unit, const PcmHandler& onPcm);
 
 private:
     struct Context;
