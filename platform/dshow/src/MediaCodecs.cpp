@@ -156,10 +156,12 @@ struct UnitDecoder {
             int unitSize = 0;
             int taken = av_parser_parse2(parser.get(), codec.get(), &unit, &unitSize, data,
                                          static_cast<int>(std::min<size_t>(left, INT32_MAX / 2)), stamp, stamp, 0);
-            if (taken <= 0) break;
+            // A unit may come out without a byte taken: the one that ended
+            // where these bytes begin. Neither means the parser is stuck.
+            if (taken < 0 || (taken == 0 && unitSize <= 0)) break;
             data += taken;
             left -= static_cast<size_t>(taken);
-            stamp = AV_NOPTS_VALUE;
+            if (taken > 0) stamp = AV_NOPTS_VALUE;
             if (unitSize > 0) Send({unit, static_cast<size_t>(unitSize)}, parser->pts, parser->dts, onFrame);
         }
     }

@@ -1,15 +1,21 @@
-// The box's streams recorded as the engine's MPEG graphs record them (box,
-// audio encoder, multiplexer, writer), each file then read by ffprobe and
-// ffmpeg as a user's player would: the streams, codecs, size, frame rate and
-// duration it reports, a clean decode of the whole file, and pictures that
-// show what the box was tuned to.
+// The box's streams through the engine's graphs: recorded as its MPEG graphs
+// record them (box, audio encoder, multiplexer, writer), each file then read
+// by ffprobe and ffmpeg as a user's player would (the streams, codecs, size,
+// frame rate and duration it reports, a clean decode of the whole file, and
+// pictures that show what the box was tuned to); shown as its preview and
+// time-shift graphs show them; and damaged recordings fed to the splitter.
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <numeric>
 
 #include "MediaProbe.h"
+#include "bdaiface.h"
 #include "filters/OutsideFilterTestSupport.h"
+#include "platform/dshow/filters/VideoFormat.h"
+#include "platform/dshow/filters/VideoRenderer.h"
 #include "platform/outside/CaptureBox.h"
+#include "platform/outside/OrvaneFilters.h"
 
 namespace outside_test {
 namespace {
@@ -19,6 +25,7 @@ using testing_support::DecodingErrors;
 using testing_support::MediaProbe;
 
 DEFINE_GUID(CLSID_DumpWriter, 0x36A5F770, 0xFE4C, 0x11CE, 0xA8, 0xED, 0x00, 0xAA, 0x00, 0x2F, 0xEA, 0xB5);
+DEFINE_GUID(CLSID_Mpeg4DecoderDmo, 0x82CCD3E0, 0xF71A, 0x11D0, 0x9F, 0xE5, 0x00, 0x60, 0x97, 0x78, 0xEA, 0x66);
 
 constexpr int kKestrelOneKHz = 224250;
 constexpr int kValeTwoKHz = 471250;
@@ -39,6 +46,28 @@ MediaType Mpeg1Video(LONG width, LONG height, DWORD bitRate)
     info->hdr.bmiHeader.biWidth = width;
     info->hdr.bmiHeader.biHeight = height;
     return MediaType(MEDIATYPE_Video, MEDIASUBTYPE_MPEG1Payload, FORMAT_MPEGVideo, block);
+}
+
+MediaType LayerTwoSound()
+{
+    MPEG1WAVEFORMAT format{};
+    format.wfx.wFormatTag = WAVE_FORMAT_MPEG;
+    format.wfx.nChannels = 2;
+    format.wfx.nSamplesPerSec = 48000;
+    format.wfx.nAvgBytesPerSec = 28000;
+    format.wfx.cbSize = 22;
+    format.fwHeadLayer = ACM_MPEG_LAYER2;
+    return MediaType::WithFormat(MEDIATYPE_Audio, MEDIASUBTYPE_MPEG1AudioPayload, FORMAT_WaveFormatEx, format);
+}
+
+// The mean luma of the leftmost bar of a bottom-up YUY2 picture (each
+// luma sample the first byte of its pair), at a third of the way down.
+double LeftBarLuma(const std::vector<BYTE>& yuy2, int width, int height)
+{
+    double sum = 0;
+    int row = height / 3;
+    for (int x = 10; x < 60; ++x) sum += yuy2[(static_cast<size_t>(row) * width + x) * 2];
+    return sum / 50;
 }
 
 // Mean luma of a rectangle of a decoded picture.
@@ -115,6 +144,19 @@ protected:
         EXPECT_EQ(Connect(encoder, "Output", mux, "Input 2"), S_OK);
         EXPECT_EQ(Connect(mux, "Output", writer, "Input"), S_OK);
         return file;
+    }
+
+    Pin* FirstInput(Filter& filter)
+    {
+        for (Pin* pin : filter.Pins())
+            if (pin->Direction() == PINDIR_INPUT && !pin->IsConnected()) return pin;
+        return nullptr;
+    }
+
+    std::vector<BYTE> ReadFile(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     platform::outside::CaptureBoxFilter* m_box = nullptr;
@@ -212,6 +254,124 @@ TEST_F(BoxRecordingTest, AnUnlockedTunerGivesNoise)
     ASSERT_EQ(luma.size(), size_t{kWidth} * kHeight);
     // Where a card has flat bars, noise spreads over the whole range.
     EXPECT_GT(LumaSpread(luma, kWidth, 20, 100, 70, 200), 25);
+}
+
+TEST_F(BoxRecordingTest, ThePreviewShowsTheCardThroughTheMpeg4DecoderAndPlaysTheTone)
+{
+    Tune(kKestrelOneKHz);
+    Filter& decoder = Add(CLSID_Mpeg4DecoderDmo, u"Mpeg4 Video Decoder");
+    Filter& renderer = Add(CLSID_VideoRendererDefault, u"Video Default Video Render");
+    Filter& speaker = Add(CLSID_DSoundRender, u"Direct Sound Render");
+    ASSERT_EQ(Connect(*m_box, "Video Preview", decoder, "in0"), S_OK);
+    EXPECT_EQ(m_box->PinNamed("Video Preview")->ConnectionType().Sub(),
+              platform::dshow::FourccSubtype(platform::dshow::MakeFourcc('D', 'X', '5', '0')));
+    ASSERT_EQ(m_graph->Connect(decoder.PinNamed("out0"), FirstInput(renderer)), S_OK);
+    ASSERT_EQ(m_graph->Connect(m_box->PinNamed("Audio Capture"), FirstInput(speaker)), S_OK);
+    RunFor(1000);
+    m_control->Stop();
+
+    auto& shown = static_cast<platform::dshow::VideoRenderer&>(renderer);
+    EXPECT_GE(shown.FramesShown(), 20u);
+    std::vector<BYTE> last = shown.LastFrame();
+    ASSERT_EQ(last.size(), size_t{kWidth} * kHeight * 2);
+    EXPECT_NEAR(LeftBarLuma(last, kWidth, kHeight), 180, 12);
+}
+
+TEST_F(BoxRecordingTest, TimeShiftWritesAProgramStreamThatPlaysBackThroughTheDemultiplexer)
+{
+    Tune(kKestrelOneKHz);
+    RegisterModules({"mcdsmpeg.ax"});
+    Filter& encoder = Add(CLSID_MCAudioEncoder, u"Audio Encoder");
+    Filter& mux = Add(CLSID_MCMultiplexer, u"Mux");
+    Filter& timeShift = Add(CLSID_OrvaneTimeShift, u"Orvane Time Shift");
+    Filter& demux = Add(CLSID_MPEG2Demultiplexer, u"Mpeg2 Demux Filter");
+    Filter& videoDecoder = Add(CLSID_MCVideoDecoder, u"Video Decoder");
+    Filter& soundDecoder = Add(CLSID_MCAudioDecoder, u"Audio Decoder");
+    Filter& renderer = Add(CLSID_VideoRendererDefault, u"Video Default Video Render");
+    Filter& speaker = Add(CLSID_DSoundRender, u"Direct Sound Render");
+    Ref<ITimeShiftControl> control;
+    ASSERT_EQ(timeShift.QueryInterface(IID_PPV_ARGS(control.Put())), S_OK);
+    std::filesystem::path data = m_machine.Root() / "shift.dat";
+    std::string index = (m_machine.Root() / "shift.idx").string();
+    ASSERT_EQ(control->SetFiles(data.string().c_str(), index.c_str()), S_OK);
+    const LONGLONG buffer = 64 << 20;
+    ASSERT_EQ(control->SetBuffer(&buffer, 1), S_OK);
+    Ref<IMpeg2Demultiplexer> pins;
+    ASSERT_EQ(demux.QueryInterface(IID_PPV_ARGS(pins.Put())), S_OK);
+    for (auto [name, type, id] : {std::tuple{u"Video", Mpeg2Video(kWidth, kHeight), 0xE0},
+                                  std::tuple{u"Audio", LayerTwoSound(), 0xC0}}) {
+        AM_MEDIA_TYPE view = type.View();
+        Ref<IPin> pin;
+        ASSERT_EQ(pins->CreateOutputPin(&view, const_cast<LPWSTR>(name), pin.Put()), S_OK);
+        Ref<IMPEG2StreamIdMap> map;
+        ASSERT_EQ(pin->QueryInterface(IID_PPV_ARGS(map.Put())), S_OK);
+        ASSERT_EQ(map->MapStreamId(id, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0), S_OK);
+    }
+    ASSERT_EQ(Connect(*m_box, "Video Preview", mux, "Input 1"), S_OK);
+    ASSERT_EQ(Connect(*m_box, "Audio Capture", encoder, "Input"), S_OK);
+    ASSERT_EQ(Connect(encoder, "Output", mux, "Input 2"), S_OK);
+    ASSERT_EQ(Connect(mux, "Output", timeShift, "Input"), S_OK);
+    ASSERT_EQ(Connect(timeShift, "Output", demux, "MPEG-2 Stream"), S_OK);
+    ASSERT_EQ(Connect(demux, "Video", videoDecoder, "Video In"), S_OK);
+    ASSERT_EQ(m_graph->Connect(videoDecoder.PinNamed("Video Out"), FirstInput(renderer)), S_OK);
+    ASSERT_EQ(Connect(demux, "Audio", soundDecoder, "Audio In"), S_OK);
+    ASSERT_EQ(m_graph->Connect(soundDecoder.PinNamed("Audio Out"), FirstInput(speaker)), S_OK);
+    RunFor(2000);
+
+    // The data file is a program stream a player reads while it grows.
+    MediaProbe probe(data);
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "mpeg");
+    int video = probe.StreamOf("video");
+    ASSERT_GE(video, 0);
+    EXPECT_EQ(probe.Text("stream." + std::to_string(video) + ".codec_name"), "mpeg2video");
+    EXPECT_GE(probe.StreamOf("audio"), 0);
+    m_control->Stop();
+
+    auto& shown = static_cast<platform::dshow::VideoRenderer&>(renderer);
+    EXPECT_GE(shown.FramesShown(), 40u);
+    std::vector<BYTE> last = shown.LastFrame();
+    ASSERT_EQ(last.size(), size_t{kWidth} * kHeight * 2);
+    EXPECT_NEAR(LeftBarLuma(last, kWidth, kHeight), 180, 12);
+}
+
+// A recording cut short or with bytes flipped through it, fed to the
+// vendor's splitter and decoders: what can be decoded is, and the run ends.
+TEST_F(BoxRecordingTest, DamagedRecordingsThroughTheSplitterEndCleanly)
+{
+    Tune(kKestrelOneKHz);
+    std::filesystem::path file = BuildMpegRecording(MC_STREAM_MPEG2);
+    RunFor(1000);
+    m_control->Stop();
+    std::vector<BYTE> whole = ReadFile(file);
+    ASSERT_GT(whole.size(), 100000u);
+    std::vector<BYTE> truncated(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(whole.size() / 2 + 777));
+    std::vector<BYTE> flipped = whole;
+    for (size_t at = 97; at < flipped.size(); at += 1009) flipped[at] ^= 0xFF;
+
+    RegisterModules({"mcspmpeg.ax", "mcdsmpeg.ax"});
+    for (const auto& [name, bytes] : {std::pair{"truncated", truncated}, std::pair{"flipped", flipped}}) {
+        SCOPED_TRACE(name);
+        m_graph = NewGraph();
+        m_graph->QueryInterface(IID_PPV_ARGS(m_control.Put()));
+        PieceSource& source = Add(Make<PieceSource>(MediaType(MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_PROGRAM, FORMAT_None),
+                                                    PieceSource::Cut(bytes, 4096)),
+                                  u"Source");
+        Filter& splitter = Add(CLSID_MCSplitter, u"Splitter");
+        Filter& videoDecoder = Add(CLSID_MCVideoDecoder, u"Video Decoder");
+        Filter& soundDecoder = Add(CLSID_MCAudioDecoder, u"Audio Decoder");
+        KeepAllSink& pictures = Add(Make<KeepAllSink>(), u"Pictures");
+        KeepAllSink& sound = Add(Make<KeepAllSink>(), u"Sound");
+        ASSERT_EQ(Connect(source, "Out", splitter, "Input"), S_OK);
+        ASSERT_EQ(Connect(splitter, "Video", videoDecoder, "Video In"), S_OK);
+        ASSERT_EQ(Connect(videoDecoder, "Video Out", pictures, "In"), S_OK);
+        ASSERT_EQ(Connect(splitter, "Audio", soundDecoder, "Audio In"), S_OK);
+        ASSERT_EQ(Connect(soundDecoder, "Audio Out", sound, "In"), S_OK);
+        RunFor(10);
+        m_control->Stop();
+        EXPECT_GE(pictures.Samples().size(), 5u);
+        EXPECT_GT(sound.Bytes().size(), 0u);
+    }
 }
 
 }  // namespace
