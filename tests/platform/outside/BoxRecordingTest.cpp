@@ -70,6 +70,20 @@ double LeftBarLuma(const std::vector<BYTE>& yuy2, int width, int height)
     return sum / 50;
 }
 
+// MPEG-4 video as the engine's MPEG-4 recording asks the box for it.
+MediaType Mpeg4Video(LONG width, LONG height, DWORD bitRate)
+{
+    const DWORD divx5 = platform::dshow::MakeFourcc('D', 'X', '5', '0');
+    VIDEOINFOHEADER info{};
+    info.AvgTimePerFrame = 400000;
+    info.dwBitRate = bitRate;
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biCompression = divx5;
+    return MediaType::WithFormat(MEDIATYPE_Video, platform::dshow::FourccSubtype(divx5), FORMAT_VideoInfo, info);
+}
+
 // Mean luma of a rectangle of a decoded picture.
 double MeanLuma(const std::vector<unsigned char>& luma, int width, int left, int top, int right, int bottom)
 {
@@ -254,6 +268,47 @@ TEST_F(BoxRecordingTest, AnUnlockedTunerGivesNoise)
     ASSERT_EQ(luma.size(), size_t{kWidth} * kHeight);
     // Where a card has flat bars, noise spreads over the whole range.
     EXPECT_GT(LumaSpread(luma, kWidth, 20, 100, 70, 200), 25);
+}
+
+TEST_F(BoxRecordingTest, RecordsMpeg4InACompleteAviThatPlayersRead)
+{
+    Tune(kKestrelOneKHz);
+    Filter& mux = Add(CLSID_AviDest, u"AVI Mux");
+    Filter& writer = Add(CLSID_FileWriter, u"AVI Writer");
+    std::filesystem::path file = m_machine.Root() / "recording.avi";
+    Ref<IFileSinkFilter> sink;
+    ASSERT_EQ(writer.QueryInterface(IID_PPV_ARGS(sink.Put())), S_OK);
+    std::u16string name(file.u16string());
+    ASSERT_EQ(sink->SetFileName(reinterpret_cast<LPCOLESTR>(name.c_str()), nullptr), S_OK);
+    MediaType video = Mpeg4Video(kWidth, kHeight, 2'000'000);
+    AM_MEDIA_TYPE view = video.View();
+    ASSERT_EQ(m_graph->ConnectDirect(m_box->PinNamed("Video Capture"), mux.PinNamed("Input 01"), &view), S_OK);
+    ASSERT_EQ(Connect(*m_box, "Audio Capture", mux, "Input 02"), S_OK);
+    ASSERT_EQ(m_graph->Connect(mux.PinNamed("AVI Out"), FirstInput(writer)), S_OK);
+    RunFor(2000);
+    m_control->Stop();
+
+    MediaProbe probe(file);
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "avi");
+    int v = probe.StreamOf("video");
+    int a = probe.StreamOf("audio");
+    ASSERT_GE(v, 0);
+    ASSERT_GE(a, 0);
+    std::string vs = "stream." + std::to_string(v) + ".";
+    EXPECT_EQ(probe.Text(vs + "codec_name"), "mpeg4");
+    EXPECT_EQ(probe.Number(vs + "width"), kWidth);
+    EXPECT_EQ(probe.Number(vs + "height"), kHeight);
+    EXPECT_EQ(probe.Text(vs + "r_frame_rate"), "25/1");
+    // An AVI lasts as long as its pictures: two seconds' worth less those the
+    // encoder still held for reordering at the stop.
+    double frames = probe.Number(vs + "nb_read_frames");
+    EXPECT_GE(frames, 47);
+    EXPECT_LE(frames, 50);
+    EXPECT_NEAR(probe.Number("format.duration"), frames * 0.04, kOneFrame);
+    EXPECT_EQ(probe.Text("stream." + std::to_string(a) + ".sample_rate"), "48000");
+    EXPECT_EQ(DecodingErrors(file), "");
+    EXPECT_NEAR(MeanLuma(DecodedLuma(file, 10), kWidth, 20, 100, 70, 200), 191, 12);
 }
 
 TEST_F(BoxRecordingTest, ThePreviewShowsTheCardThroughTheMpeg4DecoderAndPlaysTheTone)
