@@ -270,9 +270,17 @@ TEST_F(BoxRecordingTest, AnUnlockedTunerGivesNoise)
     EXPECT_GT(LumaSpread(luma, kWidth, 20, 100, 70, 200), 25);
 }
 
-TEST_F(BoxRecordingTest, RecordsMpeg4InACompleteAviThatPlayersRead)
+TEST_F(BoxRecordingTest, RecordsMpeg4WithImaAdpcmInACompleteAviThatPlayersRead)
 {
     Tune(kKestrelOneKHz);
+    Filter* adpcm = nullptr;
+    for (const auto& device : platform::dshow::ListDevices(CLSID_AudioCompressorCategory)) {
+        if (device.friendlyName != "IMA ADPCM") continue;
+        Ref<IBaseFilter> compressor;
+        ASSERT_EQ(CoCreateInstance(device.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(compressor.Put())), S_OK);
+        adpcm = &Add(compressor, u"IMA ADPCM");
+    }
+    ASSERT_NE(adpcm, nullptr);
     Filter& mux = Add(CLSID_AviDest, u"AVI Mux");
     Filter& writer = Add(CLSID_FileWriter, u"AVI Writer");
     std::filesystem::path file = m_machine.Root() / "recording.avi";
@@ -283,7 +291,8 @@ TEST_F(BoxRecordingTest, RecordsMpeg4InACompleteAviThatPlayersRead)
     MediaType video = Mpeg4Video(kWidth, kHeight, 2'000'000);
     AM_MEDIA_TYPE view = video.View();
     ASSERT_EQ(m_graph->ConnectDirect(m_box->PinNamed("Video Capture"), mux.PinNamed("Input 01"), &view), S_OK);
-    ASSERT_EQ(Connect(*m_box, "Audio Capture", mux, "Input 02"), S_OK);
+    ASSERT_EQ(m_graph->Connect(m_box->PinNamed("Audio Capture"), FirstInput(*adpcm)), S_OK);
+    ASSERT_EQ(m_graph->Connect(adpcm->Pins().back(), mux.PinNamed("Input 02")), S_OK);
     ASSERT_EQ(m_graph->Connect(mux.PinNamed("AVI Out"), FirstInput(writer)), S_OK);
     RunFor(2000);
     m_control->Stop();
@@ -306,6 +315,7 @@ TEST_F(BoxRecordingTest, RecordsMpeg4InACompleteAviThatPlayersRead)
     EXPECT_GE(frames, 47);
     EXPECT_LE(frames, 50);
     EXPECT_NEAR(probe.Number("format.duration"), frames * 0.04, kOneFrame);
+    EXPECT_EQ(probe.Text("stream." + std::to_string(a) + ".codec_name"), "adpcm_ima_wav");
     EXPECT_EQ(probe.Text("stream." + std::to_string(a) + ".sample_rate"), "48000");
     EXPECT_EQ(DecodingErrors(file), "");
     EXPECT_NEAR(MeanLuma(DecodedLuma(file, 10), kWidth, 20, 100, 70, 200), 191, 12);
