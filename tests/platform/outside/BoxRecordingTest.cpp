@@ -15,6 +15,7 @@
 #include "platform/dshow/filters/VideoFormat.h"
 #include "platform/dshow/filters/VideoRenderer.h"
 #include "platform/outside/CaptureBox.h"
+#include "platform/outside/G729Encoder.h"
 #include "platform/outside/OrvaneFilters.h"
 
 namespace outside_test {
@@ -270,17 +271,48 @@ TEST_F(BoxRecordingTest, AnUnlockedTunerGivesNoise)
     EXPECT_GT(LumaSpread(luma, kWidth, 20, 100, 70, 200), 25);
 }
 
-TEST_F(BoxRecordingTest, RecordsMpeg4WithImaAdpcmInACompleteAviThatPlayersRead)
+// The MPEG-4 recording's two sound paths: the "IMA ADPCM" compressor, or
+// the ACM wrapper and the G.729 encoder.
+struct AviCase {
+    const char* name;
+    bool adpcm;
+    const char* audioCodec;
+    const char* sampleRate;
+};
+
+void PrintTo(const AviCase& row, std::ostream* out) { *out << row.name; }
+
+class BoxAviTest : public BoxRecordingTest, public ::testing::WithParamInterface<AviCase> {
+protected:
+    // The sound chain from the box to the multiplexer's second input.
+    void ConnectSound(Filter& mux)
+    {
+        std::vector<Filter*> chain;
+        if (GetParam().adpcm) {
+            for (const auto& device : platform::dshow::ListDevices(CLSID_AudioCompressorCategory)) {
+                if (device.friendlyName != "IMA ADPCM") continue;
+                Ref<IBaseFilter> compressor;
+                ASSERT_EQ(CoCreateInstance(device.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(compressor.Put())),
+                          S_OK);
+                chain.push_back(&Add(compressor, u"IMA ADPCM"));
+            }
+            ASSERT_EQ(chain.size(), 1u) << "one IMA ADPCM compressor";
+        } else {
+            chain.push_back(&Add(CLSID_ACMWrapper, u"Acm Wrapper Filter"));
+            chain.push_back(&Add(CLSID_G729AudioEncoder, u"G729 Encoder"));
+        }
+        Pin* from = m_box->PinNamed("Audio Capture");
+        for (Filter* filter : chain) {
+            ASSERT_EQ(m_graph->Connect(from, FirstInput(*filter)), S_OK);
+            from = filter->Pins().back();
+        }
+        ASSERT_EQ(m_graph->Connect(from, mux.PinNamed("Input 02")), S_OK);
+    }
+};
+
+TEST_P(BoxAviTest, RecordsMpeg4InACompleteAviThatPlayersRead)
 {
     Tune(kKestrelOneKHz);
-    Filter* adpcm = nullptr;
-    for (const auto& device : platform::dshow::ListDevices(CLSID_AudioCompressorCategory)) {
-        if (device.friendlyName != "IMA ADPCM") continue;
-        Ref<IBaseFilter> compressor;
-        ASSERT_EQ(CoCreateInstance(device.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(compressor.Put())), S_OK);
-        adpcm = &Add(compressor, u"IMA ADPCM");
-    }
-    ASSERT_NE(adpcm, nullptr);
     Filter& mux = Add(CLSID_AviDest, u"AVI Mux");
     Filter& writer = Add(CLSID_FileWriter, u"AVI Writer");
     std::filesystem::path file = m_machine.Root() / "recording.avi";
@@ -291,8 +323,7 @@ TEST_F(BoxRecordingTest, RecordsMpeg4WithImaAdpcmInACompleteAviThatPlayersRead)
     MediaType video = Mpeg4Video(kWidth, kHeight, 2'000'000);
     AM_MEDIA_TYPE view = video.View();
     ASSERT_EQ(m_graph->ConnectDirect(m_box->PinNamed("Video Capture"), mux.PinNamed("Input 01"), &view), S_OK);
-    ASSERT_EQ(m_graph->Connect(m_box->PinNamed("Audio Capture"), FirstInput(*adpcm)), S_OK);
-    ASSERT_EQ(m_graph->Connect(adpcm->Pins().back(), mux.PinNamed("Input 02")), S_OK);
+    ConnectSound(mux);
     ASSERT_EQ(m_graph->Connect(mux.PinNamed("AVI Out"), FirstInput(writer)), S_OK);
     RunFor(2000);
     m_control->Stop();
@@ -315,11 +346,16 @@ TEST_F(BoxRecordingTest, RecordsMpeg4WithImaAdpcmInACompleteAviThatPlayersRead)
     EXPECT_GE(frames, 47);
     EXPECT_LE(frames, 50);
     EXPECT_NEAR(probe.Number("format.duration"), frames * 0.04, kOneFrame);
-    EXPECT_EQ(probe.Text("stream." + std::to_string(a) + ".codec_name"), "adpcm_ima_wav");
-    EXPECT_EQ(probe.Text("stream." + std::to_string(a) + ".sample_rate"), "48000");
+    EXPECT_EQ(probe.Text("stream." + std::to_string(a) + ".codec_name"), GetParam().audioCodec);
+    EXPECT_EQ(probe.Text("stream." + std::to_string(a) + ".sample_rate"), GetParam().sampleRate);
     EXPECT_EQ(DecodingErrors(file), "");
     EXPECT_NEAR(MeanLuma(DecodedLuma(file, 10), kWidth, 20, 100, 70, 200), 191, 12);
 }
+
+INSTANTIATE_TEST_SUITE_P(SoundPaths, BoxAviTest,
+                         ::testing::Values(AviCase{"ImaAdpcm", true, "adpcm_ima_wav", "48000"},
+                                           AviCase{"G729", false, "g729", "8000"}),
+                         [](const ::testing::TestParamInfo<AviCase>& info) { return info.param.name; });
 
 TEST_F(BoxRecordingTest, ThePreviewShowsTheCardThroughTheMpeg4DecoderAndPlaysTheTone)
 {

@@ -5,7 +5,6 @@
 // sample counts), so that as many frames leave as the sound lasts. Each batch
 // of frames is stamped from the count of frames before it, from the time of
 // the first sound taken.
-#include <array>
 #include <atomic>
 #include <optional>
 #include <mutex>
@@ -52,49 +51,6 @@ bool IsPcm(const AM_MEDIA_TYPE& type)
            format->nBlockAlign == format->nChannels * format->wBitsPerSample / 8;
 }
 
-// PCM of the input's shape to interleaved 16-bit stereo at another rate.
-class PcmConverter {
-public:
-    PcmConverter(const WAVEFORMATEX& from, DWORD toRate) : m_from(from), m_toRate(toRate) {}
-
-    void Convert(std::span<const BYTE> bytes, std::vector<int16_t>& out)
-    {
-        size_t frames = bytes.size() / m_from.nBlockAlign;
-        for (size_t i = 0; i < frames; ++i) {
-            const BYTE* frame = bytes.data() + i * m_from.nBlockAlign;
-            Sample next = {Channel(frame, 0), Channel(frame, m_from.nChannels > 1 ? 1 : 0)};
-            ++m_taken;
-            // Output sample k lies at input position k x from / to; those that
-            // fall between the previous input sample and this one are due now.
-            for (;; ++m_given) {
-                int64_t position = m_given * static_cast<int64_t>(m_from.nSamplesPerSec);
-                if (position / m_toRate + 2 > m_taken) break;
-                double fraction = static_cast<double>(position % m_toRate) / m_toRate;
-                for (int channel = 0; channel < 2; ++channel) {
-                    out.push_back(static_cast<int16_t>(m_last[channel] + (next[channel] - m_last[channel]) * fraction));
-                }
-            }
-            m_last = next;
-        }
-    }
-
-private:
-    using Sample = std::array<int, 2>;
-
-    int Channel(const BYTE* frame, int channel) const
-    {
-        if (m_from.wBitsPerSample == 8) return (frame[channel] - 128) << 8;
-        const BYTE* at = frame + channel * 2;
-        return static_cast<int16_t>(at[0] | at[1] << 8);
-    }
-
-    WAVEFORMATEX m_from;
-    DWORD m_toRate;
-    Sample m_last{};
-    int64_t m_taken = 0;
-    int64_t m_given = 0;
-};
-
 class McAudioEncoder final : public dshow::Filter {
 public:
     McAudioEncoder() : Filter(CLSID_MCAudioEncoder, "MainConcept Demo MPEG Audio Encoder")
@@ -134,7 +90,7 @@ protected:
             std::lock_guard lock(m_mutex);
             if (!m_encoder) return VFW_E_WRONG_STATE;
             DWORD rate = SampleRateOf(m_streamType);
-            if (!m_converter) m_converter.emplace(*format, rate);
+            if (!m_converter) m_converter.emplace(*format, rate, 2);
             if (!m_firstTime) {
                 REFERENCE_TIME sampleStart = 0, sampleStop = 0;
                 m_firstTime = sample->GetTime(&sampleStart, &sampleStop) == S_OK ? sampleStart : 0;
@@ -175,7 +131,7 @@ private:
     McParameters m_parameters;
     std::atomic<LONG> m_streamType{MC_STREAM_MPEG2};
     std::mutex m_mutex;
-    std::optional<PcmConverter> m_converter;
+    std::optional<PcmResampler> m_converter;
     std::unique_ptr<dshow::SoundEncoder> m_encoder;
     std::optional<REFERENCE_TIME> m_firstTime;
     int64_t m_framesSent = 0;
