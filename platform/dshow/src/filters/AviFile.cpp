@@ -22,7 +22,10 @@ constexpr uint32_t kUnitsPerSecond = 10'000'000;
 class Writer {
 public:
     explicit Writer(std::vector<BYTE>& out) : m_out(out) {}
-    void Code(const char* fourcc) { m_out.insert(m_out.end(), fourcc, fourcc + 4); }
+    void Code(const char* fourcc)
+    {
+        for (int i = 0; i < 4; ++i) m_out.push_back(static_cast<BYTE>(fourcc[i]));
+    }
     void U32(uint64_t value)
     {
         for (int shift = 0; shift < 32; shift += 8) m_out.push_back(static_cast<BYTE>(value >> shift));
