@@ -258,6 +258,28 @@ TEST_F(BoxRecordingTest, ThePicturesShowTheTunedStationsCardAndChangeWithTheStat
     EXPECT_GT(MeanLuma(first, kWidth, 0, nameTop, kWidth, nameBottom), 20) << "a name is written there";
 }
 
+// The external inputs show a grey ramp of their own, whatever the tuner
+// hears: composite rising from black on the left, S-video falling.
+TEST_F(BoxRecordingTest, TheCompositeAndSVideoInputsShowCardsOfTheirOwn)
+{
+    Tune(kKestrelOneKHz);
+    std::filesystem::path file = BuildMpegRecording(MC_STREAM_MPEG2);
+    m_box->SelectInput(1);
+    RunFor(500);
+    m_box->SelectInput(2);
+    platform::AdvanceClock(500);
+    m_control->Stop();
+
+    std::vector<unsigned char> composite = DecodedLuma(file, 5);
+    std::vector<unsigned char> sVideo = DecodedLuma(file, 20);
+    ASSERT_EQ(composite.size(), size_t{kWidth} * kHeight);
+    ASSERT_EQ(sVideo.size(), composite.size());
+    EXPECT_LT(MeanLuma(composite, kWidth, 0, 100, 40, 200), 30);
+    EXPECT_GT(MeanLuma(composite, kWidth, 680, 100, 720, 200), 225);
+    EXPECT_GT(MeanLuma(sVideo, kWidth, 0, 100, 40, 200), 225);
+    EXPECT_LT(MeanLuma(sVideo, kWidth, 680, 100, 720, 200), 30);
+}
+
 TEST_F(BoxRecordingTest, AnUnlockedTunerGivesNoise)
 {
     Tune(kNoStationKHz);
