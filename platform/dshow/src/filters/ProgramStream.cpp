@@ -186,14 +186,44 @@ size_t UnitLength(std::span<const BYTE> unit)
 
 }  // namespace
 
+std::vector<BYTE> SystemHeader(std::span<const BYTE> streamIds)
+{
+    auto isVideo = [](BYTE id) { return (id & 0xF0) == kFirstVideoStreamId; };
+    auto videoCount = static_cast<uint64_t>(std::count_if(streamIds.begin(), streamIds.end(), isVideo));
+    std::vector<BYTE> out;
+    PutStartCode(out, kSystemHeader);
+    size_t length = 6 + 3 * streamIds.size();
+    out.push_back(static_cast<BYTE>(length >> 8));
+    out.push_back(static_cast<BYTE>(length));
+    BitWriter bits(out);
+    bits.Put(1, 1);
+    bits.Put(kMuxRate, 22);
+    bits.Put(1, 1);
+    bits.Put(streamIds.size() - videoCount, 6);  // audio bound
+    bits.Put(0, 4);                              // variable rate, no constrained or locked clocks
+    bits.Put(1, 1);
+    bits.Put(videoCount, 5);
+    bits.Put(0, 1);
+    bits.Put(0x7F, 7);
+    for (BYTE id : streamIds) {
+        bits.Put(id, 8);
+        bits.Put(0x3, 2);
+        // Video in units of 1024 bytes, sound in units of 128.
+        bits.Put(isVideo(id) ? 1 : 0, 1);
+        bits.Put(isVideo(id) ? 224 : 32, 13);
+    }
+    return out;
+}
+
 void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
-                const PackTimes& times)
+                const PackTimes& times, std::span<const BYTE> systemHeader)
 {
     Ticks ticks;
     if (times.pts) ticks.pts = TicksOf(*times.pts);
     // A decoding time equal to the presentation time is not written.
     if (times.pts && times.dts && *times.dts != *times.pts) ticks.dts = TicksOf(*times.dts);
     PutPackHeader(out, syntax, TicksOf(times.clock));
+    out.insert(out.end(), systemHeader.begin(), systemHeader.end());
     size_t headerBytes = syntax == PackSyntax::Mpeg2 ? 3 + 10 : 10;
     size_t room = kMaxPacketLength - headerBytes;
     do {

@@ -2,7 +2,8 @@
 // 1", "Input 2" ..., a new one whenever the last free one is taken) and one
 // output that carries a program stream. Each sample leaves as one pack: video
 // inputs as streams 0xE0 on, sound inputs as 0xC0 on, stamped with the
-// sample's time. The stream type decides the syntax: MPEG-1 packs for MPEG-1
+// sample's time; the first pack of a run also carries the system header that
+// lists the connected inputs' streams. The stream type decides the syntax: MPEG-1 packs for MPEG-1
 // and VCD, MPEG-2 packs for MPEG-2, SVCD and DVD. With parameter 37 set,
 // sound is held back until the first video sample has gone out. The file
 // name of IFileSinkFilter is only kept: the output pin carries the stream.
@@ -110,6 +111,7 @@ protected:
         m_videoSent = false;
         m_decodingOrders.clear();
         m_clock = 0;
+        m_headerSent = false;
         return S_OK;
     }
 
@@ -124,6 +126,7 @@ protected:
                                        ? dshow::PackSyntax::Mpeg1
                                        : dshow::PackSyntax::Mpeg2;
         dshow::PackTimes times;
+        std::vector<BYTE> systemHeader;
         {
             std::lock_guard lock(m_mutex);
             if (video) {
@@ -138,9 +141,11 @@ protected:
                 m_clock = std::max(m_clock, *times.dts - kClockLead);
             }
             times.clock = m_clock;
+            if (!m_headerSent) systemHeader = dshow::SystemHeader(ConnectedStreamIds());
+            m_headerSent = true;
         }
         std::vector<BYTE> pack;
-        dshow::AppendPack(pack, syntax, streamId, dshow::PayloadOf(sample), times);
+        dshow::AppendPack(pack, syntax, streamId, dshow::PayloadOf(sample), times, systemHeader);
         return m_output->Deliver(SampleLike(sample, pack).Get());
     }
 
@@ -167,6 +172,18 @@ private:
         });
     }
 
+    std::vector<BYTE> ConnectedStreamIds() const
+    {
+        std::vector<BYTE> ids;
+        for (dshow::Pin* pin : Pins()) {
+            if (pin->Direction() != PINDIR_INPUT || !pin->IsConnected()) continue;
+            bool video = IsEqualGUID(pin->ConnectionType().Major(), MEDIATYPE_Video);
+            ids.push_back(static_cast<BYTE>((video ? dshow::kFirstVideoStreamId : dshow::kFirstAudioStreamId) +
+                                            StreamIndex(*pin, video)));
+        }
+        return ids;
+    }
+
     // The input's place among the inputs of its kind.
     int StreamIndex(const dshow::Pin& input, bool video) const
     {
@@ -189,6 +206,7 @@ private:
     bool m_videoSent = false;
     std::map<const dshow::Pin*, DecodingOrder> m_decodingOrders;
     REFERENCE_TIME m_clock = 0;
+    bool m_headerSent = false;
 };
 
 com::ClassRegistrar s_multiplexerClass{{.clsid = CLSID_MCMultiplexer,
