@@ -280,6 +280,37 @@ TEST_F(BoxRecordingTest, TheCompositeAndSVideoInputsShowCardsOfTheirOwn)
     EXPECT_LT(MeanLuma(sVideo, kWidth, 680, 100, 720, 200), 30);
 }
 
+// A format set on a pin must be one the encoder chip can make: MPEG video up
+// to full PAL size, at 1 to 60 pictures a second.
+TEST_F(BoxRecordingTest, TheVideoPinsTakeOnlyFormatsTheEncoderCanMake)
+{
+    struct Row {
+        const char* what;
+        MediaType type;
+        bool taken;
+    };
+    MediaType tooFast = Mpeg2Video(352, 288);
+    std::vector<BYTE> block = tooFast.Format();
+    reinterpret_cast<MPEG2VIDEOINFO*>(block.data())->hdr.AvgTimePerFrame = 100000;
+    const Row rows[] = {
+        {"MPEG-2 at 352x288", Mpeg2Video(352, 288), true},
+        {"MPEG-1 at the VCD size", Mpeg1Video(352, 288, 1'150'000), true},
+        {"MPEG-4 at full size", Mpeg4Video(kWidth, kHeight, 2'000'000), true},
+        {"MPEG-2 larger than PAL", Mpeg2Video(1920, 1080), false},
+        {"MPEG-2 at 100 pictures a second", MediaType(MEDIATYPE_Video, MEDIASUBTYPE_MPEG2_VIDEO, FORMAT_MPEG2Video, block),
+         false},
+        {"uncompressed video", MediaType(MEDIATYPE_Video, MEDIASUBTYPE_YUY2, FORMAT_None), false},
+    };
+    Filter& renderer = Add(CLSID_VideoRendererDefault, u"Video Default Video Render");
+    for (const Row& row : rows) {
+        AM_MEDIA_TYPE view = row.type.View();
+        HRESULT connected = m_graph->ConnectDirect(m_box->PinNamed("Video Capture"), FirstInput(renderer), &view);
+        EXPECT_EQ(connected == S_OK, row.taken) << row.what;
+        m_box->PinNamed("Video Capture")->Disconnect();
+        for (Pin* pin : renderer.Pins()) pin->Disconnect();
+    }
+}
+
 TEST_F(BoxRecordingTest, AnUnlockedTunerGivesNoise)
 {
     Tune(kNoStationKHz);

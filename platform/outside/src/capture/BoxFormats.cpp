@@ -11,6 +11,10 @@
 namespace platform::outside {
 namespace {
 
+constexpr LONG kSmallestSide = 16;
+constexpr REFERENCE_TIME kShortestFrameTime = 166'666;
+constexpr REFERENCE_TIME kLongestFrameTime = 10'000'000;
+
 bool IsMpeg4Subtype(const GUID& subtype)
 {
     std::vector<DWORD> fourccs = dshow::Mpeg4Fourccs();
@@ -95,9 +99,16 @@ std::optional<dshow::VideoSettings> VideoSettingsOf(const dshow::MediaType& type
         return std::nullopt;
     }
     dshow::Picture picture = dshow::PictureOf(type, {kPalPicture.width, kPalPicture.height, kPalPicture.frameTime});
+    if (picture.frameTime <= 0) picture.frameTime = kPalPicture.frameTime;
+    // The encoder chip makes pictures up to full PAL size, at 1 to 60 a second.
+    if (picture.width < kSmallestSide || picture.height < kSmallestSide || picture.width > kPalPicture.width ||
+        picture.height > kPalPicture.height || picture.frameTime < kShortestFrameTime ||
+        picture.frameTime > kLongestFrameTime) {
+        return std::nullopt;
+    }
     settings.width = picture.width;
     settings.height = picture.height;
-    settings.frameTime = picture.frameTime > 0 ? picture.frameTime : kPalPicture.frameTime;
+    settings.frameTime = picture.frameTime;
     DWORD bitRate = BitRateOf(type);
     int fallback = settings.codec == dshow::VideoCodec::Mpeg1 ? kDefaultMpeg1BitRate : kDefaultVideoBitRate;
     settings.bitRate = bitRate > 0 && bitRate <= 0x7FFFFFFF ? static_cast<int>(bitRate) : fallback;

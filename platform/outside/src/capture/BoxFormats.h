@@ -28,7 +28,8 @@ inline constexpr DWORD kMpeg4Fourcc = 0x30355844;  // "DX50"
 
 dshow::MediaType VideoTypeFor(dshow::VideoCodec codec, const StandardPicture& picture, int bitRate);
 // The encoder settings a video type asks for; nullopt for a type the box
-// cannot encode.
+// cannot encode (another codec, a picture outside 16x16 to 720x576, or a
+// frame rate outside 1 to 60 a second).
 std::optional<dshow::VideoSettings> VideoSettingsOf(const dshow::MediaType& type);
 
 struct SoundShape {
