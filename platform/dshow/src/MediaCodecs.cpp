@@ -129,6 +129,7 @@ struct UnitDecoder {
     ParserPtr parser;
     PacketPtr packet;
     FramePtr frame;
+    std::vector<BYTE> input;
 
     bool Open(AVCodecID id, bool parsed)
     {
@@ -149,7 +150,7 @@ struct UnitDecoder {
     // keeps what it has not yet seen end until more bytes come.
     void Parse(std::span<const BYTE> bytes, int64_t stamp, const std::function<void(AVFrame&)>& onFrame)
     {
-        const BYTE* data = bytes.data();
+        const BYTE* data = Padded(bytes);
         size_t left = bytes.size();
         while (left > 0) {
             uint8_t* unit = nullptr;
@@ -166,9 +167,11 @@ struct UnitDecoder {
         }
     }
 
+    // A unit the parser made lies in its own padded buffer; any other is
+    // copied into one first.
     void Send(std::span<const BYTE> unit, int64_t pts, int64_t dts, const std::function<void(AVFrame&)>& onFrame)
     {
-        packet->data = const_cast<uint8_t*>(unit.data());
+        packet->data = parser ? const_cast<uint8_t*>(unit.data()) : Padded(unit);
         packet->size = static_cast<int>(unit.size());
         packet->pts = pts;
         packet->dts = dts;
@@ -177,6 +180,15 @@ struct UnitDecoder {
             onFrame(*frame);
             av_frame_unref(frame.get());
         }
+    }
+
+    // The library's readers may look up to a padding's length past the end
+    // of what they are given, so they never see a caller's buffer itself.
+    uint8_t* Padded(std::span<const BYTE> bytes)
+    {
+        input.assign(bytes.begin(), bytes.end());
+        input.resize(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        return input.data();
     }
 };
 
