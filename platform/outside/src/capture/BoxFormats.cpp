@@ -35,6 +35,8 @@ DWORD BitRateOf(const dshow::MediaType& type)
 
 }  // namespace
 
+int DefaultBitRate(dshow::VideoCodec codec) { return codec == dshow::VideoCodec::Mpeg1 ? 1'150'000 : 6'000'000; }
+
 dshow::MediaType VideoTypeFor(dshow::VideoCodec codec, const StandardPicture& picture, int bitRate)
 {
     RECT whole = {0, 0, picture.width, picture.height};
@@ -110,8 +112,7 @@ std::optional<dshow::VideoSettings> VideoSettingsOf(const dshow::MediaType& type
     settings.height = picture.height;
     settings.frameTime = picture.frameTime;
     DWORD bitRate = BitRateOf(type);
-    int fallback = settings.codec == dshow::VideoCodec::Mpeg1 ? kDefaultMpeg1BitRate : kDefaultVideoBitRate;
-    settings.bitRate = bitRate > 0 && bitRate <= 0x7FFFFFFF ? static_cast<int>(bitRate) : fallback;
+    settings.bitRate = bitRate > 0 && bitRate <= 0x7FFFFFFF ? static_cast<int>(bitRate) : DefaultBitRate(settings.codec);
     return settings;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/dshow/MediaCodecs.h"
 #include "platform/dshow/MediaType.h"
+#include "platform/dshow/filters/VideoFormat.h"
 
 namespace platform::outside {
 
@@ -20,11 +21,11 @@ struct StandardPicture {
 inline constexpr StandardPicture kPalPicture = {720, 576, 400000};
 inline constexpr StandardPicture kNtscPicture = {720, 480, 333667};
 
-// What a hardware encoder of this kind runs at when nobody set a rate.
-inline constexpr int kDefaultVideoBitRate = 6'000'000;
-inline constexpr int kDefaultMpeg1BitRate = 1'150'000;
+// What the encoder runs at when nobody set a rate: 6 Mbit/s, MPEG-1 at the
+// VCD rate of 1.15 Mbit/s.
+int DefaultBitRate(dshow::VideoCodec codec);
 // MPEG-4 in AVI: the FourCC the box stamps on its MPEG-4 stream.
-inline constexpr DWORD kMpeg4Fourcc = 0x30355844;  // "DX50"
+inline constexpr DWORD kMpeg4Fourcc = dshow::MakeFourcc('D', 'X', '5', '0');
 
 dshow::MediaType VideoTypeFor(dshow::VideoCodec codec, const StandardPicture& picture, int bitRate);
 // The encoder settings a video type asks for; nullopt for a type the box

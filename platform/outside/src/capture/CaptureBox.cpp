@@ -26,10 +26,7 @@ StandardPicture DecoderPicture(const hardware::Board& board)
 std::vector<dshow::MediaType> VideoTypes(std::initializer_list<dshow::VideoCodec> codecs, const StandardPicture& picture)
 {
     std::vector<dshow::MediaType> types;
-    for (dshow::VideoCodec codec : codecs) {
-        types.push_back(VideoTypeFor(codec, picture,
-                                     codec == dshow::VideoCodec::Mpeg1 ? kDefaultMpeg1BitRate : kDefaultVideoBitRate));
-    }
+    for (dshow::VideoCodec codec : codecs) types.push_back(VideoTypeFor(codec, picture, DefaultBitRate(codec)));
     return types;
 }
 
