@@ -351,8 +351,8 @@ TEST_F(RootGraphTest, DeviceNamesStopAtSixtyFour)
     EXPECT_EQ(m_graph->EnumDeviceNames(4, &count), nullptr);
     EXPECT_EQ(count, -1);
     EXPECT_STREQ(m_graph->m_szDeviceNames[0], "");
-    // A kind without devices: the same.
-    EXPECT_EQ(m_graph->EnumDeviceNames(2, &count), nullptr);
+    // A kind without devices (the machine has no sound input): the same.
+    EXPECT_EQ(m_graph->EnumDeviceNames(0, &count), nullptr);
     EXPECT_EQ(count, -1);
     EXPECT_EQ(m_graph->EnumDeviceNames(1, nullptr), nullptr);
 

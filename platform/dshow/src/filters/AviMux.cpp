@@ -1,12 +1,19 @@
 // The stock AVI multiplexer: an input pin per stream ("Input 01", "Input 02"
 // ..., a new one whenever the last free one is taken) and one output
-// "AVI Out". Each sample leaves as one chunk of the AVI movie list: its
+// "AVI Out". A run's output starts with the RIFF headers (the main header,
+// and a stream header and format per connected input) and the movie list's
+// header; each sample then leaves as one chunk of the movie list: its
 // stream's two digits and "dc" (video) or "wb" (sound), the payload's length
-// and the payload, padded to an even length. The RIFF headers and the index
-// that close a finished file are not written. IConfigAviMux and
-// IConfigInterleaving keep what they are given.
+// and the payload, padded to an even length. When the run stops, the file
+// is finished where the writer downstream put it (the name its
+// IFileSinkFilter gives, once the writer has let it go): the index goes at
+// its end and the headers are written again with the sizes and counts of
+// the run. IConfigAviMux and IConfigInterleaving keep what they are given.
 #include <mutex>
 
+#include "../Text.h"
+#include "AviFile.h"
+#include "evcode.h"
 #include "platform/dshow/Filter.h"
 #include "uuids.h"
 
@@ -96,12 +103,40 @@ protected:
         AddInput(InputName(inputs + 1));
     }
 
+    HRESULT OnPause() override
+    {
+        std::lock_guard lock(m_fileMutex);
+        if (!m_layout) m_layout.emplace(ConnectedStreams());
+        return S_OK;
+    }
+
+    void OnStop() override
+    {
+        std::optional<AviLayout> finished;
+        {
+            std::lock_guard lock(m_fileMutex);
+            finished.swap(m_layout);
+            m_headerSent = false;
+        }
+        if (finished && finished->MovieBytes() > 0) FinishFile(*finished);
+    }
+
     HRESULT OnReceive(Pin& input, IMediaSample* sample) override
     {
         std::span<const BYTE> payload = PayloadOf(sample);
-        std::vector<BYTE> chunk = ChunkHeader(StreamNumber(input), input.ConnectionType().Major(), payload.size());
-        chunk.insert(chunk.end(), payload.begin(), payload.end());
-        if (chunk.size() % 2) chunk.push_back(0);
+        int stream = StreamNumber(input);
+        std::vector<BYTE> chunk;
+        {
+            std::lock_guard lock(m_fileMutex);
+            if (!m_layout) return VFW_E_WRONG_STATE;
+            if (!m_headerSent) {
+                com::Ref<IMediaSample> header = NewSample(m_layout->Headers(0), 0, 0);
+                header->SetTime(nullptr, nullptr);
+                if (HRESULT sent = DeliverToOutputs(header.Get()); FAILED(sent)) return sent;
+                m_headerSent = true;
+            }
+            chunk = m_layout->AddChunk(stream, payload, sample->IsSyncPoint() == S_OK);
+        }
         REFERENCE_TIME start = 0, stop = 0;
         HRESULT timed = sample->GetTime(&start, &stop);
         com::Ref<IMediaSample> out = NewSample(chunk, start, stop);
@@ -126,15 +161,44 @@ private:
         return number;
     }
 
-    static std::vector<BYTE> ChunkHeader(int stream, const GUID& major, size_t length)
+    std::vector<MediaType> ConnectedStreams() const
     {
-        const char* kind = IsEqualGUID(major, MEDIATYPE_Video) ? "dc" : IsEqualGUID(major, MEDIATYPE_Audio) ? "wb" : "tx";
-        std::vector<BYTE> header = {static_cast<BYTE>('0' + stream / 10 % 10), static_cast<BYTE>('0' + stream % 10),
-                                    static_cast<BYTE>(kind[0]), static_cast<BYTE>(kind[1])};
-        for (int shift = 0; shift < 32; shift += 8) header.push_back(static_cast<BYTE>(length >> shift));
-        return header;
+        std::vector<MediaType> streams;
+        for (Pin* pin : Pins()) {
+            if (pin->Direction() == PINDIR_INPUT && pin->IsConnected()) streams.push_back(pin->ConnectionType());
+        }
+        return streams;
     }
 
+    // The file the writer downstream names, when it names one.
+    std::string DownstreamFile() const
+    {
+        Pin* output = PinNamed("AVI Out");
+        IPin* peer = output ? output->Peer() : nullptr;
+        PIN_INFO info{};
+        if (!peer || FAILED(peer->QueryPinInfo(&info)) || !info.pFilter) return {};
+        com::Ref<IBaseFilter> writer = com::Ref<IBaseFilter>::Adopt(info.pFilter);
+        com::Ref<IFileSinkFilter> sink;
+        LPOLESTR name = nullptr;
+        if (FAILED(writer->QueryInterface(IID_PPV_ARGS(sink.Put()))) || FAILED(sink->GetCurFile(&name, nullptr)) ||
+            !name) {
+            return {};
+        }
+        std::string file = Narrow(reinterpret_cast<const char16_t*>(name));
+        CoTaskMemFree(name);
+        return file;
+    }
+
+    void FinishFile(const AviLayout& layout)
+    {
+        std::string file = DownstreamFile();
+        if (file.empty()) return;
+        if (HRESULT result = FinishAviFile(file, layout); FAILED(result)) NotifyEvent(EC_ERRORABORT, result, 0);
+    }
+
+    std::mutex m_fileMutex;
+    std::optional<AviLayout> m_layout;
+    bool m_headerSent = false;
     std::mutex m_settingsMutex;
     LONG m_masterStream = -1;
     BOOL m_oldIndex = FALSE;

@@ -80,19 +80,26 @@ void PutPackHeader(std::vector<BYTE>& out, PackSyntax syntax, uint64_t clock)
     bits.Put(0, 3);     // no stuffing
 }
 
+struct Ticks {
+    std::optional<uint64_t> pts;
+    std::optional<uint64_t> dts;
+};
+
 void PutPesPacket(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
-                  std::optional<uint64_t> pts)
+                  const Ticks& ticks)
 {
     std::vector<BYTE> header;
     {
         BitWriter bits(header);
+        bool both = ticks.pts && ticks.dts;
         if (syntax == PackSyntax::Mpeg2) {
             bits.Put(0x80, 8);
-            bits.Put(pts ? 0x80 : 0x00, 8);
-            bits.Put(pts ? 5 : 0, 8);
+            bits.Put(both ? 0xC0 : ticks.pts ? 0x80 : 0x00, 8);
+            bits.Put(both ? 10 : ticks.pts ? 5 : 0, 8);
         }
-        if (pts) {
-            PutTimeStamp(bits, 0x2, *pts);
+        if (ticks.pts) {
+            PutTimeStamp(bits, both ? 0x3 : 0x2, *ticks.pts);
+            if (both) PutTimeStamp(bits, 0x1, *ticks.dts);
         } else if (syntax == PackSyntax::Mpeg1) {
             bits.Put(0x0F, 8);
         }
@@ -104,6 +111,8 @@ void PutPesPacket(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std:
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), payload.begin(), payload.end());
 }
+
+uint64_t TicksOf(REFERENCE_TIME time) { return static_cast<uint64_t>(std::max<int64_t>(ToMpegTicks(time), 0)) & 0x1FFFFFFFFull; }
 
 bool CarriesPesHeader(BYTE streamId)
 {
@@ -177,20 +186,58 @@ size_t UnitLength(std::span<const BYTE> unit)
 
 }  // namespace
 
-void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
-                std::optional<REFERENCE_TIME> pts)
+std::vector<BYTE> SystemHeader(std::span<const BYTE> streamIds)
 {
-    std::optional<uint64_t> ticks;
-    if (pts) ticks = static_cast<uint64_t>(std::max<int64_t>(ToMpegTicks(*pts), 0)) & 0x1FFFFFFFFull;
-    PutPackHeader(out, syntax, ticks.value_or(0));
-    size_t headerBytes = syntax == PackSyntax::Mpeg2 ? 3 + 5 : 5;
+    auto isVideo = [](BYTE id) { return (id & 0xF0) == kFirstVideoStreamId; };
+    auto videoCount = static_cast<uint64_t>(std::count_if(streamIds.begin(), streamIds.end(), isVideo));
+    std::vector<BYTE> out;
+    PutStartCode(out, kSystemHeader);
+    size_t length = 6 + 3 * streamIds.size();
+    out.push_back(static_cast<BYTE>(length >> 8));
+    out.push_back(static_cast<BYTE>(length));
+    BitWriter bits(out);
+    bits.Put(1, 1);
+    bits.Put(kMuxRate, 22);
+    bits.Put(1, 1);
+    bits.Put(streamIds.size() - videoCount, 6);  // audio bound
+    bits.Put(0, 4);                              // variable rate, no constrained or locked clocks
+    bits.Put(1, 1);
+    bits.Put(videoCount, 5);
+    bits.Put(0, 1);
+    bits.Put(0x7F, 7);
+    for (BYTE id : streamIds) {
+        bits.Put(id, 8);
+        bits.Put(0x3, 2);
+        // Video in units of 1024 bytes, sound in units of 128.
+        bits.Put(isVideo(id) ? 1 : 0, 1);
+        bits.Put(isVideo(id) ? 224 : 32, 13);
+    }
+    return out;
+}
+
+void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
+                const PackTimes& times, std::span<const BYTE> systemHeader)
+{
+    Ticks ticks;
+    if (times.pts) ticks.pts = TicksOf(*times.pts);
+    // A decoding time equal to the presentation time is not written.
+    if (times.pts && times.dts && *times.dts != *times.pts) ticks.dts = TicksOf(*times.dts);
+    PutPackHeader(out, syntax, TicksOf(times.clock));
+    out.insert(out.end(), systemHeader.begin(), systemHeader.end());
+    size_t headerBytes = syntax == PackSyntax::Mpeg2 ? 3 + 10 : 10;
     size_t room = kMaxPacketLength - headerBytes;
     do {
         size_t take = std::min(room, payload.size());
         PutPesPacket(out, syntax, streamId, payload.first(take), ticks);
         payload = payload.subspan(take);
-        ticks.reset();
+        ticks = {};
     } while (!payload.empty());
+}
+
+void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
+                std::optional<REFERENCE_TIME> pts)
+{
+    AppendPack(out, syntax, streamId, payload, PackTimes{pts, std::nullopt, pts.value_or(0)});
 }
 
 void ProgramStreamReader::Feed(std::span<const BYTE> bytes, const PacketHandler& onPacket)

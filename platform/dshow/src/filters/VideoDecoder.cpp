@@ -1,5 +1,7 @@
 #include "platform/dshow/filters/VideoDecoder.h"
 
+#include <optional>
+
 #include "uuids.h"
 
 namespace platform::dshow {
@@ -7,6 +9,20 @@ namespace {
 
 // What a decoder assumes of a stream whose type tells nothing: a PAL picture.
 constexpr Picture kPalPicture = {720, 576, 400000};
+
+std::optional<PixelLayout> LayoutOf(const GUID& subtype)
+{
+    static const std::pair<const GUID*, PixelLayout> kLayouts[] = {
+        {&MEDIASUBTYPE_YUY2, PixelLayout::Yuy2},     {&MEDIASUBTYPE_UYVY, PixelLayout::Uyvy},
+        {&MEDIASUBTYPE_YV12, PixelLayout::Yv12},     {&MEDIASUBTYPE_RGB24, PixelLayout::Rgb24},
+        {&MEDIASUBTYPE_RGB32, PixelLayout::Rgb32},   {&MEDIASUBTYPE_RGB555, PixelLayout::Rgb555},
+        {&MEDIASUBTYPE_RGB565, PixelLayout::Rgb565},
+    };
+    for (const auto& [candidate, layout] : kLayouts) {
+        if (IsEqualGUID(*candidate, subtype)) return layout;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -40,6 +56,46 @@ std::vector<MediaType> VideoDecoder::OutputTypesFor(const MediaType& input)
     Picture picture = PictureOf(input, kPalPicture);
     return {VideoTypeOf(MEDIASUBTYPE_YUY2, MakeFourcc('Y', 'U', 'Y', '2'), 16, picture),
             VideoTypeOf(MEDIASUBTYPE_RGB24, BI_RGB, 24, picture), VideoTypeOf(MEDIASUBTYPE_RGB32, BI_RGB, 32, picture)};
+}
+
+HRESULT DecodingStage::Start()
+{
+    std::lock_guard lock(m_mutex);
+    // Pausing a running decoder keeps its reference pictures.
+    if (!m_decoder) m_decoder = PictureDecoder::Open(m_codec);
+    return m_decoder ? S_OK : E_FAIL;
+}
+
+void DecodingStage::Stop()
+{
+    std::lock_guard lock(m_mutex);
+    m_decoder.reset();
+}
+
+HRESULT DecodingStage::Receive(IMediaSample* sample, Pin& output)
+{
+    if (!output.IsConnected()) return VFW_E_NOT_CONNECTED;
+    MediaType type = output.ConnectionType();
+    std::optional<PixelLayout> layout = LayoutOf(type.Sub());
+    if (!layout) return VFW_E_TYPE_NOT_ACCEPTED;
+    Picture picture = PictureOf(type, kPalPicture);
+    REFERENCE_TIME start = 0, stop = 0;
+    std::optional<REFERENCE_TIME> sampleTime;
+    if (sample->GetTime(&start, &stop) == S_OK) sampleTime = start;
+    std::vector<com::Ref<IMediaSample>> pictures;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_decoder) return VFW_E_WRONG_STATE;
+        m_decoder->Decode(PayloadOf(sample), sampleTime, [&](const YuvPicture& decoded, std::optional<REFERENCE_TIME> shown) {
+            m_packed.resize(PackedPictureBytes(*layout, picture.width, picture.height));
+            if (FAILED(PackPicture(decoded, *layout, picture.width, picture.height, m_packed))) return;
+            REFERENCE_TIME time = shown.value_or(sampleTime.value_or(0));
+            pictures.push_back(NewSample(m_packed, time, time + picture.frameTime));
+        });
+    }
+    HRESULT result = S_OK;
+    for (const auto& decoded : pictures) result = output.Deliver(decoded.Get());
+    return result;
 }
 
 }  // namespace platform::dshow

@@ -68,6 +68,43 @@ dshow::MediaType PcmType(DWORD rate, WORD bits, WORD channels)
     return dshow::MediaType::WithFormat(MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx, format);
 }
 
+PcmResampler::PcmResampler(const WAVEFORMATEX& from, DWORD toRate, int channels)
+    : m_from(from), m_toRate(toRate), m_channels(channels)
+{
+}
+
+void PcmResampler::Convert(std::span<const BYTE> bytes, std::vector<int16_t>& out)
+{
+    if (m_from.nBlockAlign == 0 || m_toRate == 0) return;
+    size_t frames = bytes.size() / m_from.nBlockAlign;
+    for (size_t i = 0; i < frames; ++i) {
+        const BYTE* frame = bytes.data() + i * m_from.nBlockAlign;
+        m_previous = m_current;
+        m_current = {Channel(frame, 0), Channel(frame, m_from.nChannels > 1 ? 1 : 0)};
+        ++m_taken;
+        // Output sample k lies at input position k x from / to: on the sample
+        // just taken, or between it and the one before.
+        for (;; ++m_given) {
+            int64_t position = m_given * static_cast<int64_t>(m_from.nSamplesPerSec);
+            int64_t index = position / m_toRate;
+            int64_t rest = position % m_toRate;
+            if (index + (rest ? 2 : 1) > m_taken) break;
+            for (int channel = 0; channel < m_channels; ++channel) {
+                int from = m_previous[static_cast<size_t>(channel)];
+                int to = m_current[static_cast<size_t>(channel)];
+                out.push_back(static_cast<int16_t>(rest ? from + (to - from) * rest / static_cast<int64_t>(m_toRate) : to));
+            }
+        }
+    }
+}
+
+int PcmResampler::Channel(const BYTE* frame, int channel) const
+{
+    if (m_from.wBitsPerSample == 8) return (frame[channel] - 128) << 8;
+    const BYTE* at = frame + channel * 2;
+    return static_cast<int16_t>(at[0] | at[1] << 8);
+}
+
 HRESULT WriteWholeFile(const std::string& path, std::span<const BYTE> bytes)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -3,6 +3,8 @@
 // the media types they hand out and take.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +30,28 @@ const WAVEFORMATEX* WaveFormatOf(const dshow::MediaType& type);
 const BITMAPINFOHEADER* BitmapHeaderOf(const dshow::MediaType& type);
 
 dshow::MediaType PcmType(DWORD rate, WORD bits, WORD channels);
+
+// PCM of any 8- or 16-bit shape to interleaved 16-bit samples of `channels`
+// channels at another rate: linear interpolation at positions taken from the
+// sample counts, so that a stream converts as one whatever its blocks; mono
+// is made from the first channel. An output sample leaves once the input
+// samples around it have arrived.
+class PcmResampler {
+public:
+    PcmResampler(const WAVEFORMATEX& from, DWORD toRate, int channels);
+    void Convert(std::span<const BYTE> bytes, std::vector<int16_t>& out);
+
+private:
+    int Channel(const BYTE* frame, int channel) const;
+
+    WAVEFORMATEX m_from;
+    DWORD m_toRate;
+    int m_channels;
+    std::array<int, 2> m_previous{};
+    std::array<int, 2> m_current{};
+    int64_t m_taken = 0;
+    int64_t m_given = 0;
+};
 
 // Writes a whole file through the Win32 file calls; the Win32 failure as an
 // HRESULT.

@@ -1,10 +1,12 @@
 // The vendor's MPEG audio decoder: MPEG audio in ("Audio In"), 16-bit stereo
 // PCM out ("Audio Out") at the rate of the input format. It finds the frames
-// of the stream (which may arrive cut anywhere) and sends, for each, the PCM
-// its samples take, as silence; the decoding itself drops in at DecodeFrame.
+// of the stream (which may arrive cut anywhere) by their headers and decodes
+// each layer II frame; a damaged frame is dropped and decoding goes on with
+// the next whole one. Mono sound plays on both channels.
 #include <mutex>
 
 #include "FilterSupport.h"
+#include "platform/dshow/MediaCodecs.h"
 #include "platform/outside/MainConceptFilters.h"
 #include "uuids.h"
 
@@ -80,14 +82,16 @@ protected:
     {
         std::lock_guard lock(m_mutex);
         m_pending.clear();
-        return S_OK;
+        m_decoder = dshow::SoundDecoder::Open(dshow::SoundCodec::Mp2);
+        return m_decoder ? S_OK : E_FAIL;
     }
 
     HRESULT OnReceive(dshow::Pin&, IMediaSample* sample) override
     {
-        std::vector<BYTE> pcm;
+        std::vector<int16_t> pcm;
         {
             std::lock_guard lock(m_mutex);
+            if (!m_decoder) return VFW_E_WRONG_STATE;
             std::span<const BYTE> payload = dshow::PayloadOf(sample);
             m_pending.insert(m_pending.end(), payload.begin(), payload.end());
             size_t position = 0;
@@ -98,24 +102,31 @@ protected:
                     continue;
                 }
                 if (m_pending.size() - position < frame->length) break;
-                DecodeFrame(*frame, pcm);
+                DecodeFrame(std::span<const BYTE>(m_pending).subspan(position, frame->length), pcm);
                 position += frame->length;
             }
             m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<ptrdiff_t>(position));
         }
         if (pcm.empty()) return S_OK;
-        return m_output->Deliver(SampleLike(sample, pcm).Get());
+        const auto* bytes = reinterpret_cast<const BYTE*>(pcm.data());
+        return m_output->Deliver(SampleLike(sample, {bytes, pcm.size() * sizeof(int16_t)}).Get());
     }
 
 private:
-    static void DecodeFrame(const FrameShape& frame, std::vector<BYTE>& pcm)
+    void DecodeFrame(std::span<const BYTE> frame, std::vector<int16_t>& pcm)
     {
-        pcm.resize(pcm.size() + frame.samples * kChannels * sizeof(int16_t), 0);
+        m_decoder->Decode(frame, [&](std::span<const int16_t> decoded, int, int channels) {
+            for (size_t i = 0; i < decoded.size(); i += static_cast<size_t>(channels)) {
+                pcm.push_back(decoded[i]);
+                pcm.push_back(decoded[i + (channels > 1 ? 1 : 0)]);
+            }
+        });
     }
 
     dshow::Pin* m_output = nullptr;
     std::mutex m_mutex;
     std::vector<BYTE> m_pending;
+    std::unique_ptr<dshow::SoundDecoder> m_decoder;
 };
 
 com::ClassRegistrar s_audioDecoderClass{{.clsid = CLSID_MCAudioDecoder,

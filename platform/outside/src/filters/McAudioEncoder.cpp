@@ -1,10 +1,15 @@
 // The vendor's MPEG audio encoder: PCM in, MPEG-1 Layer II out at 224
-// kbit/s, 44.1 kHz for the MPEG-1, VCD and SVCD stream types and 48 kHz for
-// MPEG-2 and DVD. It sends as many frames as the sound it took lasts, each a
-// valid frame header followed by an empty allocation, which decoders play as
-// silence; the encoding of the sound itself drops in at EncodeFrame.
+// kbit/s in stereo, 44.1 kHz for the MPEG-1, VCD and SVCD stream types and
+// 48 kHz for MPEG-2 and DVD. Sound of any PCM shape is brought to that rate
+// and to two 16-bit channels first (linear interpolation, positions from
+// sample counts), so that as many frames leave as the sound lasts. Each batch
+// of frames is stamped from the count of frames before it, from the time of
+// the first sound taken.
 #include <atomic>
+#include <optional>
 #include <mutex>
+
+#include "platform/dshow/MediaCodecs.h"
 
 #include "FilterSupport.h"
 #include "McParameters.h"
@@ -15,14 +20,10 @@ namespace {
 
 constexpr DWORD kBitRate = 224000;
 constexpr int64_t kSamplesPerFrame = 1152;
-constexpr BYTE kBitRateIndex224 = 11;
-
 DWORD SampleRateOf(LONG streamType)
 {
     return streamType == MC_STREAM_MPEG2 || streamType == MC_STREAM_DVD ? 48000 : 44100;
 }
-
-BYTE SampleRateIndex(DWORD rate) { return rate == 44100 ? 0 : rate == 48000 ? 1 : 2; }
 
 dshow::MediaType LayerTwoType(DWORD rate)
 {
@@ -45,33 +46,10 @@ bool IsPcm(const AM_MEDIA_TYPE& type)
 {
     const WAVEFORMATEX* format = WaveFormatOf(type);
     return IsEqualGUID(type.majortype, MEDIATYPE_Audio) && format && format->wFormatTag == WAVE_FORMAT_PCM &&
-           format->nBlockAlign > 0 && format->nSamplesPerSec > 0;
+           format->nSamplesPerSec > 0 && (format->nChannels == 1 || format->nChannels == 2) &&
+           (format->wBitsPerSample == 8 || format->wBitsPerSample == 16) &&
+           format->nBlockAlign == format->nChannels * format->wBitsPerSample / 8;
 }
-
-// Layer II frames at one rate; the padding slot keeps the byte rate exact
-// where the frame length is not a whole number of bytes.
-class LayerTwoFramer {
-public:
-    explicit LayerTwoFramer(DWORD rate) : m_rate(rate) {}
-
-    void EncodeFrame(std::vector<BYTE>& out)
-    {
-        m_remainder += 144 * kBitRate % m_rate;
-        bool padded = m_remainder >= m_rate;
-        if (padded) m_remainder -= m_rate;
-        size_t length = 144 * kBitRate / m_rate + (padded ? 1 : 0);
-        size_t begin = out.size();
-        out.resize(begin + length, 0);
-        out[begin] = 0xFF;
-        out[begin + 1] = 0xFD;  // MPEG-1, Layer II, no CRC
-        out[begin + 2] = static_cast<BYTE>(kBitRateIndex224 << 4 | SampleRateIndex(m_rate) << 2 | (padded ? 2 : 0));
-        out[begin + 3] = 0x04;  // stereo, original
-    }
-
-private:
-    DWORD m_rate;
-    DWORD m_remainder = 0;
-};
 
 class McAudioEncoder final : public dshow::Filter {
 public:
@@ -93,10 +71,12 @@ protected:
     HRESULT OnPause() override
     {
         std::lock_guard lock(m_mutex);
-        m_framer.emplace(SampleRateOf(m_streamType));
-        m_inputFrames = 0;
+        m_converter.reset();
+        m_encoder = dshow::SoundEncoder::Open(dshow::SoundCodec::Mp2, static_cast<int>(SampleRateOf(m_streamType)), 2,
+                                              static_cast<int>(kBitRate));
         m_framesSent = 0;
-        return S_OK;
+        m_firstTime.reset();
+        return m_encoder ? S_OK : E_FAIL;
     }
 
     HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override
@@ -104,16 +84,28 @@ protected:
         dshow::MediaType type = input.ConnectionType();
         const WAVEFORMATEX* format = type.FormatAs<WAVEFORMATEX>();
         if (!format) return VFW_E_NOT_CONNECTED;
-        std::vector<BYTE> frames;
+        std::vector<BYTE> bytes;
+        REFERENCE_TIME start = 0;
         {
             std::lock_guard lock(m_mutex);
-            if (!m_framer) return VFW_E_WRONG_STATE;
-            m_inputFrames += static_cast<int64_t>(dshow::PayloadOf(sample).size() / format->nBlockAlign);
-            int64_t due = m_inputFrames * SampleRateOf(m_streamType) / format->nSamplesPerSec / kSamplesPerFrame;
-            for (; m_framesSent < due; ++m_framesSent) m_framer->EncodeFrame(frames);
+            if (!m_encoder) return VFW_E_WRONG_STATE;
+            DWORD rate = SampleRateOf(m_streamType);
+            if (!m_converter) m_converter.emplace(*format, rate, 2);
+            if (!m_firstTime) {
+                REFERENCE_TIME sampleStart = 0, sampleStop = 0;
+                m_firstTime = sample->GetTime(&sampleStart, &sampleStop) == S_OK ? sampleStart : 0;
+            }
+            std::vector<int16_t> pcm;
+            m_converter->Convert(dshow::PayloadOf(sample), pcm);
+            std::vector<std::vector<BYTE>> frames;
+            if (HRESULT result = m_encoder->Encode(pcm, frames); FAILED(result)) return result;
+            if (frames.empty()) return S_OK;
+            start = *m_firstTime + m_framesSent * kSamplesPerFrame * 10'000'000 / rate;
+            m_framesSent += static_cast<int64_t>(frames.size());
+            for (const auto& frame : frames) bytes.insert(bytes.end(), frame.begin(), frame.end());
         }
-        if (frames.empty()) return S_OK;
-        return m_output->Deliver(SampleLike(sample, frames).Get());
+        REFERENCE_TIME stop = start + static_cast<REFERENCE_TIME>(bytes.size()) * 8 * 10'000'000 / kBitRate;
+        return m_output->Deliver(dshow::NewSample(bytes, start, stop).Get());
     }
 
 private:
@@ -139,8 +131,9 @@ private:
     McParameters m_parameters;
     std::atomic<LONG> m_streamType{MC_STREAM_MPEG2};
     std::mutex m_mutex;
-    std::optional<LayerTwoFramer> m_framer;
-    int64_t m_inputFrames = 0;
+    std::optional<PcmResampler> m_converter;
+    std::unique_ptr<dshow::SoundEncoder> m_encoder;
+    std::optional<REFERENCE_TIME> m_firstTime;
     int64_t m_framesSent = 0;
 };
 

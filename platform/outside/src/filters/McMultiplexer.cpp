@@ -2,11 +2,21 @@
 // 1", "Input 2" ..., a new one whenever the last free one is taken) and one
 // output that carries a program stream. Each sample leaves as one pack: video
 // inputs as streams 0xE0 on, sound inputs as 0xC0 on, stamped with the
-// sample's time. The stream type decides the syntax: MPEG-1 packs for MPEG-1
+// sample's time; the first pack of a run also carries the system header that
+// lists the connected inputs' streams. The stream type decides the syntax: MPEG-1 packs for MPEG-1
 // and VCD, MPEG-2 packs for MPEG-2, SVCD and DVD. With parameter 37 set,
 // sound is held back until the first video sample has gone out. The file
 // name of IFileSinkFilter is only kept: the output pin carries the stream.
+//
+// Pictures arrive in decoding order stamped with their presentation times;
+// a picture is decoded when the earliest one not yet decoded is due, one
+// picture time ahead at the start, so each pack of video carries that
+// decoding time beside the presentation time. The pack's clock reference
+// trails the latest decoding time by the decoder buffer's lead and never runs
+// backwards, so that every pack arrives before it must be decoded.
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <cstring>
 #include <mutex>
 
@@ -17,6 +27,23 @@
 
 namespace platform::outside {
 namespace {
+
+constexpr REFERENCE_TIME kDefaultPictureTime = 400000;
+constexpr REFERENCE_TIME kClockLead = 2'000'000;
+
+// The decoding times of one video input.
+class DecodingOrder {
+public:
+    REFERENCE_TIME Next(REFERENCE_TIME pts, REFERENCE_TIME pictureTime)
+    {
+        REFERENCE_TIME latest = m_latest.value_or(pts - pictureTime);
+        m_latest = std::max(latest, pts);
+        return std::min(latest, pts);
+    }
+
+private:
+    std::optional<REFERENCE_TIME> m_latest;
+};
 
 dshow::MediaType ProgramStreamType(LONG streamType)
 {
@@ -82,6 +109,9 @@ protected:
     {
         std::lock_guard lock(m_mutex);
         m_videoSent = false;
+        m_decodingOrders.clear();
+        m_clock = 0;
+        m_headerSent = false;
         return S_OK;
     }
 
@@ -91,12 +121,12 @@ protected:
         BYTE streamId = static_cast<BYTE>((video ? dshow::kFirstVideoStreamId : dshow::kFirstAudioStreamId) +
                                           StreamIndex(input, video));
         REFERENCE_TIME start = 0, stop = 0;
-        std::optional<REFERENCE_TIME> pts;
-        if (sample->GetTime(&start, &stop) == S_OK) pts = start;
+        bool timed = sample->GetTime(&start, &stop) == S_OK;
         dshow::PackSyntax syntax = m_streamType == MC_STREAM_MPEG1 || m_streamType == MC_STREAM_VCD
                                        ? dshow::PackSyntax::Mpeg1
                                        : dshow::PackSyntax::Mpeg2;
-        std::vector<BYTE> pack;
+        dshow::PackTimes times;
+        std::vector<BYTE> systemHeader;
         {
             std::lock_guard lock(m_mutex);
             if (video) {
@@ -104,8 +134,18 @@ protected:
             } else if (!m_videoSent && m_parameters.Value(MC_MUX_PARAM_AUDIO_SYNC_ON_FIRST_VIDEO)) {
                 return S_OK;
             }
+            if (timed) {
+                times.pts = start;
+                times.dts = video ? m_decodingOrders[&input].Next(start, stop > start ? stop - start : kDefaultPictureTime)
+                                  : start;
+                m_clock = std::max(m_clock, *times.dts - kClockLead);
+            }
+            times.clock = m_clock;
+            if (!m_headerSent) systemHeader = dshow::SystemHeader(ConnectedStreamIds());
+            m_headerSent = true;
         }
-        dshow::AppendPack(pack, syntax, streamId, dshow::PayloadOf(sample), pts);
+        std::vector<BYTE> pack;
+        dshow::AppendPack(pack, syntax, streamId, dshow::PayloadOf(sample), times, systemHeader);
         return m_output->Deliver(SampleLike(sample, pack).Get());
     }
 
@@ -132,6 +172,18 @@ private:
         });
     }
 
+    std::vector<BYTE> ConnectedStreamIds() const
+    {
+        std::vector<BYTE> ids;
+        for (dshow::Pin* pin : Pins()) {
+            if (pin->Direction() != PINDIR_INPUT || !pin->IsConnected()) continue;
+            bool video = IsEqualGUID(pin->ConnectionType().Major(), MEDIATYPE_Video);
+            ids.push_back(static_cast<BYTE>((video ? dshow::kFirstVideoStreamId : dshow::kFirstAudioStreamId) +
+                                            StreamIndex(*pin, video)));
+        }
+        return ids;
+    }
+
     // The input's place among the inputs of its kind.
     int StreamIndex(const dshow::Pin& input, bool video) const
     {
@@ -152,6 +204,9 @@ private:
     std::mutex m_mutex;
     std::u16string m_fileName;
     bool m_videoSent = false;
+    std::map<const dshow::Pin*, DecodingOrder> m_decodingOrders;
+    REFERENCE_TIME m_clock = 0;
+    bool m_headerSent = false;
 };
 
 com::ClassRegistrar s_multiplexerClass{{.clsid = CLSID_MCMultiplexer,

@@ -1,10 +1,9 @@
 // The vendor's MPEG video decoder: MPEG-1 or MPEG-2 video in ("Video In"),
 // pictures out ("Video Out") in the formats that IMCDecoderFormats leaves
 // offered (YUY2, BGR4, BGR3, R555, R565, UYVY, YV12, in that order of
-// preference), at the size of the input format. Each sample in gives one
-// picture: a payload that already is a whole picture of that size passes as
-// it is, anything else gives a mid-grey picture; the decoding itself drops in
-// at DecodePicture.
+// preference), at the size of the input format. The stream is decoded by
+// the codec library whatever pieces it arrives in, each picture leaving at
+// its presentation time; damaged pictures are dropped.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "FilterSupport.h"
 #include "McParameters.h"
+#include "platform/dshow/filters/VideoDecoder.h"
 #include "uuids.h"
 
 namespace platform::outside {
@@ -112,39 +112,11 @@ protected:
         OfferFormats();
     }
 
-    HRESULT OnReceive(dshow::Pin&, IMediaSample* sample) override
-    {
-        const OutputFormat* format = ConnectedFormat();
-        if (!format) return VFW_E_NOT_CONNECTED;
-        std::vector<BYTE> picture;
-        {
-            std::lock_guard lock(m_mutex);
-            picture.resize(PictureBytes(*format, m_width, m_height));
-        }
-        DecodePicture(dshow::PayloadOf(sample), picture);
-        return m_output->Deliver(SampleLike(sample, picture).Get());
-    }
+    HRESULT OnPause() override { return m_stage.Start(); }
+    void OnStop() override { m_stage.Stop(); }
+    HRESULT OnReceive(dshow::Pin&, IMediaSample* sample) override { return m_stage.Receive(sample, *m_output); }
 
 private:
-    static void DecodePicture(std::span<const BYTE> payload, std::vector<BYTE>& picture)
-    {
-        if (payload.size() == picture.size()) {
-            std::copy(payload.begin(), payload.end(), picture.begin());
-        } else {
-            std::fill(picture.begin(), picture.end(), BYTE{0x80});
-        }
-    }
-
-    const OutputFormat* ConnectedFormat() const
-    {
-        if (!m_output->IsConnected()) return nullptr;
-        GUID subtype = m_output->ConnectionType().Sub();
-        for (const OutputFormat& format : kOutputFormats) {
-            if (IsEqualGUID(*format.subtype, subtype)) return &format;
-        }
-        return nullptr;
-    }
-
     void OfferFormats()
     {
         std::vector<dshow::MediaType> types;
@@ -180,6 +152,7 @@ private:
 
     dshow::Pin* m_output = nullptr;
     McParameters m_parameters;
+    dshow::DecodingStage m_stage{dshow::VideoCodec::Mpeg2};
     std::mutex m_mutex;
     std::array<bool, kFormatCount> m_offered{};
     LONG m_width = kDefaultWidth;

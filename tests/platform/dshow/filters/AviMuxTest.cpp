@@ -51,13 +51,25 @@ TEST_F(AviMuxTest, EveryStreamGetsItsInputAndEverySampleAChunk)
     platform::AdvanceClock(1000);
     control->Stop();
 
-    // Chunks: id, little-endian length, payload (even lengths need no pad).
+    // Chunks: id, little-endian length, payload (even lengths need no pad);
+    // the RIFF and movie lists are entered, the header list passed over.
     std::vector<BYTE> stream = sink->Bytes();
     std::map<std::string, std::vector<BYTE>> streams;
-    for (size_t at = 0; at + 8 <= stream.size();) {
+    ASSERT_GE(stream.size(), 12u);
+    EXPECT_EQ(std::string(stream.begin(), stream.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(stream.begin() + 8, stream.begin() + 12), "AVI ");
+    for (size_t at = 12; at + 8 <= stream.size();) {
         std::string id(stream.begin() + at, stream.begin() + at + 4);
         size_t length = stream[at + 4] | stream[at + 5] << 8 | stream[at + 6] << 16 | stream[at + 7] << 24;
+        if (id == "LIST" && std::string(stream.begin() + at + 8, stream.begin() + at + 12) == "movi") {
+            at += 12;
+            continue;
+        }
         ASSERT_LE(at + 8 + length, stream.size());
+        if (id == "LIST") {
+            at += 8 + length;
+            continue;
+        }
         streams[id].insert(streams[id].end(), stream.begin() + at + 8, stream.begin() + at + 8 + length);
         at += 8 + length + length % 2;
     }

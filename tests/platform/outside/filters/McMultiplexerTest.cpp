@@ -17,7 +17,7 @@ struct Packet {
     std::vector<BYTE> payload;
 };
 
-// Pack headers and PES packets, nothing else, from the first byte on.
+// Pack headers, system headers and PES packets, nothing else, from the first byte on.
 std::vector<Packet> ReadProgramStream(const std::vector<BYTE>& stream)
 {
     std::vector<Packet> packets;
@@ -32,7 +32,13 @@ std::vector<Packet> ReadProgramStream(const std::vector<BYTE>& stream)
             continue;
         }
         size_t end = at + 6 + (size_t{stream[at + 4]} << 8 | stream[at + 5]);
-        size_t header = mpeg2 ? 9 + size_t{stream[at + 8]} : (stream[at + 6] & 0xF0) == 0x20 ? 11 : 7;
+        if (code == 0xBB) {  // the system header
+            at = end;
+            continue;
+        }
+        // MPEG-1 packets carry a presentation time, both times, or neither.
+        BYTE timeFlags = stream[at + 6] & 0xF0;
+        size_t header = mpeg2 ? 9 + size_t{stream[at + 8]} : timeFlags == 0x20 ? 11 : timeFlags == 0x30 ? 16 : 7;
         packets.push_back({mpeg2, code, {stream.begin() + at + header, stream.begin() + end}});
         at = end;
     }
@@ -107,8 +113,17 @@ TEST_P(McMultiplexerSyntaxTest, EverySampleLeavesAsOnePackOfTheStreamTypesSyntax
     RunFor(1000);
     m_control->Stop();
 
+    // The first pack names the two streams in its system header, each with
+    // its decoder buffer bound: 224 x 1024 bytes of video, 32 x 128 of sound.
+    std::vector<BYTE> bytes = sink.Bytes();
+    size_t system = mpeg2 ? 14 : 12;
+    ASSERT_GT(bytes.size(), system + 18);
+    EXPECT_THAT(std::vector<BYTE>(bytes.begin() + system, bytes.begin() + system + 6),
+                ::testing::ElementsAre(0x00, 0x00, 0x01, 0xBB, 0x00, 12));
+    EXPECT_THAT(std::vector<BYTE>(bytes.begin() + system + 12, bytes.begin() + system + 18),
+                ::testing::ElementsAre(0xE0, 0xE0, 0xE0, 0xC0, 0xC0, 0x20));
     std::map<BYTE, std::vector<BYTE>> streams;
-    for (const Packet& packet : ReadProgramStream(sink.Bytes())) {
+    for (const Packet& packet : ReadProgramStream(bytes)) {
         EXPECT_EQ(packet.mpeg2Pack, mpeg2);
         streams[packet.streamId].insert(streams[packet.streamId].end(), packet.payload.begin(), packet.payload.end());
     }

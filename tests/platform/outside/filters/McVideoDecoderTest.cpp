@@ -1,8 +1,10 @@
 // The vendor's MPEG video decoder: the output formats it offers follow what
-// was withheld, at the input's picture size, and each sample gives a picture.
+// was withheld, at the input's picture size, and the pictures it decodes are
+// those that were coded.
 #include <gmock/gmock.h>
 
 #include "OutsideFilterTestSupport.h"
+#include "platform/dshow/MediaCodecs.h"
 
 namespace outside_test {
 namespace {
@@ -53,16 +55,28 @@ TEST_F(McVideoDecoderTest, WithheldFormatsAreNoLongerOffered)
     EXPECT_EQ(m_formats->EnableOutputFormat(FourCC("H264"), FALSE), E_INVALIDARG);
 }
 
-TEST_F(McVideoDecoderTest, EverySampleGivesAPictureOfTheInputsSize)
+TEST_F(McVideoDecoderTest, DecodesTheStreamInAnyPiecesToPicturesOfTheInputsSizeAndSkipsDamage)
 {
     constexpr LONG kWidth = 64, kHeight = 48;
     constexpr size_t kPicture = kWidth * kHeight * 2;
-    // The second sample is a whole YUY2 picture already; the others are not.
-    TickSource& source =
-        Add(Make<TickSource>(
-                Mpeg2Video(kWidth, kHeight), 400000,
-                [](int n) { return n == 1 ? std::vector<BYTE>(kPicture, 0x33) : std::vector<BYTE>(100, 0x44); }),
-            u"Source");
+    constexpr BYTE kLuma = 0x60;
+    // Ten flat pictures coded as MPEG-2 with reordering, behind bytes that start no picture.
+    auto encoder = platform::dshow::VideoEncoder::Open({.codec = platform::dshow::VideoCodec::Mpeg2,
+                                                       .width = kWidth,
+                                                       .height = kHeight,
+                                                       .frameTime = 400000,
+                                                       .bitRate = 400000});
+    ASSERT_TRUE(encoder);
+    platform::dshow::YuvPicture flat = platform::dshow::YuvPicture::Blank(kWidth, kHeight);
+    std::fill_n(flat.Luma(), kWidth * kHeight, kLuma);
+    std::vector<platform::dshow::CodedUnit> units;
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(encoder->Encode(flat, units), S_OK);
+    ASSERT_EQ(encoder->Flush(units), S_OK);
+    std::vector<BYTE> stream(300, 0x44);
+    stream.insert(stream.end(), {0x00, 0x00, 0x01, 0xB3, 0x12});  // a cut-off sequence header
+    for (const auto& unit : units) stream.insert(stream.end(), unit.bytes.begin(), unit.bytes.end());
+
+    PieceSource& source = Add(Make<PieceSource>(Mpeg2Video(kWidth, kHeight), PieceSource::Cut(stream, 100)), u"Source");
     KeepAllSink& sink = Add(Make<KeepAllSink>(), u"Sink");
     ASSERT_EQ(Connect(source, "Out", *m_decoder, "Video In"), S_OK);
     ASSERT_EQ(Connect(*m_decoder, "Video Out", sink, "In"), S_OK);
@@ -75,11 +89,14 @@ TEST_F(McVideoDecoderTest, EverySampleGivesAPictureOfTheInputsSize)
     RunFor(120);
     m_control->Stop();
 
+    // The last two pictures stay with the decoder until something follows
+    // them: one not yet known to be whole, one held for reordering.
     std::vector<KeptSample> pictures = sink.Samples();
-    ASSERT_EQ(pictures.size(), 3u);
-    EXPECT_EQ(pictures[0].bytes, std::vector<BYTE>(kPicture, 0x80));
-    EXPECT_EQ(pictures[1].bytes, std::vector<BYTE>(kPicture, 0x33));
-    EXPECT_EQ(pictures[1].start, 400000);
+    ASSERT_EQ(pictures.size(), 8u);
+    for (const KeptSample& picture : pictures) {
+        ASSERT_EQ(picture.bytes.size(), kPicture);
+        for (size_t at = 0; at < kPicture; at += 2) ASSERT_NEAR(picture.bytes[at], kLuma, 3) << "luma at " << at;
+    }
 }
 
 }  // namespace

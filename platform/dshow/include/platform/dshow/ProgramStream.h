@@ -1,6 +1,7 @@
 // MPEG program streams as the stand-in multiplexers write them and the
 // stand-in demultiplexers and splitters read them: pack headers (MPEG-1 or
-// MPEG-2 syntax) each followed by the PES packets of one sample.
+// MPEG-2 syntax) each followed by the PES packets of one sample, the first
+// pack of a stream also by the system header that lists its streams.
 #pragma once
 
 #include <functional>
@@ -17,10 +18,29 @@ inline constexpr BYTE kFirstAudioStreamId = 0xC0;
 
 enum class PackSyntax { Mpeg1, Mpeg2 };
 
-// Appends a pack header and the PES packets that carry `payload` for
-// `streamId`; a payload too large for one packet goes in several, the
-// presentation time (100-ns units) on the first. The pack's clock reference
-// is `pts` too (0 without one).
+// The times a pack carries: the presentation time of its payload, the
+// decoding time where it comes earlier (pictures sent ahead of the ones they
+// are shown after), and the system clock reference at which the pack's first
+// byte arrives, which no decoding time in it may precede. 100-ns units.
+struct PackTimes {
+    std::optional<REFERENCE_TIME> pts;
+    std::optional<REFERENCE_TIME> dts;
+    REFERENCE_TIME clock = 0;
+};
+
+// The system header of a stream that carries `streamIds`: the multiplex
+// rate bound, the counts of sound and video streams, and each stream's
+// decoder buffer bound (224 KB for video, 4 KB for sound). The same in both
+// syntaxes.
+std::vector<BYTE> SystemHeader(std::span<const BYTE> streamIds);
+
+// Appends a pack header, `systemHeader` when given, and the PES packets that
+// carry `payload` for `streamId`; a payload too large for one packet goes in
+// several, the times on the first.
+void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
+                const PackTimes& times, std::span<const BYTE> systemHeader = {});
+// The same for a payload that arrives at its own presentation time (0
+// without one).
 void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
                 std::optional<REFERENCE_TIME> pts);
 

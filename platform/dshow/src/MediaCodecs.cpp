@@ -1,0 +1,510 @@
+#include "platform/dshow/MediaCodecs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+#include "winerror.h"
+
+namespace platform::dshow {
+namespace {
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ParserFree {
+    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserFree>;
+
+constexpr AVRational kHundredNanoseconds = {1, 10'000'000};
+
+// Damaged streams are expected input here; the library's complaints about
+// them would only bury what the tests print.
+void QuietLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+HRESULT FromLibrary(int error) { return error == AVERROR(ENOMEM) ? E_OUTOFMEMORY : E_FAIL; }
+
+AVCodecID CodecIdOf(VideoCodec codec)
+{
+    switch (codec) {
+    case VideoCodec::Mpeg1: return AV_CODEC_ID_MPEG1VIDEO;
+    case VideoCodec::Mpeg2: return AV_CODEC_ID_MPEG2VIDEO;
+    case VideoCodec::Mpeg4: return AV_CODEC_ID_MPEG4;
+    }
+    return AV_CODEC_ID_NONE;
+}
+
+AVCodecID CodecIdOf(SoundCodec codec) { return codec == SoundCodec::Mp2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_ADPCM_IMA_WAV; }
+
+// MPEG-1 and MPEG-2 know only a few frame rates; a frame time within a
+// thousandth of one of them is that one.
+AVRational FrameRateOf(REFERENCE_TIME frameTime)
+{
+    static constexpr AVRational kStandardRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001},
+                                                    {30, 1},       {50, 1}, {60000, 1001}, {60, 1}};
+    for (const AVRational& rate : kStandardRates) {
+        double standard = 1e7 * rate.den / rate.num;
+        if (std::abs(standard - static_cast<double>(frameTime)) < standard / 1000) return rate;
+    }
+    return av_d2q(1e7 / static_cast<double>(frameTime), 100000);
+}
+
+CodecContextPtr NewCodecContext(const AVCodec* codec)
+{
+    QuietLibrary();
+    if (!codec) return nullptr;
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    // One thread: the encoding stands for a chip, and a run's cost stays
+    // measurable on one core.
+    if (context) context->thread_count = 1;
+    return context;
+}
+
+void CopyPlane(BYTE* to, int toStride, const BYTE* from, int fromStride, int width, int height)
+{
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(to + static_cast<ptrdiff_t>(row) * toStride, from + static_cast<ptrdiff_t>(row) * fromStride,
+                    static_cast<size_t>(width));
+    }
+}
+
+// Interleaved 16-bit samples from a decoded frame in any of the library's
+// sample formats the sound decoders give.
+std::vector<int16_t> InterleavedPcm(const AVFrame& frame, int channels)
+{
+    std::vector<int16_t> pcm(static_cast<size_t>(frame.nb_samples) * static_cast<size_t>(channels));
+    auto format = static_cast<AVSampleFormat>(frame.format);
+    bool planar = av_sample_fmt_is_planar(format);
+    for (int i = 0; i < frame.nb_samples; ++i) {
+        for (int channel = 0; channel < channels; ++channel) {
+            int plane = planar ? channel : 0;
+            int index = planar ? i : i * channels + channel;
+            int16_t value = 0;
+            switch (av_get_packed_sample_fmt(format)) {
+            case AV_SAMPLE_FMT_S16: value = reinterpret_cast<const int16_t*>(frame.extended_data[plane])[index]; break;
+            case AV_SAMPLE_FMT_FLT: {
+                float sample = reinterpret_cast<const float*>(frame.extended_data[plane])[index];
+                value = static_cast<int16_t>(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+                break;
+            }
+            default: break;
+            }
+            pcm[static_cast<size_t>(i) * channels + channel] = value;
+        }
+    }
+    return pcm;
+}
+
+// A decoder, with the library's parser where coded bytes arrive cut
+// anywhere: the parser makes whole units of them, and every frame decoded
+// goes to the handler. A damaged unit is refused by the decoder and the next
+// one decodes on its own.
+struct UnitDecoder {
+    CodecContextPtr codec;
+    ParserPtr parser;
+    PacketPtr packet;
+    FramePtr frame;
+    std::vector<BYTE> input;
+
+    bool Open(AVCodecID id, bool parsed)
+    {
+        codec = NewCodecContext(avcodec_find_decoder(id));
+        if (!codec) return false;
+        codec->pkt_timebase = kHundredNanoseconds;
+        if (avcodec_open2(codec.get(), codec->codec, nullptr) < 0) return false;
+        if (parsed) {
+            parser.reset(av_parser_init(id));
+            if (!parser) return false;
+        }
+        packet.reset(av_packet_alloc());
+        frame.reset(av_frame_alloc());
+        return packet && frame;
+    }
+
+    // `stamp` belongs to the unit that starts first in `bytes`. The parser
+    // keeps what it has not yet seen end until more bytes come.
+    void Parse(std::span<const BYTE> bytes, int64_t stamp, const std::function<void(AVFrame&)>& onFrame)
+    {
+        const BYTE* data = Padded(bytes);
+        size_t left = bytes.size();
+        while (left > 0) {
+            uint8_t* unit = nullptr;
+            int unitSize = 0;
+            int taken = av_parser_parse2(parser.get(), codec.get(), &unit, &unitSize, data,
+                                         static_cast<int>(std::min<size_t>(left, INT32_MAX / 2)), stamp, stamp, 0);
+            // A unit may come out without a byte taken: the one that ended
+            // where these bytes begin. Neither means the parser is stuck.
+            if (taken < 0 || (taken == 0 && unitSize <= 0)) break;
+            data += taken;
+            left -= static_cast<size_t>(taken);
+            if (taken > 0) stamp = AV_NOPTS_VALUE;
+            if (unitSize > 0) Send({unit, static_cast<size_t>(unitSize)}, parser->pts, parser->dts, onFrame);
+        }
+    }
+
+    // A unit the parser made lies in its own padded buffer; any other is
+    // copied into one first.
+    void Send(std::span<const BYTE> unit, int64_t pts, int64_t dts, const std::function<void(AVFrame&)>& onFrame)
+    {
+        packet->data = parser ? const_cast<uint8_t*>(unit.data()) : Padded(unit);
+        packet->size = static_cast<int>(unit.size());
+        packet->pts = pts;
+        packet->dts = dts;
+        if (avcodec_send_packet(codec.get(), packet.get()) < 0) return;
+        while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
+            onFrame(*frame);
+            av_frame_unref(frame.get());
+        }
+    }
+
+    // The library's readers may look up to a padding's length past the end
+    // of what they are given, so they never see a caller's buffer itself.
+    uint8_t* Padded(std::span<const BYTE> bytes)
+    {
+        input.assign(bytes.begin(), bytes.end());
+        input.resize(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        return input.data();
+    }
+};
+
+}  // namespace
+
+YuvPicture YuvPicture::Blank(int width, int height)
+{
+    YuvPicture picture;
+    picture.width = width;
+    picture.height = height;
+    size_t luma = static_cast<size_t>(width) * height;
+    size_t chroma = static_cast<size_t>(picture.ChromaWidth()) * picture.ChromaHeight();
+    picture.bytes.assign(luma + 2 * chroma, 0x80);
+    std::fill_n(picture.bytes.begin(), luma, BYTE{16});
+    return picture;
+}
+
+// ---- Video encoding
+
+struct VideoEncoder::Context {
+    CodecContextPtr codec;
+    FramePtr frame;
+    PacketPtr packet;
+};
+
+std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings)
+{
+    if (settings.width <= 0 || settings.height <= 0 || settings.frameTime <= 0 || settings.bitRate <= 0) return nullptr;
+    auto context = std::make_unique<Context>();
+    context->codec = NewCodecContext(avcodec_find_encoder(CodecIdOf(settings.codec)));
+    if (!context->codec) return nullptr;
+    AVCodecContext& codec = *context->codec;
+    AVRational rate = FrameRateOf(settings.frameTime);
+    codec.width = settings.width;
+    codec.height = settings.height;
+    codec.time_base = av_inv_q(rate);
+    codec.framerate = rate;
+    codec.pix_fmt = AV_PIX_FMT_YUV420P;
+    codec.bit_rate = settings.bitRate;
+    codec.gop_size = rate.num / rate.den >= 28 ? 15 : 12;
+    codec.max_b_frames = settings.bidirectional ? 2 : 0;
+    if (settings.codec != VideoCodec::Mpeg4) {
+        // A main-level decoder's buffer, as players expect of such streams.
+        codec.rc_buffer_size = 1'835'008;
+        codec.rc_max_rate = std::max<int64_t>(settings.bitRate, 9'800'000);
+    }
+    if (avcodec_open2(&codec, codec.codec, nullptr) < 0) return nullptr;
+    context->frame.reset(av_frame_alloc());
+    context->packet.reset(av_packet_alloc());
+    if (!context->frame || !context->packet) return nullptr;
+    AVFrame& frame = *context->frame;
+    frame.format = codec.pix_fmt;
+    frame.width = codec.width;
+    frame.height = codec.height;
+    if (av_frame_get_buffer(&frame, 0) < 0) return nullptr;
+    return std::unique_ptr<VideoEncoder>(new VideoEncoder(settings, std::move(context)));
+}
+
+VideoEncoder::VideoEncoder(const VideoSettings& settings, std::unique_ptr<Context> context)
+    : m_settings(settings), m_context(std::move(context))
+{
+}
+
+VideoEncoder::~VideoEncoder() = default;
+
+HRESULT VideoEncoder::Encode(const YuvPicture& picture, std::vector<CodedUnit>& out)
+{
+    if (picture.width != m_settings.width || picture.height != m_settings.height) return E_INVALIDARG;
+    AVFrame& frame = *m_context->frame;
+    // The encoder may still hold the last picture for reordering.
+    if (int error = av_frame_make_writable(&frame); error < 0) return FromLibrary(error);
+    CopyPlane(frame.data[0], frame.linesize[0], picture.Luma(), picture.width, picture.width, picture.height);
+    CopyPlane(frame.data[1], frame.linesize[1], picture.Cb(), picture.ChromaWidth(), picture.ChromaWidth(),
+              picture.ChromaHeight());
+    CopyPlane(frame.data[2], frame.linesize[2], picture.Cr(), picture.ChromaWidth(), picture.ChromaWidth(),
+              picture.ChromaHeight());
+    frame.pts = m_pictures++;
+    if (int error = avcodec_send_frame(m_context->codec.get(), &frame); error < 0) return FromLibrary(error);
+    return Drain(out);
+}
+
+HRESULT VideoEncoder::Flush(std::vector<CodedUnit>& out)
+{
+    int error = avcodec_send_frame(m_context->codec.get(), nullptr);
+    if (error < 0 && error != AVERROR_EOF) return FromLibrary(error);
+    return Drain(out);
+}
+
+HRESULT VideoEncoder::Drain(std::vector<CodedUnit>& out)
+{
+    AVPacket& packet = *m_context->packet;
+    while (true) {
+        int error = avcodec_receive_packet(m_context->codec.get(), &packet);
+        if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return S_OK;
+        if (error < 0) return FromLibrary(error);
+        out.push_back({std::vector<BYTE>(packet.data, packet.data + packet.size), packet.pts * m_settings.frameTime,
+                       (packet.flags & AV_PKT_FLAG_KEY) != 0});
+        av_packet_unref(&packet);
+    }
+}
+
+// ---- Video decoding
+
+struct PictureDecoder::Context : UnitDecoder {
+    YuvPicture picture;
+};
+
+std::unique_ptr<PictureDecoder> PictureDecoder::Open(VideoCodec codec)
+{
+    auto context = std::make_unique<Context>();
+    if (!context->Open(codec == VideoCodec::Mpeg4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG2VIDEO, true)) return nullptr;
+    return std::unique_ptr<PictureDecoder>(new PictureDecoder(std::move(context)));
+}
+
+PictureDecoder::PictureDecoder(std::unique_ptr<Context> context) : m_context(std::move(context)) {}
+
+PictureDecoder::~PictureDecoder() = default;
+
+void PictureDecoder::Decode(std::span<const BYTE> bytes, std::optional<REFERENCE_TIME> time,
+                            const PictureHandler& onPicture)
+{
+    Context& context = *m_context;
+    context.Parse(bytes, time ? *time : AV_NOPTS_VALUE, [&](AVFrame& frame) {
+        bool planar420 = frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P;
+        if (!planar420 || frame.width <= 0 || frame.height <= 0) return;
+        if (context.picture.width != frame.width || context.picture.height != frame.height) {
+            context.picture = YuvPicture::Blank(frame.width, frame.height);
+        }
+        YuvPicture& picture = context.picture;
+        CopyPlane(picture.Luma(), picture.width, frame.data[0], frame.linesize[0], picture.width, picture.height);
+        CopyPlane(picture.Cb(), picture.ChromaWidth(), frame.data[1], frame.linesize[1], picture.ChromaWidth(),
+                  picture.ChromaHeight());
+        CopyPlane(picture.Cr(), picture.ChromaWidth(), frame.data[2], frame.linesize[2], picture.ChromaWidth(),
+                  picture.ChromaHeight());
+        std::optional<REFERENCE_TIME> shown;
+        if (frame.best_effort_timestamp != AV_NOPTS_VALUE) shown = frame.best_effort_timestamp;
+        onPicture(picture, shown);
+    });
+}
+
+// ---- Sound encoding
+
+struct SoundEncoder::Context {
+    CodecContextPtr codec;
+    FramePtr frame;
+    PacketPtr packet;
+    std::vector<int16_t> pending;
+};
+
+std::unique_ptr<SoundEncoder> SoundEncoder::Open(SoundCodec codec, int rate, int channels, int bitRate)
+{
+    if (rate <= 0 || channels < 1 || channels > 2) return nullptr;
+    auto context = std::make_unique<Context>();
+    context->codec = NewCodecContext(avcodec_find_encoder(CodecIdOf(codec)));
+    if (!context->codec) return nullptr;
+    AVCodecContext& coder = *context->codec;
+    coder.sample_rate = rate;
+    av_channel_layout_default(&coder.ch_layout, channels);
+    coder.sample_fmt = coder.codec->sample_fmts ? coder.codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    coder.bit_rate = bitRate;
+    coder.time_base = {1, rate};
+    if (avcodec_open2(&coder, coder.codec, nullptr) < 0 || coder.frame_size <= 0) return nullptr;
+    context->frame.reset(av_frame_alloc());
+    context->packet.reset(av_packet_alloc());
+    if (!context->frame || !context->packet) return nullptr;
+    AVFrame& frame = *context->frame;
+    frame.format = coder.sample_fmt;
+    frame.nb_samples = coder.frame_size;
+    if (av_channel_layout_copy(&frame.ch_layout, &coder.ch_layout) < 0 || av_frame_get_buffer(&frame, 0) < 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<SoundEncoder>(new SoundEncoder(std::move(context)));
+}
+
+SoundEncoder::SoundEncoder(std::unique_ptr<Context> context) : m_context(std::move(context)) {}
+
+SoundEncoder::~SoundEncoder() = default;
+
+int SoundEncoder::FrameSamples() const { return m_context->codec->frame_size; }
+
+int SoundEncoder::BlockBytes() const { return m_context->codec->block_align; }
+
+HRESULT SoundEncoder::Encode(std::span<const int16_t> pcm, std::vector<std::vector<BYTE>>& frames)
+{
+    Context& context = *m_context;
+    AVCodecContext& coder = *context.codec;
+    AVFrame& frame = *context.frame;
+    const int channels = coder.ch_layout.nb_channels;
+    const size_t frameValues = static_cast<size_t>(coder.frame_size) * static_cast<size_t>(channels);
+    context.pending.insert(context.pending.end(), pcm.begin(), pcm.end());
+    size_t used = 0;
+    HRESULT result = S_OK;
+    for (; context.pending.size() - used >= frameValues; used += frameValues) {
+        if (int error = av_frame_make_writable(&frame); error < 0) {
+            result = FromLibrary(error);
+            break;
+        }
+        const int16_t* from = context.pending.data() + used;
+        if (av_sample_fmt_is_planar(coder.sample_fmt)) {
+            for (int channel = 0; channel < channels; ++channel) {
+                auto* plane = reinterpret_cast<int16_t*>(frame.extended_data[channel]);
+                for (int i = 0; i < coder.frame_size; ++i) plane[i] = from[static_cast<size_t>(i) * channels + channel];
+            }
+        } else {
+            std::memcpy(frame.data[0], from, frameValues * sizeof(int16_t));
+        }
+        if (int error = avcodec_send_frame(&coder, &frame); error < 0) {
+            result = FromLibrary(error);
+            break;
+        }
+        AVPacket& packet = *context.packet;
+        while (avcodec_receive_packet(&coder, &packet) >= 0) {
+            frames.emplace_back(packet.data, packet.data + packet.size);
+            av_packet_unref(&packet);
+        }
+    }
+    context.pending.erase(context.pending.begin(), context.pending.begin() + static_cast<ptrdiff_t>(used));
+    return result;
+}
+
+// ---- Sound decoding
+
+struct SoundDecoder::Context : UnitDecoder {};
+
+std::unique_ptr<SoundDecoder> SoundDecoder::Open(SoundCodec codec)
+{
+    auto context = std::make_unique<Context>();
+    if (!context->Open(CodecIdOf(codec), false)) return nullptr;
+    return std::unique_ptr<SoundDecoder>(new SoundDecoder(std::move(context)));
+}
+
+SoundDecoder::SoundDecoder(std::unique_ptr<Context> context) : m_context(std::move(context)) {}
+
+SoundDecoder::~SoundDecoder() = default;
+
+void SoundDecoder::Decode(std::span<const BYTE> unit, const PcmHandler& onPcm)
+{
+    m_context->Send(unit, AV_NOPTS_VALUE, AV_NOPTS_VALUE, [&](AVFrame& frame) {
+        int channels = frame.ch_layout.nb_channels;
+        if (channels <= 0 || frame.sample_rate <= 0) return;
+        std::vector<int16_t> pcm = InterleavedPcm(frame, channels);
+        onPcm(pcm, frame.sample_rate, channels);
+    });
+}
+
+// ---- Picture layouts
+
+namespace {
+
+struct LayoutInfo {
+    AVPixelFormat format;
+    int bitsPerPixel;
+    bool bottomUp;
+};
+
+LayoutInfo InfoOf(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Yuy2: return {AV_PIX_FMT_YUYV422, 16, false};
+    case PixelLayout::Uyvy: return {AV_PIX_FMT_UYVY422, 16, false};
+    case PixelLayout::Yv12: return {AV_PIX_FMT_YUV420P, 12, false};
+    case PixelLayout::Rgb24: return {AV_PIX_FMT_BGR24, 24, true};
+    case PixelLayout::Rgb32: return {AV_PIX_FMT_BGR0, 32, true};
+    case PixelLayout::Rgb555: return {AV_PIX_FMT_RGB555LE, 16, true};
+    case PixelLayout::Rgb565: return {AV_PIX_FMT_RGB565LE, 16, true};
+    }
+    return {AV_PIX_FMT_NONE, 0, false};
+}
+
+size_t RowBytes(const LayoutInfo& info, int width)
+{
+    return (static_cast<size_t>(width) * static_cast<size_t>(info.bitsPerPixel) + 31) / 32 * 4;
+}
+
+}  // namespace
+
+size_t PackedPictureBytes(PixelLayout layout, int width, int height)
+{
+    if (width <= 0 || height <= 0) return 0;
+    if (layout == PixelLayout::Yv12) {
+        return static_cast<size_t>(width) * height + 2 * static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
+    }
+    return RowBytes(InfoOf(layout), width) * static_cast<size_t>(height);
+}
+
+HRESULT PackPicture(const YuvPicture& picture, PixelLayout layout, int width, int height, std::span<BYTE> out)
+{
+    if (picture.width <= 0 || picture.height <= 0 || out.size() < PackedPictureBytes(layout, width, height)) {
+        return E_INVALIDARG;
+    }
+    // One scaler per streaming thread, kept while the shapes stay the same.
+    thread_local std::unique_ptr<SwsContext, ScalerFree> scaler;
+    LayoutInfo info = InfoOf(layout);
+    scaler.reset(sws_getCachedContext(scaler.release(), picture.width, picture.height, AV_PIX_FMT_YUV420P, width,
+                                      height, info.format, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler) return E_FAIL;
+    const uint8_t* source[3] = {picture.Luma(), picture.Cb(), picture.Cr()};
+    const int sourceStrides[3] = {picture.width, picture.ChromaWidth(), picture.ChromaWidth()};
+    uint8_t* target[4] = {};
+    int targetStrides[4] = {};
+    if (layout == PixelLayout::Yv12) {
+        // YV12 keeps the Cr plane before the Cb plane.
+        size_t luma = static_cast<size_t>(width) * height;
+        size_t chroma = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
+        target[0] = out.data();
+        target[2] = out.data() + luma;
+        target[1] = out.data() + luma + chroma;
+        targetStrides[0] = width;
+        targetStrides[1] = targetStrides[2] = (width + 1) / 2;
+    } else {
+        auto stride = static_cast<int>(RowBytes(info, width));
+        target[0] = info.bottomUp ? out.data() + static_cast<size_t>(stride) * (height - 1) : out.data();
+        targetStrides[0] = info.bottomUp ? -stride : stride;
+    }
+    sws_scale(scaler.get(), source, sourceStrides, 0, picture.height, target, targetStrides);
+    return S_OK;
+}
+
+}  // namespace platform::dshow

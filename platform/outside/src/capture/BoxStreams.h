@@ -1,0 +1,37 @@
+// The streams of a running box: one encoder per connected video pin and the
+// sound of the audio pin, made from the scene on the box's input. Each
+// advance produces what falls due up to the stream time it is given and
+// delivers it in time order across the pins (a picture at the time the
+// encoder gave it out), so that a multiplexer downstream sees its inputs
+// interleaved as they would arrive from the hardware.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "TestCard.h"
+#include "platform/dshow/Filter.h"
+#include "platform/dshow/MediaCodecs.h"
+
+namespace platform::outside {
+
+class VideoStream;
+class SoundStream;
+
+class BoxStreams {
+public:
+    // The streams of the connected pins among `pins`; a failure when a
+    // connected pin's format cannot be produced.
+    static HRESULT Open(const std::vector<dshow::Pin*>& pins, std::unique_ptr<BoxStreams>& streams);
+    ~BoxStreams();
+
+    void Advance(REFERENCE_TIME now, const Scene& scene);
+
+private:
+    BoxStreams();
+
+    std::vector<std::unique_ptr<VideoStream>> m_video;
+    std::vector<std::unique_ptr<SoundStream>> m_sound;
+};
+
+}  // namespace platform::outside
