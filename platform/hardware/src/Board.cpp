@@ -14,6 +14,10 @@ const std::vector<BoardKindInfo>& Kinds()
     // (type) and 17 (maker), the key controller at BB, the video decoder at 40.
     static const std::vector<BoardKindInfo> kinds = {
         {BoardKind::Go7007, "go7007", {0xA0, 256, 1, {}}, 16, 17, BYTE{0xBB}, {{ChipKind::Decoder, 0x40}}},
+        // The PCI cards: the EEPROM at A0 records the tuner's maker at 32 and
+        // its type at 33; keys come in on the GPIO word.
+        {BoardKind::KsCommand, "ks-command", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
+        {BoardKind::KsProperty, "ks-property", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
     };
     return kinds;
 }

@@ -38,7 +38,9 @@
 namespace platform::hardware {
 
 enum class BoardKind {
-    Go7007,  // the USB box with the GO7007SB hardware MPEG encoder
+    Go7007,      // the USB box with the GO7007SB hardware MPEG encoder
+    KsCommand,   // a PCI card whose driver takes numbered bus commands
+    KsProperty,  // a PCI card whose driver offers the card bus property set
 };
 
 // Further chips a description can place (addresses in the 8-bit write form).
