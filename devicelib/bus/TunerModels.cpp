@@ -1,5 +1,7 @@
 #include "TunerModels.h"
 
+#include "FirmwareScriptTuners.h"
+
 #include <algorithm>
 #include <new>
 

@@ -129,8 +129,6 @@ using CLGM200T = CTunerModel<72>;
 using CLGH200T = CTunerModel<73>;
 using CLGH202T = CTunerModel<74>;
 using CLGS200T = CTunerModel<75>;
-using CXCEIVE3028 = CTunerModel<90>;
-using CXCEIVE2028 = CTunerModel<91>;
 using CPHILIPS1216 = CTunerModel<92>;
 using CFQ1216ME = CTunerModel<93>;
 using CFQ1236F = CTunerModel<94>;
@@ -144,5 +142,4 @@ using CTunerType131 = CTunerModel<131>;
 using CTNJ8352PF = CTunerModel<132>;
 using CTNF9535DIF = CTunerModel<133>;
 using CTNF8022 = CTunerModel<134>;
-using CXCEIVE3028AF = CTunerModel<136>;
-using CXCEIVE3028SIF = CTunerModel<137>;
+

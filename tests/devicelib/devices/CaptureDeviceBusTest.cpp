@@ -14,6 +14,7 @@
 
 #include "CaptureDevice.h"
 #include "FakeBus.h"
+#include "FirmwareScriptTuners.h"
 #include "RemoteKeyThread.h"
 #include "TestClock.h"
 #include "TestMachine.h"
