@@ -1,6 +1,7 @@
 #include "TunerModels.h"
 
 #include "FirmwareScriptTuners.h"
+#include "SiliconTuner.h"
 
 #include <algorithm>
 #include <new>

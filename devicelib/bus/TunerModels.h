@@ -8,7 +8,8 @@
 // Adding a model: a row in TunerModels.cpp, a class name below, and for a
 // module with an IF demodulator a form in IfDemodTuners.cpp. A model that
 // needs an operation no form describes gets a small class of its own, as
-// CPANOSONIC_ENGE4326D does.
+// CPANOSONIC_ENGE4326D does; models whose chips are not a PLL have their own
+// headers (FirmwareScriptTuners.h, SiliconTuner.h).
 #pragma once
 
 #include <windows.h>
@@ -132,7 +133,6 @@ using CLGS200T = CTunerModel<75>;
 using CPHILIPS1216 = CTunerModel<92>;
 using CFQ1216ME = CTunerModel<93>;
 using CFQ1236F = CTunerModel<94>;
-using CPHILIPSTDA8275A = CTunerModel<95>;
 using CPHILIPSFQ1286 = CTunerModel<96>;
 using CFQ1216ME_5 = CTunerModel<97>;
 using CFM1236MK3 = CTunerModel<98>;

@@ -16,6 +16,7 @@
 #include "FakeBus.h"
 #include "FirmwareScriptTuners.h"
 #include "RemoteKeyThread.h"
+#include "SiliconTuner.h"
 #include "TestClock.h"
 #include "TestMachine.h"
 #include "TunerModels.h"
