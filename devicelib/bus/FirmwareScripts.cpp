@@ -27,14 +27,26 @@ public:
     }
     constexpr void Reset() { Word(0); }
     constexpr void Pause(int ms) { Word(0x8000 | ms); }
-    constexpr void Write(BYTE prefix, int length)
+    // A write record of `length` bytes: the prefix, then data. `first`
+    // replaces the first data byte when set; `balanced` makes the last one
+    // bring the image's sum to 0.
+    constexpr void Write(BYTE prefix, int length, int first = -1, bool balanced = false)
     {
         Word(length);
         m_bytes[m_at++] = prefix;
         for (int index = 1; index < length; ++index) {
-            const auto value = static_cast<BYTE>(m_seed + index * 31 + m_at);
+            auto value = static_cast<BYTE>(m_seed + index * 31 + m_at);
+            if (index == 1 && first >= 0) value = static_cast<BYTE>(first);
+            if (index == length - 1 && balanced) value = static_cast<BYTE>(-m_sum);
+            m_sum = static_cast<BYTE>(m_sum + value);
             m_bytes[m_at++] = value;
         }
+    }
+    // The data of one image: its bytes sum to 0.
+    constexpr void Image(int length)
+    {
+        m_sum = 0;
+        Write(kImagePrefix, length, -1, true);
     }
     constexpr void End() { Word(0xFFFF); }
     constexpr std::array<BYTE, Size> Done() const
@@ -45,6 +57,7 @@ public:
 
 private:
     BYTE m_seed;
+    BYTE m_sum = 0;
     std::array<BYTE, Size> m_bytes{};
     size_t m_at = 0;
 };
@@ -54,11 +67,11 @@ constexpr std::array<BYTE, Size> BaseScript(int secondPart, BYTE seed)
 {
     ScriptWriter<Size> script(seed);
     script.Reset();
-    script.Write(kImagePrefix, 2513);
+    script.Image(2513);
     for (int length : {2, 2, 2, 4}) script.Write(kRegisterPrefix, length);
     script.Pause(kBasePause);
     script.Reset();
-    script.Write(kImagePrefix, secondPart);
+    script.Image(secondPart);
     for (int length : kBaseTail) script.Write(kRegisterPrefix, length);
     script.End();
     return script.Done();
@@ -67,8 +80,12 @@ constexpr std::array<BYTE, Size> BaseScript(int secondPart, BYTE seed)
 template <size_t Size, size_t Records>
 constexpr std::array<BYTE, Size> StandardScript(const int (&sizes)[Records], BYTE seed)
 {
+    // The chip learns the image's size from its first data byte.
+    int dataBytes = 0;
+    for (int length : sizes) dataBytes += length - 1;
     ScriptWriter<Size> script(seed);
-    for (int length : sizes) script.Write(kRegisterPrefix, length);
+    for (size_t record = 0; record < Records; ++record)
+        script.Write(kRegisterPrefix, sizes[record], record == 0 ? dataBytes : -1, record == Records - 1);
     script.End();
     return script.Done();
 }

@@ -8,7 +8,8 @@
 // The images are our own synthetic ones in the chip's layout: a base image in
 // two parts (the second part differs between the two bases) and a small image
 // per group of standards, in two series (A for the first loader, B for the
-// second).
+// second). The chip checks what it receives: the bytes of each image sum to 0
+// (mod 256), and a standard image's first data byte counts its data bytes.
 #pragma once
 
 #include <windows.h>

@@ -4,9 +4,15 @@
 #include <strings.h>
 #include <utility>
 
+#include "platform/hardware/FirmwareTuner.h"
+#include "platform/hardware/SiliconTuner.h"
+
 namespace platform::hardware {
 
 namespace {
+
+constexpr DWORD kFirmwareResetLine = 0x40000;
+constexpr BYTE kGateDemodulatorAddress = 0x96;
 
 const std::vector<BoardKindInfo>& Kinds()
 {
@@ -66,17 +72,7 @@ Board::Board(BoardDescription description, std::shared_ptr<Air> air)
     : m_description(std::move(description)), m_reception(std::make_shared<Reception>(std::move(air))),
       m_gpio(m_description.gpio)
 {
-    if (const TunerModule* module = FindTunerModule(m_description.tunerType)) {
-        m_tuner = std::make_shared<PllTuner>(*module, m_reception);
-        m_bus.Attach(module->address, m_tuner);
-        const DemodulatorSite site = module->demodulator;
-        if (site != DemodulatorSite::None) {
-            m_demodulator = std::make_shared<IfDemodulator>(m_reception);
-            m_bus.Attach(site == DemodulatorSite::At56 ? 0x56 : 0x86, m_demodulator);
-        }
-        // The second chip of that module only keeps its mode registers.
-        if (site == DemodulatorSite::At86AndB6) m_bus.Attach(0xB6, std::make_shared<RegisterChip>());
-    }
+    if (const TunerModule* module = FindTunerModule(m_description.tunerType)) PlaceTuner(*module);
     if (const std::optional<EepromLayout>& layout = m_description.eeprom) {
         m_eeprom = std::make_shared<Eeprom>(layout->size, layout->addressBytes, layout->contents);
         m_bus.Attach(layout->address, m_eeprom);
@@ -101,6 +97,40 @@ Board::Board(BoardDescription description, std::shared_ptr<Air> air)
         }
         case ChipKind::Registers: m_bus.Attach(placement.address, std::make_shared<RegisterChip>()); break;
         }
+    }
+}
+
+void Board::PlaceTuner(const TunerModule& module)
+{
+    switch (module.chip) {
+    case TunerChip::Pll: {
+        m_tuner = std::make_shared<PllTuner>(module, m_reception);
+        m_bus.Attach(module.address, m_tuner);
+        const DemodulatorSite site = module.demodulator;
+        if (site != DemodulatorSite::None) {
+            m_demodulator = std::make_shared<IfDemodulator>(m_reception);
+            m_bus.Attach(site == DemodulatorSite::At56 ? 0x56 : 0x86, m_demodulator);
+        }
+        // The second chip of that module only keeps its mode registers.
+        if (site == DemodulatorSite::At86AndB6) m_bus.Attach(0xB6, std::make_shared<RegisterChip>());
+        break;
+    }
+    case TunerChip::FirmwareScript: {
+        auto chip = std::make_shared<FirmwareTuner>(m_reception);
+        m_bus.Attach(module.address, chip);
+        // The chip's reset line is GPIO 18; it restarts when the line rises.
+        m_gpio.SetWriteHook([chip](DWORD before, DWORD after) {
+            if (!(before & kFirmwareResetLine) && (after & kFirmwareResetLine)) chip->Reset();
+            return after;
+        });
+        break;
+    }
+    case TunerChip::Silicon: {
+        auto gate = std::make_shared<GateDemodulator>(m_reception);
+        m_bus.Attach(kGateDemodulatorAddress, gate);
+        m_bus.Attach(module.address, std::make_shared<SiliconTuner>(gate, m_reception));
+        break;
+    }
     }
 }
 

@@ -108,7 +108,8 @@ public:
     I2cBus& Bus() { return m_bus; }
     GpioWord& Gpio() { return m_gpio; }
 
-    // The chips by role; null where the board has none.
+    // The chips by role; null where the board has none (a tuner that is not
+    // a PLL is reached only through the bus).
     const std::shared_ptr<PllTuner>& Tuner() const { return m_tuner; }
     const std::shared_ptr<IfDemodulator>& Demodulator() const { return m_demodulator; }
     const std::shared_ptr<VideoDecoder>& Decoder() const { return m_decoder; }
@@ -133,6 +134,7 @@ public:
     void Unplug();
 
 private:
+    void PlaceTuner(const TunerModule& module);
     std::vector<BYTE> EepromAddressBytes(size_t offset) const;
 
     const BoardDescription m_description;
