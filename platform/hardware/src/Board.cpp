@@ -24,6 +24,8 @@ const std::vector<BoardKindInfo>& Kinds()
         // its type at 33; keys come in on the GPIO word.
         {BoardKind::KsCommand, "ks-command", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
         {BoardKind::KsProperty, "ks-property", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
+        {BoardKind::KsBoth, "ks-both", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
+        {BoardKind::KsNeither, "ks-neither", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
     };
     return kinds;
 }

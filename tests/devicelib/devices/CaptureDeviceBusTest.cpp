@@ -204,6 +204,16 @@ TEST_F(DeviceOnFakeBus, TheKeyThreadPostsEachKeyToTheNotifyWindow)
     EXPECT_EQ(0, keys.front().second);
 }
 
+TEST_F(DeviceOnFakeBus, NoKeyThreadStartsWithoutABus)
+{
+    KeyWindow window;
+    m_device->m_hNotifyWnd = window.Handle();
+    delete m_device->m_pBus;
+    m_device->m_pBus = nullptr;
+    EXPECT_EQ(0, m_device->StartRemoteKeyThread());
+    EXPECT_EQ(nullptr, m_device->m_pRemoteThread);
+}
+
 TEST_F(DeviceOnFakeBus, TheKeyThreadPostsNothingWhileAnotherHoldsTheRemoteMutex)
 {
     testing_support::ScaledClock fast(100);

@@ -416,7 +416,7 @@ public:
         AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW);
         for (size_t index = 0; index < std::size(kProcAmpRanges); ++index)
             m_procAmp[index] = kProcAmpRanges[index].defaultValue;
-        if (board->Kind() == BoardKind::KsCommand) m_handle = dshow::OpenKsDevice(std::make_shared<CommandDriver>(board));
+        if (CarriesCommandSet()) m_handle = dshow::OpenKsDevice(std::make_shared<CommandDriver>(board));
     }
 
     ~KsCaptureFilter() override
@@ -453,7 +453,7 @@ public:
     {
         const bool command = IsEqualGUID(set, KSPROPSETID_CardCommand) && id == kCardCommandProperty;
         const bool bus = IsEqualGUID(set, KSPROPSETID_CardBus);
-        const bool carried = (command && !CarriesBusSet()) || (bus && CarriesBusSet());
+        const bool carried = (command && CarriesCommandSet()) || (bus && CarriesBusSet());
         if (typeSupport) *typeSupport = carried ? KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET : 0;
         return carried ? S_OK : S_FALSE;
     }
@@ -540,7 +540,11 @@ public:
     HANDLE NotifyEvent() const { return m_bus.NotifyEvent(); }
 
 private:
-    bool CarriesBusSet() const { return m_board->Kind() == BoardKind::KsProperty; }
+    bool CarriesBusSet() const { return m_board->Kind() == BoardKind::KsProperty || m_board->Kind() == BoardKind::KsBoth; }
+    bool CarriesCommandSet() const
+    {
+        return m_board->Kind() == BoardKind::KsCommand || m_board->Kind() == BoardKind::KsBoth;
+    }
     static bool ValidProperty(LONG property)
     {
         return property >= 0 && property < static_cast<LONG>(std::size(kProcAmpRanges));
@@ -620,7 +624,7 @@ private:
     LONG m_routed[2] = {0, 3};
 };
 
-bool IsKsCard(BoardKind kind) { return kind == BoardKind::KsCommand || kind == BoardKind::KsProperty; }
+bool IsKsCard(BoardKind kind) { return kind != BoardKind::Go7007; }
 
 KsCaptureFilter* AsKsCaptureFilter(IUnknown* filter) { return dynamic_cast<KsCaptureFilter*>(dshow::Filter::From(filter)); }
 

@@ -41,6 +41,8 @@ enum class BoardKind {
     Go7007,      // the USB box with the GO7007SB hardware MPEG encoder
     KsCommand,   // a PCI card whose driver takes numbered bus commands
     KsProperty,  // a PCI card whose driver offers the card bus property set
+    KsBoth,      // a PCI card whose driver offers both
+    KsNeither,   // a PCI card whose driver offers neither (an unsupported card)
 };
 
 // Further chips a description can place (addresses in the 8-bit write form).

@@ -1,8 +1,8 @@
 // The capture and crossbar filters that the drivers of the PCI capture cards
-// install, one pair per plugged board of the kinds "ks-command" and
-// "ks-property" in the machine's hardware.ini. The capture filter is listed
-// among the video input devices under the board's friendly name, its crossbar
-// among the crossbars under "<friendly name> Crossbar".
+// install, one pair per plugged board of the ks- kinds in the machine's
+// hardware.ini. The capture filter is listed among the video input devices
+// under the board's friendly name, its crossbar among the crossbars under
+// "<friendly name> Crossbar".
 //
 // Which private transport a card answers is its board kind:
 //   ks-command   the driver command set {C44A1A10-...}, reached with
@@ -10,8 +10,9 @@
 //   ks-property  the card bus property set {FC8FACFF-...} through
 //                IKsPropertySet (I2C, GPIO word through the select and data
 //                registers 0x1B0 and 0x1B4, 32-bit registers, notification).
-// IKsPropertySet::QuerySupported answers S_OK for the set the kind carries and
-// S_FALSE for the other. Both kinds offer IAMVideoProcAmp and
+// Two further kinds stand for other drivers: ks-both carries both
+// transports, ks-neither none of them. IKsPropertySet::QuerySupported answers
+// S_OK for each set the kind carries and S_FALSE for the others. Both kinds offer IAMVideoProcAmp and
 // IAMAnalogVideoDecoder (whose horizontal lock is the picture lock of the
 // station the board's tuner hears) on the filter, and IAMStreamConfig on the
 // "Capture" and "Preview" pins. Register 56 of a ks-property card reads, in
