@@ -294,7 +294,8 @@ TEST_F(DeviceOnFakeBus, TheFactoryMakesEachModelsOwnClassAndNothingForOtherIds)
             continue;
         }
         ASSERT_NE(nullptr, tuner);
-        EXPECT_EQ(expected->second, std::type_index(typeid(*tuner)));
+        const CTuner& made = *tuner;
+        EXPECT_EQ(expected->second, std::type_index(typeid(made)));
         EXPECT_EQ(m_device.get(), tuner->GetDevice()) << "its signal query must reach the device";
     }
 }
