@@ -26,7 +26,17 @@ constexpr BYTE kRegAfc = 29;
 constexpr BYTE kRegGate = 0x21;
 constexpr BYTE kBusy = 0x80;
 
-bool IsSingle(int standard) { return standard != 0 && (standard & (standard - 1)) == 0; }
+// The row listing `standard` among its flags; null for 0, combinations and
+// standards no row lists.
+template <typename Row, size_t Count>
+const Row* RowFor(const Row (&rows)[Count], int standard)
+{
+    if (standard == 0 || (standard & (standard - 1)) != 0) return nullptr;
+    auto found = std::find_if(std::begin(rows), std::end(rows), [standard](const Row& row) {
+        return (row.standards & standard) != 0;
+    });
+    return found == std::end(rows) ? nullptr : found;
+}
 
 struct StandardMode {
     int standards;
@@ -65,9 +75,8 @@ constexpr SetupGroup kSetupGroups[] = {
 
 const SetupGroup& SetupGroupFor(int standard)
 {
-    auto found = std::find_if(std::begin(kSetupGroups) + 1, std::end(kSetupGroups),
-                              [standard](const SetupGroup& group) { return IsSingle(standard) && (group.standards & standard); });
-    return found == std::end(kSetupGroups) ? kSetupGroups[0] : *found;
+    const SetupGroup* group = RowFor(kSetupGroups, standard);
+    return group ? *group : kSetupGroups[0];
 }
 
 // The tuner's bands: a row serves frequencies (with the IF offset) up to its
@@ -88,7 +97,8 @@ constexpr BandRow kBands[] = {
 
 const BandRow& BandFor(uint64_t hz)
 {
-    auto found = std::find_if(std::begin(kBands), std::end(kBands), [hz](const BandRow& row) { return row.limit >= hz; });
+    auto found =
+        std::find_if(std::begin(kBands), std::end(kBands), [hz](const BandRow& row) { return row.limit >= hz; });
     return found == std::end(kBands) ? kBands[std::size(kBands) - 1] : *found;
 }
 
@@ -116,10 +126,9 @@ int CIfDemodulator::SetStandard(int standard)
     WriteRegister(7, 0x00);
     m_byNtscM = standard == kNtscM ? 1 : 0;
     m_nStandard = standard;
-    auto found = std::find_if(std::begin(kModes), std::end(kModes),
-                              [standard](const StandardMode& row) { return IsSingle(standard) && (row.standards & standard); });
-    if (found == std::end(kModes)) {
-        found = std::begin(kModes) + 1;
+    const StandardMode* found = RowFor(kModes, standard);
+    if (!found) {
+        found = RowFor(kModes, kPalB);
         m_nStandard = kPalB;
     }
     m_byMode = found->mode;
@@ -161,7 +170,10 @@ void CSiliconTuner::Init()
     m_demodulator.SetI2CGate(false);
 }
 
-int CSiliconTuner::WriteTuner(BYTE subAddress, BYTE value) { return m_pPort->WriteRegister(kTunerAddress, subAddress, value); }
+int CSiliconTuner::WriteTuner(BYTE subAddress, BYTE value)
+{
+    return m_pPort->WriteRegister(kTunerAddress, subAddress, value);
+}
 
 void CSiliconTuner::WriteImage()
 {

@@ -540,7 +540,10 @@ public:
     HANDLE NotifyEvent() const { return m_bus.NotifyEvent(); }
 
 private:
-    bool CarriesBusSet() const { return m_board->Kind() == BoardKind::KsProperty || m_board->Kind() == BoardKind::KsBoth; }
+    bool CarriesBusSet() const
+    {
+        return m_board->Kind() == BoardKind::KsProperty || m_board->Kind() == BoardKind::KsBoth;
+    }
     bool CarriesCommandSet() const
     {
         return m_board->Kind() == BoardKind::KsCommand || m_board->Kind() == BoardKind::KsBoth;
