@@ -1,5 +1,8 @@
 #include "TunerModels.h"
 
+#include "FirmwareScriptTuners.h"
+#include "SiliconTuner.h"
+
 #include <algorithm>
 #include <new>
 

@@ -8,7 +8,8 @@
 // Adding a model: a row in TunerModels.cpp, a class name below, and for a
 // module with an IF demodulator a form in IfDemodTuners.cpp. A model that
 // needs an operation no form describes gets a small class of its own, as
-// CPANOSONIC_ENGE4326D does.
+// CPANOSONIC_ENGE4326D does; models whose chips are not a PLL have their own
+// headers (FirmwareScriptTuners.h, SiliconTuner.h).
 #pragma once
 
 #include <windows.h>
@@ -129,12 +130,9 @@ using CLGM200T = CTunerModel<72>;
 using CLGH200T = CTunerModel<73>;
 using CLGH202T = CTunerModel<74>;
 using CLGS200T = CTunerModel<75>;
-using CXCEIVE3028 = CTunerModel<90>;
-using CXCEIVE2028 = CTunerModel<91>;
 using CPHILIPS1216 = CTunerModel<92>;
 using CFQ1216ME = CTunerModel<93>;
 using CFQ1236F = CTunerModel<94>;
-using CPHILIPSTDA8275A = CTunerModel<95>;
 using CPHILIPSFQ1286 = CTunerModel<96>;
 using CFQ1216ME_5 = CTunerModel<97>;
 using CFM1236MK3 = CTunerModel<98>;
@@ -144,5 +142,4 @@ using CTunerType131 = CTunerModel<131>;
 using CTNJ8352PF = CTunerModel<132>;
 using CTNF9535DIF = CTunerModel<133>;
 using CTNF8022 = CTunerModel<134>;
-using CXCEIVE3028AF = CTunerModel<136>;
-using CXCEIVE3028SIF = CTunerModel<137>;
+

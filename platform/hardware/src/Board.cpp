@@ -4,9 +4,15 @@
 #include <strings.h>
 #include <utility>
 
+#include "platform/hardware/FirmwareTuner.h"
+#include "platform/hardware/SiliconTuner.h"
+
 namespace platform::hardware {
 
 namespace {
+
+constexpr DWORD kFirmwareResetLine = 0x40000;
+constexpr BYTE kGateDemodulatorAddress = 0x96;
 
 const std::vector<BoardKindInfo>& Kinds()
 {
@@ -14,6 +20,12 @@ const std::vector<BoardKindInfo>& Kinds()
     // (type) and 17 (maker), the key controller at BB, the video decoder at 40.
     static const std::vector<BoardKindInfo> kinds = {
         {BoardKind::Go7007, "go7007", {0xA0, 256, 1, {}}, 16, 17, BYTE{0xBB}, {{ChipKind::Decoder, 0x40}}},
+        // The PCI cards: the EEPROM at A0 records the tuner's maker at 32 and
+        // its type at 33; keys come in on the GPIO word.
+        {BoardKind::KsCommand, "ks-command", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
+        {BoardKind::KsProperty, "ks-property", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
+        {BoardKind::KsBoth, "ks-both", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
+        {BoardKind::KsNeither, "ks-neither", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
     };
     return kinds;
 }
@@ -62,17 +74,7 @@ Board::Board(BoardDescription description, std::shared_ptr<Air> air)
     : m_description(std::move(description)), m_reception(std::make_shared<Reception>(std::move(air))),
       m_gpio(m_description.gpio)
 {
-    if (const TunerModule* module = FindTunerModule(m_description.tunerType)) {
-        m_tuner = std::make_shared<PllTuner>(*module, m_reception);
-        m_bus.Attach(module->address, m_tuner);
-        const DemodulatorSite site = module->demodulator;
-        if (site != DemodulatorSite::None) {
-            m_demodulator = std::make_shared<IfDemodulator>(m_reception);
-            m_bus.Attach(site == DemodulatorSite::At56 ? 0x56 : 0x86, m_demodulator);
-        }
-        // The second chip of that module only keeps its mode registers.
-        if (site == DemodulatorSite::At86AndB6) m_bus.Attach(0xB6, std::make_shared<RegisterChip>());
-    }
+    if (const TunerModule* module = FindTunerModule(m_description.tunerType)) PlaceTuner(*module);
     if (const std::optional<EepromLayout>& layout = m_description.eeprom) {
         m_eeprom = std::make_shared<Eeprom>(layout->size, layout->addressBytes, layout->contents);
         m_bus.Attach(layout->address, m_eeprom);
@@ -97,6 +99,40 @@ Board::Board(BoardDescription description, std::shared_ptr<Air> air)
         }
         case ChipKind::Registers: m_bus.Attach(placement.address, std::make_shared<RegisterChip>()); break;
         }
+    }
+}
+
+void Board::PlaceTuner(const TunerModule& module)
+{
+    switch (module.chip) {
+    case TunerChip::Pll: {
+        m_tuner = std::make_shared<PllTuner>(module, m_reception);
+        m_bus.Attach(module.address, m_tuner);
+        const DemodulatorSite site = module.demodulator;
+        if (site != DemodulatorSite::None) {
+            m_demodulator = std::make_shared<IfDemodulator>(m_reception);
+            m_bus.Attach(site == DemodulatorSite::At56 ? 0x56 : 0x86, m_demodulator);
+        }
+        // The second chip of that module only keeps its mode registers.
+        if (site == DemodulatorSite::At86AndB6) m_bus.Attach(0xB6, std::make_shared<RegisterChip>());
+        break;
+    }
+    case TunerChip::FirmwareScript: {
+        auto chip = std::make_shared<FirmwareTuner>(m_reception);
+        m_bus.Attach(module.address, chip);
+        // The chip's reset line is GPIO 18; it restarts when the line rises.
+        m_gpio.SetWriteHook([chip](DWORD before, DWORD after) {
+            if (!(before & kFirmwareResetLine) && (after & kFirmwareResetLine)) chip->Reset();
+            return after;
+        });
+        break;
+    }
+    case TunerChip::Silicon: {
+        auto gate = std::make_shared<GateDemodulator>(m_reception);
+        m_bus.Attach(kGateDemodulatorAddress, gate);
+        m_bus.Attach(module.address, std::make_shared<SiliconTuner>(gate, m_reception));
+        break;
+    }
     }
 }
 

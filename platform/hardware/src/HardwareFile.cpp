@@ -325,7 +325,7 @@ const char kFileHeader[] =
     ";   station = <kHz>, <standard>, <name>     standard: PAL-B ... SECAM-L1, NTSC-M ..., or FM\n"
     ";\n"
     "; [board <id>] describes one board plugged in (<id> unique in the file):\n"
-    ";   kind = go7007                 the kind of board\n"
+    ";   kind = go7007                 the kind of board: go7007, ks-command or ks-property\n"
     ";   name = <friendly name>        the name of its capture filter\n"
     ";   tuner = <type id>             its tuner module\n"
     ";   eeprom = <addr> <size> <1|2>  its EEPROM (address bytes 1 or 2), or none\n"

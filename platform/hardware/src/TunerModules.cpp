@@ -10,7 +10,7 @@ constexpr std::optional<FmSection> kNoFm;
 
 // type, maker, synthesiser address, IF, bands {min, low upper, mid lower, mid upper, high lower, max},
 // control byte, band bytes {low, mid, high}, radio section {start, end, IF, step, control, band},
-// AFC codes {up-far, up-near, centred, down-near, down-far}, radio locked code, IF demodulators.
+// AFC codes {up-far, up-near, centred, down-near, down-far}, radio locked code, IF demodulators [, chip].
 const TunerModule kModules[] = {
     {1, 'T', 0xC0, 45750, {55250, 169250, 175250, 445250, 451250, 801250}, 0xCE, {0x01, 0x02, 0x08},
      kNoFm, {4, 3, 2, 1, 0}, 4, DemodulatorSite::None},
@@ -94,12 +94,18 @@ const TunerModule kModules[] = {
      kNoFm, {4, 2, 3, 1, 0}, 4, DemodulatorSite::None},
     {75, 'L', 0xC0, 38900, {48250, 140250, 147250, 423250, 431250, 855250}, 0xCE, {0x01, 0x02, 0x08},
      kNoFm, {4, 2, 3, 1, 0}, 4, DemodulatorSite::At86},
+    {90, 'E', 0xC2, 0, {42750, 147250, 147250, 425250, 425250, 863250}, 0x00, {0x00, 0x00, 0x00},
+     kNoFm, {4, 2, 1, 1, 0}, 4, DemodulatorSite::None, TunerChip::FirmwareScript},
+    {91, 'E', 0xC2, 0, {42750, 147250, 147250, 425250, 425250, 863250}, 0x00, {0x00, 0x00, 0x00},
+     kNoFm, {4, 2, 1, 1, 0}, 4, DemodulatorSite::None, TunerChip::FirmwareScript},
     {92, 'P', 0xC0, 38900, {48250, 160000, 160000, 442000, 442000, 863250}, 0xCE, {0x01, 0x02, 0x04},
      FmSection{87000, 107800, 10700, 50.0, 0x88, 0x19}, {4, 2, 3, 1, 0}, 4, DemodulatorSite::At86},
     {93, 'P', 0xC0, 38900, {48250, 160000, 160000, 442000, 442000, 863250}, 0xCE, {0x01, 0x02, 0x04},
      kNoFm, {4, 2, 3, 1, 0}, 4, DemodulatorSite::At86},
     {94, 'P', 0xC0, 45750, {55250, 160000, 160000, 442000, 442000, 801250}, 0xCE, {0x01, 0x02, 0x04},
      kNoFm, {4, 3, 2, 1, 0}, 4, DemodulatorSite::At86},
+    {95, 'P', 0xC2, 0, {48250, 170000, 170000, 450000, 450000, 863250}, 0x00, {0x00, 0x00, 0x00},
+     kNoFm, {4, 3, 2, 0, 1}, 4, DemodulatorSite::None, TunerChip::Silicon},
     {96, 'P', 0xC0, 58750, {91250, 160000, 160000, 442000, 442000, 765250}, 0xCE, {0x01, 0x02, 0x04},
      kNoFm, {4, 3, 2, 1, 0}, 4, DemodulatorSite::At86},
     {97, 'P', 0xC0, 38900, {48250, 160000, 160000, 442000, 442000, 863250}, 0xCE, {0x01, 0x02, 0x04},
@@ -120,6 +126,10 @@ const TunerModule kModules[] = {
      kNoFm, {4, 2, 3, 1, 0}, 4, DemodulatorSite::None},
     {134, 'A', 0xC0, 38900, {49750, 160250, 168250, 464250, 471250, 863250}, 0xCE, {0x01, 0x02, 0x08},
      kNoFm, {4, 3, 2, 1, 0}, 4, DemodulatorSite::None},
+    {136, 'E', 0xC2, 0, {42750, 147250, 147250, 425250, 425250, 863250}, 0x00, {0x00, 0x00, 0x00},
+     kNoFm, {4, 2, 1, 1, 0}, 4, DemodulatorSite::None, TunerChip::FirmwareScript},
+    {137, 'E', 0xC2, 0, {42750, 147250, 147250, 425250, 425250, 863250}, 0x00, {0x00, 0x00, 0x00},
+     kNoFm, {4, 2, 1, 1, 0}, 4, DemodulatorSite::None, TunerChip::FirmwareScript},
 };
 
 }  // namespace

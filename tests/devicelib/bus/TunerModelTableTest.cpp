@@ -315,6 +315,7 @@ TEST(TunerModels, EachModelIsItsOwnClass)
 TEST(TunerModels, TheChipOfEachModuleDecodesWhatItsModelSends)
 {
     for (const platform::hardware::TunerModule& module : platform::hardware::TunerModules()) {
+        if (module.chip != platform::hardware::TunerChip::Pll) continue;
         const int type = module.type;
         TestBox box(type);
         std::unique_ptr<CTuner> tuner(CreateTunerModel(type, &box.Access()));

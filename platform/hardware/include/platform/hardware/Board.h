@@ -38,7 +38,11 @@
 namespace platform::hardware {
 
 enum class BoardKind {
-    Go7007,  // the USB box with the GO7007SB hardware MPEG encoder
+    Go7007,      // the USB box with the GO7007SB hardware MPEG encoder
+    KsCommand,   // a PCI card whose driver takes numbered bus commands
+    KsProperty,  // a PCI card whose driver offers the card bus property set
+    KsBoth,      // a PCI card whose driver offers both
+    KsNeither,   // a PCI card whose driver offers neither (an unsupported card)
 };
 
 // Further chips a description can place (addresses in the 8-bit write form).
@@ -106,7 +110,8 @@ public:
     I2cBus& Bus() { return m_bus; }
     GpioWord& Gpio() { return m_gpio; }
 
-    // The chips by role; null where the board has none.
+    // The chips by role; null where the board has none (a tuner that is not
+    // a PLL is reached only through the bus).
     const std::shared_ptr<PllTuner>& Tuner() const { return m_tuner; }
     const std::shared_ptr<IfDemodulator>& Demodulator() const { return m_demodulator; }
     const std::shared_ptr<VideoDecoder>& Decoder() const { return m_decoder; }
@@ -131,6 +136,7 @@ public:
     void Unplug();
 
 private:
+    void PlaceTuner(const TunerModule& module);
     std::vector<BYTE> EepromAddressBytes(size_t offset) const;
 
     const BoardDescription m_description;

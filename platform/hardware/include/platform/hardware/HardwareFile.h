@@ -13,7 +13,9 @@
 //
 //   [board box]                    one section per board; the id after "board"
 //                                  names it and must be unique in the file
-//   kind = go7007                  the kind of board
+//   kind = go7007                  the kind of board: go7007 (the encoder box),
+//                                  ks-command or ks-property (PCI cards whose
+//                                  drivers take bus commands or bus properties)
 //   name = Tavrin A/V Capture      friendly name of its capture filter
 //   tuner = 72                     tuner type id: the module's synthesiser and
 //                                  IF demodulator go on the bus

@@ -4,9 +4,11 @@
 // the AFC codes its status byte gives), so the chip models decode writes the
 // way the hardware would, independently of the code that programs them.
 //
-// A new module is one row of the table in TunerModules.cpp. Modules whose
-// tuner is not a classic PLL (firmware-loaded and silicon tuners) have no row
-// yet: a board with such a tuner type carries no tuner chip.
+// A new module is one row of the table in TunerModules.cpp. The row's chip
+// says which model the board carries: a classic PLL synthesiser (with the
+// demodulators the row names), the firmware-loaded tuner (FirmwareTuner.h)
+// or the silicon tuner behind its gate demodulator (SiliconTuner.h); the PLL
+// fields mean nothing to the other two.
 #pragma once
 
 #include <windef.h>
@@ -56,6 +58,8 @@ struct FmSection {
 // The IF demodulator chips the module carries.
 enum class DemodulatorSite { None, At86, At56, At86AndB6 };
 
+enum class TunerChip { Pll, FirmwareScript, Silicon };
+
 struct TunerModule {
     int type;
     char maker;  // the maker letter a board's EEPROM records beside the type
@@ -68,6 +72,7 @@ struct TunerModule {
     AfcCodes afc;
     int fmLockedCode;
     DemodulatorSite demodulator;
+    TunerChip chip = TunerChip::Pll;
 };
 
 // The synthesiser step of television tuning.

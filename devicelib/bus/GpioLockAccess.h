@@ -1,0 +1,39 @@
+// The bus back-end of cards whose drivers share the GPIO lines with other
+// programs: I2C and GPIO through the card bus property set, every access
+// made under the machine-wide named mutex "GPIO_LOCK". Each operation checks
+// its arguments, waits at most 1000 ms for the mutex (E_FAIL and nothing sent
+// when it is not obtained), makes one property call, releases the mutex and
+// returns the call's result.
+#pragma once
+
+#include <ksproxy.h>
+
+#include "BusAccess.h"
+#include "NamedMutex.h"
+
+class CGpioLockAccess : public CBusAccess {
+public:
+    CGpioLockAccess();
+    ~CGpioLockAccess() override;
+
+    HRESULT Attach(IUnknown* filter, ULONG_PTR context) override;
+    HRESULT I2C_ReadByte(BYTE device, int subAddress, BYTE* value) override;
+    HRESULT I2C_WriteByte(BYTE device, int subAddress, BYTE value) override;
+    // The address byte goes as the caller gives it.
+    HRESULT I2C_ReadSeq(BYTE* buffer, int length) override;
+    HRESULT I2C_WriteSeq(BYTE* buffer, int length) override;
+    HRESULT GPIO_Read(DWORD* word) override;
+    // Holds the mutex 100 ms after the call, whatever its result, so that the
+    // lines settle before another program touches them.
+    HRESULT GPIO_Write(DWORD value, DWORD mask) override;
+
+    // The two 16-bit chip ids, zero-extended; written even when the call failed.
+    virtual HRESULT GetChipIds(DWORD* first, DWORD* second);
+
+private:
+    template <typename Action>
+    HRESULT Locked(Action action);
+
+    IKsPropertySet* m_pProperties = nullptr;
+    CNamedMutex m_gpioLock;
+};
