@@ -15,7 +15,9 @@
 //                                  names it and must be unique in the file
 //   kind = go7007                  the kind of board: go7007 (the encoder box),
 //                                  ks-command or ks-property (PCI cards whose
-//                                  drivers take bus commands or bus properties)
+//                                  drivers take bus commands or bus properties),
+//                                  ks-both or ks-neither (a driver offering both
+//                                  transports, or none)
 //   name = Tavrin A/V Capture      friendly name of its capture filter
 //   tuner = 72                     tuner type id: the module's synthesiser and
 //                                  IF demodulator go on the bus
