@@ -186,7 +186,7 @@ int Connect(pid_t pid)
         // A dead process: clear what it left behind.
         std::error_code ignored;
         fs::remove(SocketFolder() / std::to_string(pid), ignored);
-        PublishedWindows();
+        PruneDeadWindows();
     }
     return -1;
 }
