@@ -97,6 +97,9 @@ DWORD WaitForObjects(const HANDLE* handles, DWORD count, bool waitAll, DWORD mil
     if (outside) options.hostPoll = kOutsidePoll;
     DWORD result = WAIT_TIMEOUT;
     auto take = [&] { return waitAll ? TakeAll(objects, tickets, result) : TakeAny(objects, tickets, result); };
+    // Only a wait that blocks watches other processes.
+    if (take()) return result;
+    if (milliseconds == 0) return WAIT_TIMEOUT;
     for (const auto& object : objects) object->WatchOutside();
     bool taken = WaitOnClock(lock, Kernel().changed, deadline, options, take);
     for (const auto& object : objects) object->UnwatchOutside();
