@@ -135,11 +135,11 @@ MutexWakeUps::~MutexWakeUps() { munmap(reinterpret_cast<char*>(m_word) - kWakeUp
 
 uint32_t MutexWakeUps::Count() const { return std::atomic_ref(*m_word).load(); }
 
-void MutexWakeUps::Await(uint32_t seen, std::chrono::milliseconds limit) const
+bool MutexWakeUps::Await(uint32_t seen, std::chrono::milliseconds limit) const
 {
     timespec timeout{static_cast<time_t>(limit.count() / 1000), static_cast<long>(limit.count() % 1000) * 1'000'000};
     // Returns at once when the count has already moved on.
-    Futex(m_word, FUTEX_WAIT, seen, &timeout);
+    return Futex(m_word, FUTEX_WAIT, seen, &timeout) == 0 || errno != ETIMEDOUT;
 }
 
 void MutexWakeUps::WakeAll()

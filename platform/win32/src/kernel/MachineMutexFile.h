@@ -32,8 +32,9 @@ public:
     MutexWakeUps& operator=(const MutexWakeUps&) = delete;
 
     uint32_t Count() const;
-    // Blocks until a wake-up moves the count on from `seen`, or `limit` passes.
-    void Await(uint32_t seen, std::chrono::milliseconds limit) const;
+    // Blocks until a wake-up moves the count on from `seen` (true), or
+    // `limit` passes (false).
+    bool Await(uint32_t seen, std::chrono::milliseconds limit) const;
     void WakeAll();
 
 private:

@@ -36,20 +36,22 @@ struct ReleaseWatch {
     explicit ReleaseWatch(std::shared_ptr<MutexWakeUps> counter) : wakeUps(std::move(counter)) {}
 
     // The count is read before the waiters are woken, so a release between
-    // the two is never missed.
+    // the two is never missed. The thread ends once nobody has waited for a
+    // whole kIdle, not between two waits that follow each other closely.
     static void Run(const std::shared_ptr<ReleaseWatch>& watch)
     {
+        bool idle = false;
         for (;;) {
             uint32_t seen = watch->wakeUps->Count();
             {
                 std::lock_guard lock(Kernel().lock);
-                if (watch->watchers == 0) {
+                if (watch->watchers == 0 && idle) {
                     watch->running = false;
                     return;
                 }
-                AnnounceChange();
+                if (watch->watchers > 0) AnnounceChange();
             }
-            watch->wakeUps->Await(seen, kIdle);
+            idle = !watch->wakeUps->Await(seen, kIdle);
         }
     }
 
