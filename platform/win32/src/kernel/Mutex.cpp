@@ -28,8 +28,8 @@ class Mutex;
 
 // While threads of this process wait for a named mutex, one thread watches its
 // wake-up count: each release by any process wakes them, as a release inside
-// the process does. The watch outlives the mutex by up to kIdle and never
-// touches it.
+// the process does. The watch may outlive the mutex until a quiet spell and
+// never touches it.
 struct ReleaseWatch {
     static constexpr std::chrono::milliseconds kIdle{100};
 

@@ -44,8 +44,8 @@ public:
     // Whether the state can change in another process, which cannot always
     // notify (a process that dies holding a lock says nothing).
     virtual bool ChangesOutsideProcess() const { return false; }
-    // Bracket every wait on the object, so that it can watch for changes made
-    // by other processes while anyone here waits.
+    // Bracket every wait that blocks on the object, so that it can watch for
+    // changes made by other processes while anyone here waits.
     virtual void WatchOutside() {}
     virtual void UnwatchOutside() {}
 };
