@@ -2,16 +2,17 @@
 // machine reads to find a window by title or class. Each window is one small
 // file under run/windows, written whole and renamed into place, so readers
 // never see half an entry; entries of processes that have died are removed by
-// whoever comes across them.
+// whoever comes across them. Each process keeps an index of the table, read
+// again only where the folder changed.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "windef.h"
 
@@ -32,9 +33,14 @@ struct PublishedWindow {
 void PublishLocalWindow(HWND window);
 void UnpublishWindow(const std::filesystem::path& entry);
 
-// The live windows of every process of the machine, newest first. Entries of
-// dead processes are removed on the way.
-std::vector<PublishedWindow> PublishedWindows();
+// The newest live window of the machine that `matches`; null when there is
+// none. Entries of dead processes are removed on the way.
+HWND FindListedWindow(const std::function<bool(const PublishedWindow&)>& matches);
+// Removes the entries of every process that has died.
+void PruneDeadWindows();
+// Whether the window has an entry, whoever's it is and whether or not its
+// process still runs.
+bool HasEntry(HWND window);
 std::optional<PublishedWindow> FindPublishedWindow(HWND window);
 
 // 0 when there is no such running process.

@@ -114,12 +114,10 @@ BOOL PostToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-bool SendFromOutside(const std::shared_ptr<SendRequest>& request)
+bool HandToWindowThread(const std::shared_ptr<SendRequest>& request)
 {
     auto queue = QueueOfWindow(request->window);
-    if (!queue || !queue->QueueSend(request)) return false;
-    AwaitWithoutQueue(*request);
-    return true;
+    return queue && queue->QueueSend(request);
 }
 
 }  // namespace platform::user_impl
@@ -140,7 +138,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     request->lParam = lParam;
     request->waiter = CurrentQueue();
     if (!target->QueueSend(request)) return 0;
-    return request->waiter->AwaitReply(*request);
+    return *request->waiter->AwaitReply(*request);
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

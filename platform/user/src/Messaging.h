@@ -16,10 +16,9 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message for a window of this process; sets the last error on failure.
 BOOL PostToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Hands a sent message to the thread of a window of this process and waits for
-// the answer, for a thread outside the window system (the message server).
-// False when there is no such window.
-bool SendFromOutside(const std::shared_ptr<SendRequest>& request);
+// Hands a message sent from another process to the thread of a window of this
+// process, which gives the request its answer. False when there is no such window.
+bool HandToWindowThread(const std::shared_ptr<SendRequest>& request);
 
 // Messages below WM_USER whose parameters point into the sender's memory: they
 // can only be sent, never posted, and only WM_SETTEXT crosses processes.

@@ -1,15 +1,25 @@
 #include "RemoteMessages.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,22 +33,27 @@
 #include "winerror.h"
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace platform::user_impl {
 
 namespace {
 
-constexpr uint32_t kMagic = 0x57524F31;
+constexpr uint32_t kMagic = 0x57524F32;
 // How long a process waits for another one's answer (host time: the other
 // process's window may be stuck whatever the platform clock does).
-constexpr int kAnswerTimeoutMs = 5000;
+constexpr std::chrono::milliseconds kAnswerTimeout{5000};
 constexpr uint32_t kMaxText = 1u << 20;
+constexpr size_t kReadChunk = 64 * 1024;
 
-enum class Kind : uint32_t { Send = 1, Post = 2, Query = 3 };
+enum class Kind : uint32_t { Send = 1, Post = 2, Query = 3, Answer = 4 };
 
-struct WireRequest {
+// One frame each way. A request with id 0 wants no answer; an answer names
+// its request's id and carries the value in lParam.
+struct Frame {
     uint32_t magic;
     uint32_t kind;
+    uint64_t id;
     uint64_t window;
     uint64_t wParam;
     int64_t lParam;
@@ -46,15 +61,76 @@ struct WireRequest {
     uint32_t textLength;  // the text of a WM_SETTEXT follows
 };
 
-struct WireReply {
-    uint32_t magic;
-    uint32_t delivered;
-    int64_t result;
-};
+static_assert(sizeof(Frame) == 48);
 
-static_assert(sizeof(WireRequest) == 40 && sizeof(WireReply) == 16);
+Frame RequestFrame(Kind kind, uint64_t id, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                   size_t textLength)
+{
+    return Frame{kMagic,
+                 static_cast<uint32_t>(kind),
+                 id,
+                 static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window)),
+                 static_cast<uint64_t>(wParam),
+                 static_cast<int64_t>(lParam),
+                 message,
+                 static_cast<uint32_t>(textLength)};
+}
+
+Frame AnswerFrame(uint64_t id, LRESULT value)
+{
+    return Frame{kMagic, static_cast<uint32_t>(Kind::Answer), id, 0, 0, static_cast<int64_t>(value), 0, 0};
+}
 
 fs::path SocketFolder() { return platform::RunFolder() / "sockets"; }
+
+// Descriptors a forked child closes at once: a parent's connection kept open
+// in a child would hide the parent's end from the process at the other side.
+// Slots hold the descriptor plus one; 0 is free.
+std::array<std::atomic<int>, 1024> g_parentDescriptors;
+std::once_flag g_forkHandler;
+
+void CloseParentDescriptors()
+{
+    for (auto& slot : g_parentDescriptors)
+        if (int stored = slot.exchange(0)) close(stored - 1);
+}
+
+// A descriptor of the messaging, closed with its owner and never kept by a
+// forked child.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd)
+    {
+        if (fd < 0) return;
+        std::call_once(g_forkHandler, [] { pthread_atfork(nullptr, nullptr, CloseParentDescriptors); });
+        for (auto& slot : g_parentDescriptors) {
+            int expected = 0;
+            if (slot.compare_exchange_strong(expected, fd + 1)) return;
+        }
+    }
+    ~Descriptor()
+    {
+        if (m_fd < 0) return;
+        for (auto& slot : g_parentDescriptors) {
+            int expected = m_fd + 1;
+            if (slot.compare_exchange_strong(expected, 0)) break;
+        }
+        close(m_fd);
+    }
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+
+    int Get() const { return m_fd; }
+    bool Valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 // A socket path is limited to 107 bytes; a deeper machine folder is reached
 // through a descriptor of the folder, held open while the address is used.
@@ -65,20 +141,14 @@ public:
         m_address.sun_family = AF_UNIX;
         std::string path = (folder / name).string();
         if (path.size() >= sizeof m_address.sun_path) {
-            m_folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (m_folder < 0) return;
-            path = "/proc/self/fd/" + std::to_string(m_folder) + "/" + name;
+            m_folder = Descriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!m_folder.Valid()) return;
+            path = "/proc/self/fd/" + std::to_string(m_folder.Get()) + "/" + name;
             if (path.size() >= sizeof m_address.sun_path) return;
         }
         std::memcpy(m_address.sun_path, path.c_str(), path.size() + 1);
         m_valid = true;
     }
-    ~SocketAddress()
-    {
-        if (m_folder >= 0) close(m_folder);
-    }
-    SocketAddress(const SocketAddress&) = delete;
-    SocketAddress& operator=(const SocketAddress&) = delete;
 
     bool Valid() const { return m_valid; }
     const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&m_address); }
@@ -86,204 +156,415 @@ public:
 
 private:
     sockaddr_un m_address{};
-    int m_folder = -1;
+    Descriptor m_folder;
     bool m_valid = false;
 };
 
-void SetTimeouts(int socket)
+// Waits, up to the deadline, until the socket can take more bytes.
+bool AwaitRoom(int socket, Clock::time_point deadline)
 {
-    timeval timeout{kAnswerTimeoutMs / 1000, (kAnswerTimeoutMs % 1000) * 1000};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd room{socket, POLLOUT, 0};
+        int ready = poll(&room, 1, static_cast<int>(left));
+        if (ready > 0) return (room.revents & POLLOUT) != 0;
+        if (ready < 0 && errno != EINTR) return false;
+    }
 }
 
-bool SendAll(int socket, const void* data, size_t size)
+bool SendAll(int socket, const std::string& bytes, Clock::time_point deadline)
 {
-    auto bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        bytes += sent;
-        size -= static_cast<size_t>(sent);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t sent = send(socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            done += static_cast<size_t>(sent);
+        } else if (sent < 0 && errno == EAGAIN) {
+            if (!AwaitRoom(socket, deadline)) return false;
+        } else if (sent == 0 || errno != EINTR) {
+            return false;
+        }
     }
     return true;
 }
 
-bool ReceiveAll(int socket, void* data, size_t size)
-{
-    auto bytes = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t received = recv(socket, bytes, size, 0);
-        if (received < 0 && errno == EINTR) continue;
-        if (received <= 0) return false;
-        bytes += received;
-        size -= static_cast<size_t>(received);
-    }
-    return true;
-}
+// One connection with another process, used both ways: requests of this
+// process awaiting their answers, and the other process's requests.
+class Connection {
+public:
+    Connection(Descriptor socket, pid_t peer) : m_socket(std::move(socket)), m_peer(peer) {}
 
-void Answer(const WireRequest& request, std::string text, WireReply& reply)
+    int Socket() const { return m_socket.Get(); }
+    pid_t Peer() const { return m_peer; }
+
+    // A frame goes whole or the connection breaks: the other side could not
+    // tell where the next one begins.
+    bool Write(const Frame& frame, const std::string& text = {})
+    {
+        std::string bytes(reinterpret_cast<const char*>(&frame), sizeof frame);
+        bytes += text;
+        std::lock_guard lock(m_writing);
+        if (SendAll(m_socket.Get(), bytes, Clock::now() + kAnswerTimeout)) return true;
+        shutdown(m_socket.Get(), SHUT_RDWR);
+        return false;
+    }
+
+    // The id the answer will name; 0 once the connection has broken.
+    uint64_t Expect(std::shared_ptr<SendRequest> request)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_broken) return 0;
+        uint64_t id = m_nextId++;
+        m_awaited.emplace(id, std::move(request));
+        return id;
+    }
+
+    void Forget(uint64_t id)
+    {
+        std::lock_guard lock(m_lock);
+        m_awaited.erase(id);
+    }
+
+    // An answer nobody awaits any more (its sender gave up) is dropped.
+    void Answered(uint64_t id, LRESULT value)
+    {
+        std::shared_ptr<SendRequest> request;
+        {
+            std::lock_guard lock(m_lock);
+            auto found = m_awaited.find(id);
+            if (found == m_awaited.end()) return;
+            request = std::move(found->second);
+            m_awaited.erase(found);
+        }
+        ThreadQueue::Complete(*request, value);
+    }
+
+    // The other process ended or the stream broke: every awaited request is
+    // answered 0 at once.
+    void Break()
+    {
+        std::map<uint64_t, std::shared_ptr<SendRequest>> awaited;
+        {
+            std::lock_guard lock(m_lock);
+            m_broken = true;
+            awaited.swap(m_awaited);
+        }
+        shutdown(m_socket.Get(), SHUT_RDWR);
+        for (auto& [id, request] : awaited) ThreadQueue::Complete(*request, 0);
+    }
+
+    // Asks the host without reading: the receiving thread may not yet have
+    // seen the other side hang up.
+    bool Open() const
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_broken) return false;
+        }
+        pollfd state{m_socket.Get(), POLLRDHUP, 0};
+        return poll(&state, 1, 0) == 0;
+    }
+
+    std::string inbox;  // the receiving thread's: bytes of frames not yet whole
+
+private:
+    Descriptor m_socket;
+    const pid_t m_peer;
+    std::mutex m_writing;
+    mutable std::mutex m_lock;
+    bool m_broken = false;
+    uint64_t m_nextId = 1;
+    std::map<uint64_t, std::shared_ptr<SendRequest>> m_awaited;
+};
+
+// Carries out a request of another process. Sent messages go to the window's
+// thread, which answers when it has served them; the rest is answered here.
+void Serve(const std::shared_ptr<Connection>& connection, const Frame& frame, std::string text)
 {
-    HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(request.window));
-    if (ProcessOfHandle(window) != State().pid) return;
-    auto wParam = static_cast<WPARAM>(request.wParam);
-    auto lParam = static_cast<LPARAM>(request.lParam);
-    switch (static_cast<Kind>(request.kind)) {
-    case Kind::Query:
-        reply.delivered = IsWindow(window) ? 1 : 0;
-        break;
+    auto answer = [connection, id = frame.id](LRESULT value) {
+        if (id != 0) connection->Write(AnswerFrame(id, value));
+    };
+    HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(frame.window));
+    if (ProcessOfHandle(window) != State().pid) return answer(0);
+    auto wParam = static_cast<WPARAM>(frame.wParam);
+    auto lParam = static_cast<LPARAM>(frame.lParam);
+    switch (static_cast<Kind>(frame.kind)) {
+    case Kind::Query: return answer(IsWindow(window));
     case Kind::Post:
-        if (!CarriesPointer(request.message))
-            reply.delivered = PostToLocalWindow(window, request.message, wParam, lParam) ? 1 : 0;
-        break;
+        return answer(!CarriesPointer(frame.message) && PostToLocalWindow(window, frame.message, wParam, lParam));
     case Kind::Send: {
-        if (CarriesPointer(request.message) && request.message != WM_SETTEXT) break;
-        auto sent = std::make_shared<SendRequest>();
-        sent->window = window;
-        sent->message = request.message;
-        sent->wParam = wParam;
-        sent->lParam = lParam;
-        if (request.message == WM_SETTEXT) {
-            sent->text = std::move(text);
-            sent->lParam = reinterpret_cast<LPARAM>(sent->text.c_str());
+        if (CarriesPointer(frame.message) && frame.message != WM_SETTEXT) return answer(0);
+        auto request = std::make_shared<SendRequest>();
+        request->window = window;
+        request->message = frame.message;
+        request->wParam = wParam;
+        request->lParam = lParam;
+        if (frame.message == WM_SETTEXT) {
+            request->text = std::move(text);
+            request->lParam = reinterpret_cast<LPARAM>(request->text.c_str());
         }
-        if (SendFromOutside(sent)) {
-            reply.delivered = 1;
-            reply.result = sent->result;
-        }
-        break;
+        request->answer = answer;
+        if (!HandToWindowThread(request)) answer(0);
+        return;
     }
+    case Kind::Answer: return;
     }
 }
 
-void ServeConnection(int connection)
-{
-    SetTimeouts(connection);
-    WireRequest request;
-    WireReply reply{kMagic, 0, 0};
-    if (ReceiveAll(connection, &request, sizeof request) && request.magic == kMagic &&
-        request.textLength <= kMaxText) {
-        std::string text(request.textLength, '\0');
-        if (ReceiveAll(connection, text.data(), text.size())) {
-            Answer(request, std::move(text), reply);
-            SendAll(connection, &reply, sizeof reply);
-        }
-    }
-    close(connection);
-}
-
-int Connect(pid_t pid)
+Descriptor Connect(pid_t pid)
 {
     SocketAddress address(SocketFolder(), std::to_string(pid));
-    int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connection >= 0 && address.Valid() && connect(connection, address.Get(), address.Length()) == 0) {
-        SetTimeouts(connection);
+    Descriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // The time limit holds a connection to a process that does not accept.
+    timeval timeout{kAnswerTimeout.count() / 1000, 0};
+    if (connection.Valid() && address.Valid() &&
+        setsockopt(connection.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0 &&
+        connect(connection.Get(), address.Get(), address.Length()) == 0 &&
+        fcntl(connection.Get(), F_SETFL, O_NONBLOCK) == 0)
         return connection;
-    }
-    if (connection >= 0) close(connection);
     if (ProcessStartTime(pid) == 0) {
         // A dead process: clear what it left behind.
         std::error_code ignored;
         fs::remove(SocketFolder() / std::to_string(pid), ignored);
-        PublishedWindows();
+        PruneDeadWindows();
     }
-    return -1;
-}
-
-bool Exchange(HWND window, Kind kind, UINT message, WPARAM wParam, LPARAM lParam, const std::string& text,
-              WireReply& reply)
-{
-    int connection = Connect(ProcessOfHandle(window));
-    if (connection < 0) return false;
-    WireRequest request{kMagic,
-                        static_cast<uint32_t>(kind),
-                        static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window)),
-                        static_cast<uint64_t>(wParam),
-                        static_cast<int64_t>(lParam),
-                        message,
-                        static_cast<uint32_t>(text.size())};
-    bool answered = SendAll(connection, &request, sizeof request) && SendAll(connection, text.data(), text.size()) &&
-                    ReceiveAll(connection, &reply, sizeof reply) && reply.magic == kMagic;
-    close(connection);
-    return answered && reply.delivered;
+    return Descriptor();
 }
 
 }  // namespace
 
-// Accepts connections on this process's socket; each one is served on a
-// thread of its own, so a slow window never holds up messages to others.
+// This process's end of the messaging on one machine: the listening socket
+// (once the process has windows), the connections with other processes, and
+// the one thread that reads them all.
 class MessageServer {
 public:
-    static MessageServer* Start(const fs::path& folder)
+    static std::shared_ptr<MessageServer> Start(const fs::path& folder)
     {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        std::string name = std::to_string(getpid());
-        fs::remove(folder / name, error);  // left by an earlier process with the same id
-        SocketAddress address(folder, name);
-        int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listener < 0 || !address.Valid() || bind(listener, address.Get(), address.Length()) != 0 ||
-            listen(listener, 64) != 0) {
-            if (listener >= 0) close(listener);
-            return nullptr;
-        }
+        Descriptor poller(epoll_create1(EPOLL_CLOEXEC));
+        Descriptor wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+        if (!poller.Valid() || !wake.Valid() || !Watch(poller.Get(), wake.Get())) return nullptr;
         try {
-            return new MessageServer(listener, folder, folder / name);
+            return std::shared_ptr<MessageServer>(new MessageServer(folder, std::move(poller), std::move(wake)));
         } catch (const std::system_error&) {
-            close(listener);
             return nullptr;
         }
     }
 
     ~MessageServer()
     {
-        shutdown(m_listener, SHUT_RDWR);
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = write(m_wake.Get(), &one, sizeof one);
         m_thread.join();
-        close(m_listener);
-        std::error_code ignored;
-        fs::remove(m_socket, ignored);
+        for (auto& [socket, connection] : m_connections) connection->Break();
+        if (m_listener.Valid()) {
+            std::error_code ignored;
+            fs::remove(m_folder / std::to_string(getpid()), ignored);
+        }
     }
 
     const fs::path& Folder() const { return m_folder; }
 
+    void Listen()
+    {
+        std::lock_guard lock(m_lock);
+        if (m_listener.Valid()) return;
+        std::error_code error;
+        fs::create_directories(m_folder, error);
+        std::string name = std::to_string(getpid());
+        fs::remove(m_folder / name, error);  // left by an earlier process with the same id
+        SocketAddress address(m_folder, name);
+        Descriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (listener.Valid() && address.Valid() && bind(listener.Get(), address.Get(), address.Length()) == 0 &&
+            listen(listener.Get(), 64) == 0 && Watch(m_poller.Get(), listener.Get()))
+            m_listener = std::move(listener);
+    }
+
+    // The open connection with the process, if there is one.
+    std::shared_ptr<Connection> OpenConnectionTo(pid_t peer)
+    {
+        std::lock_guard lock(m_lock);
+        auto found = m_byPeer.find(peer);
+        return found != m_byPeer.end() && found->second->Open() ? found->second : nullptr;
+    }
+
+    // Connects when there is no open connection; null when the process
+    // cannot be reached.
+    std::shared_ptr<Connection> ConnectionTo(pid_t peer)
+    {
+        if (auto open = OpenConnectionTo(peer)) return open;
+        Descriptor socket = Connect(peer);
+        return socket.Valid() ? Adopt(std::move(socket), peer) : nullptr;
+    }
+
 private:
-    MessageServer(int listener, fs::path folder, fs::path socket)
-        : m_listener(listener), m_folder(std::move(folder)), m_socket(std::move(socket)),
+    MessageServer(fs::path folder, Descriptor poller, Descriptor wake)
+        : m_folder(std::move(folder)), m_poller(std::move(poller)), m_wake(std::move(wake)),
           m_thread([this] { Run(); })
     {
     }
 
-    void Run()
+    static bool Watch(int poller, int fd)
+    {
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLRDHUP;
+        event.data.fd = fd;
+        return epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event) == 0;
+    }
+
+    // Both processes may connect at the same moment: the first connection
+    // registered for a process is the one this side sends on, while the other
+    // still serves what comes over it.
+    std::shared_ptr<Connection> Adopt(Descriptor socket, pid_t peer)
+    {
+        auto connection = std::make_shared<Connection>(std::move(socket), peer);
+        std::lock_guard lock(m_lock);
+        if (!Watch(m_poller.Get(), connection->Socket())) return nullptr;
+        m_connections.emplace(connection->Socket(), connection);
+        auto& preferred = m_byPeer[peer];
+        if (!preferred || !preferred->Open()) preferred = connection;
+        return preferred;
+    }
+
+    void Drop(const std::shared_ptr<Connection>& connection)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            epoll_ctl(m_poller.Get(), EPOLL_CTL_DEL, connection->Socket(), nullptr);
+            m_connections.erase(connection->Socket());
+            auto preferred = m_byPeer.find(connection->Peer());
+            if (preferred != m_byPeer.end() && preferred->second == connection) m_byPeer.erase(preferred);
+        }
+        connection->Break();
+    }
+
+    void Accept()
     {
         for (;;) {
-            int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) {
-                if (errno == EINTR || errno == ECONNABORTED) continue;
-                return;  // shut down
-            }
-            try {
-                std::thread(ServeConnection, connection).detach();
-            } catch (const std::system_error&) {
-                close(connection);
+            Descriptor socket(accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (!socket.Valid()) return;
+            ucred peer{};
+            socklen_t length = sizeof peer;
+            if (getsockopt(socket.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0)
+                Adopt(std::move(socket), peer.pid);
+        }
+    }
+
+    std::shared_ptr<Connection> Find(int socket)
+    {
+        std::lock_guard lock(m_lock);
+        auto found = m_connections.find(socket);
+        return found == m_connections.end() ? nullptr : found->second;
+    }
+
+    // False when the connection has ended or carries something that is not a frame.
+    bool Receive(const std::shared_ptr<Connection>& connection)
+    {
+        ssize_t received = recv(connection->Socket(), m_chunk.data(), m_chunk.size(), MSG_DONTWAIT);
+        if (received < 0) return errno == EAGAIN || errno == EINTR;
+        if (received == 0) return false;
+        std::string& inbox = connection->inbox;
+        inbox.append(m_chunk.data(), static_cast<size_t>(received));
+        size_t taken = 0;
+        while (inbox.size() - taken >= sizeof(Frame)) {
+            Frame frame;
+            std::memcpy(&frame, inbox.data() + taken, sizeof frame);
+            if (frame.magic != kMagic || frame.textLength > kMaxText) return false;
+            if (inbox.size() - taken - sizeof frame < frame.textLength) break;
+            std::string text = inbox.substr(taken + sizeof frame, frame.textLength);
+            taken += sizeof frame + frame.textLength;
+            if (static_cast<Kind>(frame.kind) == Kind::Answer)
+                connection->Answered(frame.id, static_cast<LRESULT>(frame.lParam));
+            else
+                Serve(connection, frame, std::move(text));
+        }
+        inbox.erase(0, taken);
+        return true;
+    }
+
+    void Run()
+    {
+        epoll_event events[32];
+        for (;;) {
+            int count = epoll_wait(m_poller.Get(), events, 32, -1);
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) return;
+            for (int i = 0; i < count; ++i) {
+                int fd = events[i].data.fd;
+                if (fd == m_wake.Get()) return;
+                if (fd == m_listener.Get()) {
+                    Accept();
+                } else if (auto connection = Find(fd); connection && !Receive(connection)) {
+                    Drop(connection);
+                }
             }
         }
     }
 
-    int m_listener;
-    fs::path m_folder;
-    fs::path m_socket;
+    const fs::path m_folder;
+    Descriptor m_poller;
+    Descriptor m_wake;
+    std::mutex m_lock;
+    Descriptor m_listener;
+    std::map<int, std::shared_ptr<Connection>> m_connections;  // by socket
+    std::map<pid_t, std::shared_ptr<Connection>> m_byPeer;      // the one each process is sent on
+    std::array<char, kReadChunk> m_chunk;                       // the receiving thread's
     std::thread m_thread;
 };
 
-void EnsureMessageServer()
+namespace {
+
+// The messaging of the current machine, made (or, after a change of machine,
+// made again) on first use.
+std::shared_ptr<MessageServer> CurrentServer()
 {
     fs::path folder = SocketFolder();
     UserState& state = State();
+    // Ended after the state lock is released: its thread may be waiting for it.
+    std::shared_ptr<MessageServer> retired;
     std::lock_guard lock(state.mutex);
-    if (state.server && state.server->Folder() == folder) return;
-    delete state.server;
+    if (state.server && state.server->Folder() == folder) return state.server;
+    retired = std::move(state.server);
     state.server = MessageServer::Start(folder);
+    return state.server;
+}
+
+// Sends a request and waits for its answer, serving messages sent to this
+// thread meanwhile; nothing when the other process cannot be reached or does
+// not answer in time, 0 when it ends before answering.
+std::optional<LRESULT> Ask(HWND window, Kind kind, UINT message, WPARAM wParam, LPARAM lParam,
+                           const std::string& text = {})
+{
+    auto server = CurrentServer();
+    auto connection = server ? server->ConnectionTo(ProcessOfHandle(window)) : nullptr;
+    if (!connection) return std::nullopt;
+    auto request = std::make_shared<SendRequest>();
+    request->waiter = CurrentQueue();
+    uint64_t id = connection->Expect(request);
+    if (id == 0) return std::nullopt;
+    if (!connection->Write(RequestFrame(kind, id, window, message, wParam, lParam, text.size()), text)) {
+        connection->Forget(id);
+        return std::nullopt;
+    }
+    auto answer = request->waiter->AwaitReply(*request, Clock::now() + kAnswerTimeout);
+    if (!answer) connection->Forget(id);
+    return answer;
+}
+
+// The connection with the window's process when that process is known to run
+// and lists the window: then the window needs no question.
+std::shared_ptr<Connection> ListedWindowsConnection(HWND window)
+{
+    auto server = CurrentServer();
+    auto connection = server ? server->OpenConnectionTo(ProcessOfHandle(window)) : nullptr;
+    return connection && HasEntry(window) ? connection : nullptr;
+}
+
+}  // namespace
+
+void EnsureMessageServer()
+{
+    if (auto server = CurrentServer()) server->Listen();
 }
 
 LRESULT RemoteSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -299,34 +580,24 @@ LRESULT RemoteSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    auto request = std::make_shared<SendRequest>();
-    request->waiter = CurrentQueue();
-    // The exchange runs beside the sender, which meanwhile serves messages sent
-    // to its own thread, as a sender waiting on another thread does.
-    try {
-        std::thread([request, window, message, wParam, lParam, text = std::move(text)] {
-            WireReply reply{};
-            bool delivered = Exchange(window, Kind::Send, message, wParam, lParam, text, reply);
-            ThreadQueue::Complete(*request, delivered ? static_cast<LRESULT>(reply.result) : 0);
-        }).detach();
-    } catch (const std::system_error&) {
-        return 0;
-    }
-    return request->waiter->AwaitReply(*request);
+    return Ask(window, Kind::Send, message, wParam, lParam, text).value_or(0);
 }
 
 BOOL RemotePost(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WireReply reply{};
-    if (Exchange(window, Kind::Post, message, wParam, lParam, {}, reply)) return TRUE;
+    // A listed window of a running process takes the message without an answer.
+    if (auto connection = ListedWindowsConnection(window);
+        connection && connection->Write(RequestFrame(Kind::Post, 0, window, message, wParam, lParam, 0)))
+        return TRUE;
+    if (Ask(window, Kind::Post, message, wParam, lParam).value_or(0)) return TRUE;
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
 }
 
 BOOL RemoteIsWindow(HWND window)
 {
-    WireReply reply{};
-    return Exchange(window, Kind::Query, 0, 0, 0, {}, reply) ? TRUE : FALSE;
+    if (ListedWindowsConnection(window)) return TRUE;
+    return Ask(window, Kind::Query, 0, 0, 0).value_or(0) ? TRUE : FALSE;
 }
 
 }  // namespace platform::user_impl

@@ -1,7 +1,10 @@
 // Messages to windows of other processes of the machine. Every process that
 // has windows listens on a Unix socket under run/sockets, named by its process
-// id; a request names the window, the message and its integer parameters, or
-// the text of a WM_SETTEXT, and is handed to the window's own thread.
+// id. Two processes keep one connection between them, used both ways, and
+// each process reads all of its connections on one thread: a request names
+// the window, the message and its integer parameters, or the text of a
+// WM_SETTEXT, and is handed to the window's own thread, whose answer goes back
+// over the same connection.
 #pragma once
 
 #include "windef.h"

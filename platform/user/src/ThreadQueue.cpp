@@ -16,13 +16,6 @@ std::atomic<UINT_PTR> g_nextThreadTimerId{1};
 
 }  // namespace
 
-LRESULT AwaitWithoutQueue(SendRequest& request)
-{
-    std::unique_lock lock(request.mutex);
-    request.completed.wait(lock, [&] { return request.done; });
-    return request.result;
-}
-
 bool MessageFilter::AcceptsWindow(HWND window) const
 {
     if (threadMessagesOnly) return window == nullptr;
@@ -38,39 +31,41 @@ bool MessageFilter::AcceptsMessage(UINT message) const
 
 ThreadQueue::ThreadQueue(DWORD threadId) : m_threadId(threadId) {}
 
-void ThreadQueue::Changed()
+void ThreadQueue::Changed(std::unique_lock<std::mutex>& lock)
 {
     ++m_generation;
+    // Woken once the lock is free, so that the waiter does not wake into it.
+    lock.unlock();
     m_cv.notify_all();
 }
 
 bool ThreadQueue::Post(const MSG& msg, bool atFront)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (m_closed || m_posted.size() >= kPostLimit) return false;
     if (atFront)
         m_posted.push_front(msg);
     else
         m_posted.push_back(msg);
-    Changed();
+    Changed(lock);
     return true;
 }
 
 bool ThreadQueue::QueueSend(const std::shared_ptr<SendRequest>& request)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (m_closed) return false;
     m_sent.push_back(request);
-    Changed();
+    Changed(lock);
     return true;
 }
 
 void ThreadQueue::RequestQuit(int exitCode)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     m_quit = true;
     m_exitCode = exitCode;
-    Changed();
+    Changed(lock);
 }
 
 void ThreadQueue::ForgetWindow(HWND window)
@@ -95,17 +90,15 @@ void ThreadQueue::Close()
 
 void ThreadQueue::Complete(SendRequest& request, LRESULT result)
 {
-    if (auto waiter = request.waiter) {
-        std::lock_guard lock(waiter->m_mutex);
-        request.result = result;
-        request.done = true;
-        waiter->Changed();
+    if (request.answer) {
+        request.answer(result);
         return;
     }
-    std::lock_guard lock(request.mutex);
+    std::shared_ptr<ThreadQueue> waiter = request.waiter;
+    std::unique_lock lock(waiter->m_mutex);
     request.result = result;
     request.done = true;
-    request.completed.notify_all();
+    waiter->Changed(lock);
 }
 
 void ThreadQueue::ServeSentMessages()
@@ -186,13 +179,20 @@ bool ThreadQueue::Retrieve(MSG& msg, const MessageFilter& filter, bool remove, b
     }
 }
 
-LRESULT ThreadQueue::AwaitReply(SendRequest& request)
+std::optional<LRESULT> ThreadQueue::AwaitReply(SendRequest& request,
+                                               std::optional<std::chrono::steady_clock::time_point> deadline)
 {
+    auto answeredOrSent = [&] { return request.done || !m_sent.empty(); };
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [&] { return request.done || !m_sent.empty(); });
+            if (deadline) {
+                m_cv.wait_until(lock, *deadline, answeredOrSent);
+            } else {
+                m_cv.wait(lock, answeredOrSent);
+            }
             if (request.done) return request.result;
+            if (m_sent.empty()) return std::nullopt;
         }
         ServeSentMessages();
     }
@@ -233,7 +233,7 @@ ThreadQueue::Timer* ThreadQueue::FindTimer(HWND window, UINT_PTR id)
 UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
 {
     uint64_t period = std::clamp<uint64_t>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     Timer* timer = FindTimer(window, id);
     if (!window && !timer) {
         do id = g_nextThreadTimerId++;
@@ -246,7 +246,7 @@ UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC 
     } else {
         m_timers.push_back(Timer{window, id, period, due, procedure, m_nextTimerOrder++});
     }
-    Changed();
+    Changed(lock);
     return window && id == 0 ? 1 : id;
 }
 

@@ -3,11 +3,14 @@
 // the quit request and the thread's timers on the platform clock.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,14 +30,11 @@ struct SendRequest {
     LPARAM lParam = 0;
     std::string text;                     // a text parameter carried from another process
     std::shared_ptr<ThreadQueue> waiter;  // the sender's queue, woken on completion
-    std::mutex mutex;                     // the completion signal when there is no waiter queue
-    std::condition_variable completed;
+    // Takes the answer instead, for a sender in another process.
+    std::function<void(LRESULT)> answer;
     bool done = false;
     LRESULT result = 0;
 };
-
-// Blocks a sender that has no queue of its own until the request completes.
-LRESULT AwaitWithoutQueue(SendRequest& request);
 
 // Which messages GetMessage and PeekMessage may take.
 struct MessageFilter {
@@ -69,7 +69,10 @@ public:
     // Sent messages first, then posted ones, then the quit request, then due
     // timers. With `wait`, blocks until one of them matches the filter.
     bool Retrieve(MSG& msg, const MessageFilter& filter, bool remove, bool wait);
-    LRESULT AwaitReply(SendRequest& request);
+    // Serves messages sent to this thread until the request is answered;
+    // nothing once `deadline` (host time) has passed.
+    std::optional<LRESULT> AwaitReply(SendRequest& request,
+                                      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
     void WaitForInput();
     void WaitForChangeUntil(uint64_t deadlineTick);
     uint64_t NextTimerDue() const;  // UINT64_MAX when there is none
@@ -98,7 +101,7 @@ private:
     uint64_t NextDue(const MessageFilter& filter) const;
     bool HasInput(uint64_t now) const;
     Timer* FindTimer(HWND window, UINT_PTR id);
-    void Changed();  // with m_mutex held
+    void Changed(std::unique_lock<std::mutex>& lock);  // with m_mutex held; releases it
 
     const DWORD m_threadId;
     mutable std::mutex m_mutex;

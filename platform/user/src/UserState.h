@@ -22,6 +22,7 @@ namespace platform::user_impl {
 
 class ThreadQueue;
 class MessageServer;
+class WindowIndex;
 
 struct WindowClass {
     std::string name;
@@ -76,7 +77,8 @@ public:
     HWND desktop = nullptr;
     pid_t pid = 0;
     uint64_t processStart = 0;  // as the machine's window table records it
-    MessageServer* server = nullptr;  // answers other processes; made with the first window
+    std::shared_ptr<MessageServer> server;  // talks with other processes; made on first use
+    std::shared_ptr<WindowIndex> windowIndex;  // of the machine's window table; made on first use
 
     UserState();
 

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "UserTestSupport.h"
 
@@ -20,6 +23,8 @@ constexpr const char* kViewerTitle = "DebugHelper ";
 constexpr const char* kViewerClass = "OrvaneTraceViewer";
 constexpr UINT WM_CLOSE_TRAY = 0x069A;
 constexpr UINT WM_ASK_LENGTH = WM_USER + 9;
+constexpr UINT WM_OPEN_SECOND = WM_USER + 10;  // the viewer opens a second window, titled "Second"
+constexpr UINT WM_DIE_NOW = WM_USER + 11;      // the viewer's process ends while serving it
 
 int g_closeTrayValue = 0;
 size_t g_lastTextLength = 0;
@@ -30,6 +35,10 @@ LRESULT CALLBACK ViewerProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_SETTEXT: g_lastTextLength = std::string(reinterpret_cast<const char*>(lParam)).size(); break;
     case WM_CLOSE_TRAY: g_closeTrayValue = static_cast<int>(wParam); return 0;
     case WM_ASK_LENGTH: return static_cast<LRESULT>(g_lastTextLength) + static_cast<LRESULT>(wParam);
+    case WM_OPEN_SECOND:
+        return CreateWindowExA(0, kViewerClass, "Second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr) != nullptr;
+    case WM_DIE_NOW: _exit(0);
     case WM_DESTROY: PostQuitMessage(g_closeTrayValue); return 0;
     default: break;
     }
@@ -121,6 +130,78 @@ TEST_F(CrossProcessTest, ADeadProcessesWindowsAreIgnoredAndPruned)
     EXPECT_FALSE(PostMessageA(viewer, WM_CLOSE_TRAY, 0, 0));
     EXPECT_EQ(FindWindowA(nullptr, kViewerTitle), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(m_machine.Root() / "run" / "windows"));
+}
+
+TEST_F(CrossProcessTest, RepliesStayWithTheirSendsWhenSeveralThreadsShareTheConnection)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    ASSERT_EQ(SendMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1234")), TRUE);
+    constexpr int kThreads = 4;
+    constexpr int kSends = 200;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> senders;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        senders.emplace_back([&, thread] {
+            for (int i = 0; i < kSends; ++i) {
+                WPARAM asked = static_cast<WPARAM>(thread * 100'000 + i);
+                if (SendMessageA(viewer, WM_ASK_LENGTH, asked, 0) != static_cast<LRESULT>(asked) + 4)
+                    ++mismatches[thread];
+                // Posts in between go the same way without an answer.
+                if (i % 10 == 0 && !PostMessageA(viewer, WM_CLOSE_TRAY, 9, 0)) ++mismatches[thread];
+            }
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    EXPECT_THAT(mismatches, testing::Each(0));
+    EXPECT_TRUE(PostMessageA(viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(WaitForViewer(), 9);
+}
+
+// The viewer's process ends while it serves the message: the sender learns
+// it from the closed connection, long before the 5 s limit.
+TEST_F(CrossProcessTest, ASendIsAnsweredZeroAtOnceWhenTheOtherProcessDiesServingIt)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    EXPECT_EQ(SendMessageA(viewer, WM_ASK_LENGTH, 1, 0), 1);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendMessageA(viewer, WM_DIE_NOW, 0, 0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    WaitForViewer();
+    EXPECT_FALSE(IsWindow(viewer));
+    EXPECT_FALSE(PostMessageA(viewer, WM_CLOSE_TRAY, 0, 0));
+}
+
+// This process's index of the window table, once old enough to be trusted,
+// still follows every change another process makes.
+TEST_F(CrossProcessTest, FindWindowFollowsWindowsCreatedRetitledAndDestroyedAfterItsIndexWasBuilt)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    // File times move in steps of the host's clock tick: the index trusts
+    // what is older than a few of them.
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(120)); };
+    settle();
+    EXPECT_EQ(FindWindowA(nullptr, kViewerTitle), viewer);
+
+    ASSERT_EQ(SendMessageA(viewer, WM_OPEN_SECOND, 0, 0), TRUE);
+    HWND second = FindWindowA(nullptr, "Second");
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(second, viewer);
+    EXPECT_EQ(FindWindowA(kViewerClass, nullptr), second);  // the newest first
+    settle();
+
+    ASSERT_EQ(SendMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Renamed")), TRUE);
+    EXPECT_EQ(FindWindowA(nullptr, "Renamed"), viewer);
+    EXPECT_EQ(FindWindowA(nullptr, kViewerTitle), nullptr);
+    settle();
+
+    EXPECT_TRUE(PostMessageA(viewer, WM_CLOSE, 0, 0));
+    WaitForViewer();
+    EXPECT_EQ(FindWindowA(nullptr, "Renamed"), nullptr);
+    EXPECT_EQ(FindWindowA(kViewerClass, nullptr), nullptr);
+    EXPECT_FALSE(IsWindow(second));
 }
 
 }  // namespace

@@ -105,6 +105,29 @@ TEST_F(NamedMutex, HeldByAnotherProcessTimesOutAndIsAbandonedWhenItDies)
     EXPECT_TRUE(CloseHandle(mutex));
 }
 
+// A thread already blocked when the holder dies: no release wakes it, yet it
+// finds the mutex abandoned.
+TEST_F(NamedMutex, AWaiterBlockedWhenTheHolderIsKilledFindsItAbandoned)
+{
+    OtherProcess holder(kName, OtherProcess::Then::HoldUntilKilled);
+    ASSERT_TRUE(holder.TookIt());
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, kName);
+    ASSERT_NE(nullptr, mutex);
+    DWORD result = WAIT_FAILED;
+    Worker waiter([&] {
+        result = WaitForSingleObject(mutex, 10'000);
+        if (result == kAbandoned) ReleaseMutex(mutex);
+        return 0u;
+    });
+    ASSERT_TRUE(WaitUntilBlocked(waiter.Id()));
+    holder.Kill();
+    waiter.Join();
+    EXPECT_EQ(kAbandoned, result);
+    EXPECT_EQ(kObject0, WaitForSingleObject(mutex, 0));
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    CloseHandle(mutex);
+}
+
 TEST_F(NamedMutex, ExistsWhileAnyProcessHasItOpen)
 {
     SetLastError(0);

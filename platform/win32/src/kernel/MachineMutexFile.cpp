@@ -1,9 +1,15 @@
 #include "MachineMutexFile.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -17,6 +23,8 @@ namespace {
 
 constexpr off_t kOwnerByte = 0;
 constexpr off_t kPresenceByte = 1;
+constexpr off_t kWakeUpWord = 4;
+constexpr off_t kFileSize = 8;
 constexpr size_t kLongestFileName = 255;
 
 // Open-file-description locks belong to the descriptor, not the process, so
@@ -32,6 +40,11 @@ bool LockByte(int fd, off_t byte, short type, bool wait)
         if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &request) == 0) return true;
         if (errno != EINTR) return false;
     }
+}
+
+long Futex(uint32_t* word, int operation, uint32_t value, const timespec* timeout)
+{
+    return syscall(SYS_futex, word, operation, value, timeout, nullptr, 0);
 }
 
 }  // namespace
@@ -68,7 +81,13 @@ std::unique_ptr<MachineMutexFile> MachineMutexFile::Open(const std::filesystem::
         error = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
         return nullptr;
     }
-    std::unique_ptr<MachineMutexFile> file(new MachineMutexFile(fd));
+    auto wakeUps = MutexWakeUps::Map(path);
+    if (!wakeUps) {
+        close(fd);
+        error = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    std::unique_ptr<MachineMutexFile> file(new MachineMutexFile(fd, std::move(wakeUps)));
     existed = !LockByte(fd, kPresenceByte, F_WRLCK, false);
     if (!existed) {
         if (opening == Opening::OpenExisting) {
@@ -92,7 +111,42 @@ MachineMutexFile::~MachineMutexFile() { close(m_fd); }
 
 bool MachineMutexFile::TryTakeOwnership() { return LockByte(m_fd, kOwnerByte, F_WRLCK, false); }
 
-void MachineMutexFile::DropOwnership() { LockByte(m_fd, kOwnerByte, F_UNLCK, false); }
+void MachineMutexFile::DropOwnership()
+{
+    LockByte(m_fd, kOwnerByte, F_UNLCK, false);
+    m_wakeUps->WakeAll();
+}
+
+std::shared_ptr<MutexWakeUps> MutexWakeUps::Map(const std::filesystem::path& file)
+{
+    int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    // Growing only: a file another process already grew keeps its bytes.
+    bool sized = fstat(fd, &status) == 0 && (status.st_size >= kFileSize || ftruncate(fd, kFileSize) == 0);
+    void* page = sized ? mmap(nullptr, kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+    close(fd);
+    if (page == MAP_FAILED) return nullptr;
+    return std::shared_ptr<MutexWakeUps>(
+        new MutexWakeUps(reinterpret_cast<uint32_t*>(static_cast<char*>(page) + kWakeUpWord)));
+}
+
+MutexWakeUps::~MutexWakeUps() { munmap(reinterpret_cast<char*>(m_word) - kWakeUpWord, kFileSize); }
+
+uint32_t MutexWakeUps::Count() const { return std::atomic_ref(*m_word).load(); }
+
+bool MutexWakeUps::Await(uint32_t seen, std::chrono::milliseconds limit) const
+{
+    timespec timeout{static_cast<time_t>(limit.count() / 1000), static_cast<long>(limit.count() % 1000) * 1'000'000};
+    // Returns at once when the count has already moved on.
+    return Futex(m_word, FUTEX_WAIT, seen, &timeout) == 0 || errno != ETIMEDOUT;
+}
+
+void MutexWakeUps::WakeAll()
+{
+    std::atomic_ref(*m_word).fetch_add(1);
+    Futex(m_word, FUTEX_WAKE, INT_MAX, nullptr);
+}
 
 bool MachineMutexFile::OwnerDiedHoldingIt() const
 {

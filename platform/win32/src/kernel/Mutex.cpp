@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "MachineMutexFile.h"
@@ -23,6 +25,41 @@ namespace platform::kernel {
 namespace {
 
 class Mutex;
+
+// While threads of this process wait for a named mutex, one thread watches its
+// wake-up count: each release by any process wakes them, as a release inside
+// the process does. The watch may outlive the mutex until a quiet spell and
+// never touches it.
+struct ReleaseWatch {
+    static constexpr std::chrono::milliseconds kIdle{100};
+
+    explicit ReleaseWatch(std::shared_ptr<MutexWakeUps> counter) : wakeUps(std::move(counter)) {}
+
+    // The count is read before the waiters are woken, so a release between
+    // the two is never missed. The thread ends once nobody has waited for a
+    // whole kIdle, not between two waits that follow each other closely.
+    static void Run(const std::shared_ptr<ReleaseWatch>& watch)
+    {
+        bool idle = false;
+        for (;;) {
+            uint32_t seen = watch->wakeUps->Count();
+            {
+                std::lock_guard lock(Kernel().lock);
+                if (watch->watchers == 0 && idle) {
+                    watch->running = false;
+                    return;
+                }
+                if (watch->watchers > 0) AnnounceChange();
+            }
+            idle = !watch->wakeUps->Await(seen, kIdle);
+        }
+    }
+
+    const std::shared_ptr<MutexWakeUps> wakeUps;
+    // Guarded by Kernel().lock.
+    int watchers = 0;
+    bool running = false;
+};
 
 // The mutexes a thread owns, given up as abandoned when the thread ends
 // (including threads this kernel did not start).
@@ -74,6 +111,24 @@ public:
 
     bool ChangesOutsideProcess() const override { return m_machine != nullptr; }
 
+    void WatchOutside() override
+    {
+        if (!m_machine) return;
+        if (!m_watch) m_watch = std::make_shared<ReleaseWatch>(m_machine->WakeUps());
+        if (m_watch->watchers++ > 0 || m_watch->running) return;
+        try {
+            std::thread(&ReleaseWatch::Run, m_watch).detach();
+            m_watch->running = true;
+        } catch (const std::system_error&) {
+            // The waits still look again now and then.
+        }
+    }
+
+    void UnwatchOutside() override
+    {
+        if (m_watch) --m_watch->watchers;
+    }
+
     // With Kernel().lock held. False when the calling thread is not the owner.
     bool Release()
     {
@@ -120,6 +175,7 @@ private:
     // In-process record of an owner that ended holding it; a named mutex
     // keeps this in its marker, visible to every process.
     bool m_abandoned = false;
+    std::shared_ptr<ReleaseWatch> m_watch;  // made with the first wait
 };
 
 OwnedMutexes::~OwnedMutexes() { AbandonOwnedMutexes(); }

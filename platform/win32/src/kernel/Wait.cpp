@@ -25,7 +25,8 @@ KernelSync& Kernel()
 
 namespace {
 
-// How often a wait looks again at a lock another process may have dropped.
+// How often a wait looks again at a lock another process may have dropped
+// without a word (it died holding it); a release wakes waiters at once.
 constexpr std::chrono::microseconds kOutsidePoll{2000};
 
 using Objects = std::vector<std::shared_ptr<Waitable>>;
@@ -96,7 +97,13 @@ DWORD WaitForObjects(const HANDLE* handles, DWORD count, bool waitAll, DWORD mil
     if (outside) options.hostPoll = kOutsidePoll;
     DWORD result = WAIT_TIMEOUT;
     auto take = [&] { return waitAll ? TakeAll(objects, tickets, result) : TakeAny(objects, tickets, result); };
-    return WaitOnClock(lock, Kernel().changed, deadline, options, take) ? result : WAIT_TIMEOUT;
+    // Only a wait that blocks watches other processes.
+    if (take()) return result;
+    if (milliseconds == 0) return WAIT_TIMEOUT;
+    for (const auto& object : objects) object->WatchOutside();
+    bool taken = WaitOnClock(lock, Kernel().changed, deadline, options, take);
+    for (const auto& object : objects) object->UnwatchOutside();
+    return taken ? result : WAIT_TIMEOUT;
 }
 
 }  // namespace

@@ -41,8 +41,13 @@ public:
     // owner, manual-reset events and ended threads stay signalled. True when
     // the object is a mutex whose previous owner ended without releasing it.
     virtual bool Acquire(const Ticket& ticket) = 0;
-    // Whether the state can change in another process, which cannot notify.
+    // Whether the state can change in another process, which cannot always
+    // notify (a process that dies holding a lock says nothing).
     virtual bool ChangesOutsideProcess() const { return false; }
+    // Bracket every wait that blocks on the object, so that it can watch for
+    // changes made by other processes while anyone here waits.
+    virtual void WatchOutside() {}
+    virtual void UnwatchOutside() {}
 };
 
 }  // namespace platform::kernel
