@@ -147,5 +147,5 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
 {
     if (type != IMAGE_BITMAP || !name) return nullptr;
     if (flags & LR_LOADFROMFILE) return LoadBitmapFile(name, flags);
-    return nullptr;
+    return LoadBitmapA(instance, name);
 }

@@ -55,6 +55,16 @@ struct PaletteObject : GdiObject {
     DWORD Type() const override { return OBJ_PAL; }
 };
 
+// Icons and cursors share the table but are no drawing objects: GetObjectType
+// gives 0 for them.
+struct IconObject : GdiObject {
+    std::shared_ptr<PixelBuffer> picture;
+    std::shared_ptr<PixelBuffer> mask;  // 1 keeps what lies below
+    POINT hotSpot{0, 0};
+    bool cursor = false;
+    DWORD Type() const override { return 0; }
+};
+
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle);
 bool RemoveObject(HGDIOBJ handle);  // false for stock objects and unknown handles
