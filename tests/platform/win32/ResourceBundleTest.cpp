@@ -162,6 +162,19 @@ TEST_F(ResourceScript, LoadLibraryTellsAMissingModuleFromAFileThatIsNoBundle)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
 }
 
+TEST_F(ResourceScript, TheProgramsOwnResourcesAreTheBundleUnderItsModuleFileName)
+{
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string name = program;
+    name = name.substr(name.rfind('\\') + 1);
+    Install(Compile("STRINGTABLE\nBEGIN\n 5 \"mine\"\nEND\n"), name);
+
+    EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCE(1), RT_STRING), nullptr);
+    EXPECT_NE(FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(1), RT_STRING), nullptr);
+    EXPECT_EQ(GetModuleHandleA(name.c_str()), GetModuleHandleA(nullptr));
+}
+
 TEST(ResourceBundles, ACutOrPaddedBundleIsRefused)
 {
     Bundle bundle;
