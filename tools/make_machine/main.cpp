@@ -1,12 +1,13 @@
 // Makes the machine that ORVANE_MACHINE names (or the default one): drive C:
 // with its Windows and program folders, the registry folder, and the default
-// simulated hardware when the machine has none yet. Running it again changes
-// nothing that is already there, but says what is wrong in a hardware.ini
-// that was edited by hand.
+// simulated hardware when the machine has none yet, and the resource bundles
+// in its program folder. Running it again changes nothing else that is there,
+// but says what is wrong in a hardware.ini that was edited by hand.
 #include <cstdio>
 
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -34,6 +35,14 @@ int main()
         return 1;
     }
     if (!ReportHardwareProblems()) return 1;
+
+    // The resource libraries built beside this program.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(ORVANE_BUNDLE_DIR, error))
+        if (!platform::resources::InstallBundle(entry.path())) {
+            std::fprintf(stderr, "cannot install %s\n", entry.path().c_str());
+            return 1;
+        }
     std::printf("%s\n", root.c_str());
     return 0;
 }

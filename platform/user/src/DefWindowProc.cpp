@@ -1,6 +1,7 @@
 // The default answers to the messages a window procedure leaves alone.
 
 #include "Geometry.h"
+#include "Painting.h"
 #include "UserState.h"
 #include "WindowText.h"
 
@@ -65,6 +66,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_PAINT: return DefaultPaint(window);
+    case WM_ERASEBKGND: return DefaultEraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_NCPAINT: return DefaultFramePaint(window);
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN: return TRUE;
     default: return 0;

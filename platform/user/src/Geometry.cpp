@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Painting.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
 
@@ -209,7 +210,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (!(pos.flags & SWP_NOSENDCHANGING)) SendMessageA(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
 
     RECT oldRect, oldClient, newRect;
-    DWORD style;
+    DWORD style, oldStyle;
     {
         std::lock_guard lock(state.mutex);
         Window* found = state.FindCreated(window);
@@ -217,6 +218,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         MarkUnchanged(*found, pos);  // the window procedure may have changed the request
         oldRect = found->rect;
         oldClient = found->client;
+        oldStyle = found->style;
         newRect = RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
         found->rect = newRect;
         // A move alone carries the client area along.
@@ -243,6 +245,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         if (client.left == oldClient.left && client.top == oldClient.top) pos.flags |= SWP_NOCLIENTMOVE;
         if (Width(client) == Width(oldClient) && Height(client) == Height(oldClient)) pos.flags |= SWP_NOCLIENTSIZE;
     }
+    OnWindowPlaced(window, oldRect, oldStyle, pos.flags);
     SendMessageA(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;
 }

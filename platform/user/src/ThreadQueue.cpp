@@ -73,6 +73,7 @@ void ThreadQueue::ForgetWindow(HWND window)
     std::lock_guard lock(m_mutex);
     std::erase_if(m_posted, [&](const MSG& msg) { return msg.hwnd == window; });
     std::erase_if(m_timers, [&](const Timer& timer) { return timer.window == window; });
+    std::erase(m_needPaint, window);
 }
 
 void ThreadQueue::Close()
@@ -172,6 +173,7 @@ bool ThreadQueue::Retrieve(MSG& msg, const MessageFilter& filter, bool remove, b
             if (remove) m_quit = false;
             return true;
         }
+        if (TakePaint(msg, filter)) return true;
         if (TakeTimer(msg, filter, remove, platform::TickMs())) return true;
         if (!wait) return false;
         uint64_t seen = m_generation;
@@ -200,7 +202,29 @@ std::optional<LRESULT> ThreadQueue::AwaitReply(SendRequest& request,
 
 bool ThreadQueue::HasInput(uint64_t now) const
 {
-    return !m_posted.empty() || m_quit || NextDue(MessageFilter{}) <= now;
+    return !m_posted.empty() || m_quit || !m_needPaint.empty() || NextDue(MessageFilter{}) <= now;
+}
+
+void ThreadQueue::SetNeedsPaint(HWND window, bool needs)
+{
+    std::lock_guard lock(m_mutex);
+    bool listed = std::find(m_needPaint.begin(), m_needPaint.end(), window) != m_needPaint.end();
+    if (needs && !listed) {
+        m_needPaint.push_back(window);
+        Changed();
+    } else if (!needs && listed) {
+        std::erase(m_needPaint, window);
+    }
+}
+
+bool ThreadQueue::TakePaint(MSG& msg, const MessageFilter& filter) const
+{
+    if (!filter.AcceptsMessage(WM_PAINT)) return false;
+    auto found = std::find_if(m_needPaint.begin(), m_needPaint.end(), [&](HWND window) { return filter.AcceptsWindow(window); });
+    if (found == m_needPaint.end()) return false;
+    // WM_PAINT stays until the window is painted, whatever the caller removes.
+    msg = MSG{*found, WM_PAINT, 0, 0, TickCount32(), {}};
+    return true;
 }
 
 void ThreadQueue::WaitForInput()

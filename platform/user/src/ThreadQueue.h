@@ -66,8 +66,8 @@ public:
 
     // The owning thread only.
     void ServeSentMessages();
-    // Sent messages first, then posted ones, then the quit request, then due
-    // timers. With `wait`, blocks until one of them matches the filter.
+    // Sent messages first, then posted ones, then the quit request, then
+    // WM_PAINT, then due timers. With `wait`, blocks until one of them matches the filter.
     bool Retrieve(MSG& msg, const MessageFilter& filter, bool remove, bool wait);
     // Serves messages sent to this thread until the request is answered;
     // nothing once `deadline` (host time) has passed.
@@ -76,6 +76,10 @@ public:
     void WaitForInput();
     void WaitForChangeUntil(uint64_t deadlineTick);
     uint64_t NextTimerDue() const;  // UINT64_MAX when there is none
+
+    // Any thread. A window needing paint yields WM_PAINT until it is
+    // marked painted again.
+    void SetNeedsPaint(HWND window, bool needs);
 
     UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
     bool KillTimer(HWND window, UINT_PTR id);
@@ -98,6 +102,7 @@ private:
 
     bool TakePosted(MSG& msg, const MessageFilter& filter, bool remove);
     bool TakeTimer(MSG& msg, const MessageFilter& filter, bool remove, uint64_t now);
+    bool TakePaint(MSG& msg, const MessageFilter& filter) const;
     uint64_t NextDue(const MessageFilter& filter) const;
     bool HasInput(uint64_t now) const;
     Timer* FindTimer(HWND window, UINT_PTR id);
@@ -113,6 +118,7 @@ private:
     bool m_quit = false;
     int m_exitCode = 0;
     std::vector<Timer> m_timers;
+    std::vector<HWND> m_needPaint;  // in the order they became invalid, parents before children
     uint64_t m_nextTimerOrder = 0;
 };
 

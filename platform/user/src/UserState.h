@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "windef.h"
 #include "winuser.h"
 
@@ -66,6 +68,12 @@ struct Window {
     Life life = Life::Creating;
     std::filesystem::path publishedEntry;  // set while listed in the machine's window table
     uint64_t publishedStamp = 0;           // when it was first listed
+    // Painting (Painting.cpp).
+    platform::gdi::Region update;        // invalid area, client coordinates
+    bool eraseBackground = false;        // the invalid area needs WM_ERASEBKGND
+    bool frameInvalid = false;           // the frame needs WM_NCPAINT
+    std::optional<platform::gdi::Region> windowRegion;  // window coordinates
+    std::shared_ptr<platform::gdi::PixelBuffer> surface;  // top-level windows only
 };
 
 class UserState {

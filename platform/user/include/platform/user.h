@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "windef.h"
 #include "winuser.h"
 
@@ -46,5 +48,15 @@ void ClearMessageBoxCalls();
 // IDOK for MB_OK, else the button MB_DEFBUTTONn names (the first one when
 // there is no such button).
 int DefaultMessageBoxAnswer(UINT type);
+
+// The pixels of a window as it shows: a top-level window's surface (its whole
+// window rectangle, 32 bits a pixel, with its children drawn in). A display
+// reads it under its Lock() and copies what TakeDamage() names. For a child
+// window, its top-level window's surface. Null for an unknown window.
+std::shared_ptr<platform::gdi::PixelBuffer> WindowSurface(HWND window);
+
+// A new 32-bit bitmap holding a copy of what a window shows now: its window
+// rectangle, or its client area. For tests and screenshots.
+HBITMAP CaptureWindow(HWND window, bool clientOnly);
 
 }  // namespace platform::user

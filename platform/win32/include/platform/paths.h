@@ -49,6 +49,8 @@ std::string CurrentDirectory();
 // name with ".exe" until a program sets another; other modules have a path
 // only once the code that loads them sets one. An empty path forgets it.
 void SetModuleFile(HMODULE module, std::string windowsPath);
+// GetModuleHandle(NULL): the running program, as the null module.
+inline const HMODULE kProgramModule = reinterpret_cast<HMODULE>(0x400000);
 std::string ModuleFile(HMODULE module);  // empty when unknown
 
 }  // namespace platform

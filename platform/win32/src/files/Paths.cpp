@@ -248,6 +248,7 @@ void SetModuleFile(HMODULE module, std::string windowsPath)
 
 std::string ModuleFile(HMODULE module)
 {
+    if (module == kProgramModule) module = nullptr;
     {
         ModuleTable& table = Modules();
         std::lock_guard lock(table.lock);

@@ -1,0 +1,132 @@
+// Bitmaps, icons and cursors made from a module's resources. Each holds its
+// own copy of the pixels, so it outlives the module.
+
+#include <cstring>
+
+#include "DeviceContext.h"
+#include "Dib.h"
+
+using namespace platform::gdi_impl;
+
+namespace {
+
+constexpr int kSystemIconSize = 32;
+
+std::span<const BYTE> ResourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type)
+{
+    HRSRC resource = FindResourceA(instance, name, type);
+    if (!resource) return {};
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, resource)));
+    return data ? std::span(data, SizeofResource(instance, resource)) : std::span<const BYTE>();
+}
+
+// An icon image: a packed DIB of twice the picture's height, the picture's
+// rows and then the rows of its 1-bit mask.
+std::shared_ptr<IconObject> IconFromImage(std::span<const BYTE> image, bool cursor)
+{
+    if (cursor) {
+        if (image.size() < 4) return nullptr;
+        image = image.subspan(4);
+    }
+    if (image.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+    std::vector<BYTE> header(image.begin(), image.end());
+    LONG stacked;
+    std::memcpy(&stacked, header.data() + 8, 4);
+    LONG height = (stacked < 0 ? -stacked : stacked) / 2;
+    if (height <= 0) return nullptr;
+    std::memcpy(header.data() + 8, &height, 4);
+    size_t headerBytes = 0;
+    auto layout = ParseDibHeader(header, headerBytes, image.size());
+    if (!layout || headerBytes + layout->ImageSize() > image.size()) return nullptr;
+    auto icon = std::make_shared<IconObject>();
+    icon->cursor = cursor;
+    icon->picture = PixelsFromDib(*layout, image.data() + headerBytes);
+    DibLayout maskLayout = *layout;
+    maskLayout.bits = 1;
+    maskLayout.stride = DibStride(layout->width, 1);
+    maskLayout.colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+    size_t maskAt = headerBytes + layout->ImageSize();
+    if (maskAt + maskLayout.ImageSize() <= image.size()) icon->mask = PixelsFromDib(maskLayout, image.data() + maskAt);
+    if (cursor) {
+        const BYTE* spot = image.data() - 4;
+        icon->hotSpot = POINT{spot[0] | (spot[1] << 8), spot[2] | (spot[3] << 8)};
+    }
+    return icon;
+}
+
+// The first image of an icon or cursor group.
+HICON LoadGroup(HINSTANCE instance, LPCSTR name, bool cursor)
+{
+    std::span<const BYTE> group = ResourceBytes(instance, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON);
+    constexpr size_t kHeader = 6, kEntry = 14;
+    if (group.size() < kHeader + kEntry) return nullptr;
+    WORD id = WORD(group[kHeader + 12] | (group[kHeader + 13] << 8));
+    auto icon = IconFromImage(ResourceBytes(instance, MAKEINTRESOURCE(id), cursor ? RT_CURSOR : RT_ICON), cursor);
+    return icon ? static_cast<HICON>(AddObject(icon)) : nullptr;
+}
+
+// The system's icons and cursors: a framed square of their size.
+HICON SystemPicture(bool cursor)
+{
+    auto icon = std::make_shared<IconObject>();
+    icon->cursor = cursor;
+    icon->picture = std::make_shared<PixelBuffer>(kSystemIconSize, kSystemIconSize, 32);
+    icon->mask = std::make_shared<PixelBuffer>(kSystemIconSize, kSystemIconSize, 1);
+    for (int y = 0; y < kSystemIconSize; ++y)
+        for (int x = 0; x < kSystemIconSize; ++x) {
+            bool edge = x == 0 || y == 0 || x == kSystemIconSize - 1 || y == kSystemIconSize - 1;
+            icon->picture->SetValue(x, y, edge ? 0 : 0xFFFFFF);
+        }
+    return static_cast<HICON>(AddObject(icon));
+}
+
+}  // namespace
+
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
+{
+    auto pixels = platform::gdi::DecodePackedDib(ResourceBytes(instance, name, RT_BITMAP));
+    return pixels ? platform::gdi::NewBitmap(pixels) : nullptr;
+}
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name)
+{
+    if (!instance && IS_INTRESOURCE(name)) return SystemPicture(false);
+    return LoadGroup(instance, name, false);
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    if (!instance && IS_INTRESOURCE(name)) return SystemPicture(true);
+    return LoadGroup(instance, name, true);
+}
+
+HICON CopyIcon(HICON icon)
+{
+    auto found = FindAs<IconObject>(icon);
+    if (!found) return nullptr;
+    auto copy = std::make_shared<IconObject>(*found);
+    copy->stock = false;
+    return static_cast<HICON>(AddObject(copy));
+}
+
+BOOL DestroyIcon(HICON icon) { return FindAs<IconObject>(icon) && RemoveObject(icon) ? TRUE : FALSE; }
+BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
+
+BOOL DrawIcon(HDC handle, int x, int y, HICON icon)
+{
+    auto dc = FindDc(handle);
+    auto found = FindAs<IconObject>(icon);
+    if (!dc || !found) return FALSE;
+    const PixelBuffer& picture = *found->picture;
+    POINT at = dc->ToTarget(x, y);
+    ForEachDrawable(*dc, RECT{at.x, at.y, at.x + picture.Width(), at.y + picture.Height()},
+                    [&](PixelBuffer& target, const RECT& piece) {
+                        for (int ty = piece.top; ty < piece.bottom; ++ty)
+                            for (int tx = piece.left; tx < piece.right; ++tx) {
+                                int px = tx - at.x, py = ty - at.y;
+                                if (found->mask && found->mask->Value(px, py)) continue;
+                                target.SetValue(tx, ty, TargetValue(target, picture.Color(px, py)));
+                            }
+                    });
+    return TRUE;
+}

@@ -1,0 +1,243 @@
+// Loaded modules: resource bundles opened by LoadLibrary, and the program's
+// own bundle, found under its module file name.
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "errhandlingapi.h"
+#include "fileapi.h"
+#include "libloaderapi.h"
+#include "platform/machine.h"
+#include "platform/paths.h"
+#include "platform/resources.h"
+#include "processenv.h"
+#include "winerror.h"
+
+using platform::resources::Bundle;
+using platform::resources::ResourceId;
+using platform::kProgramModule;
+
+namespace {
+
+struct Module {
+    std::string path;  // Windows path
+    Bundle bundle;
+    int references = 1;
+};
+
+struct ModuleTable {
+    std::mutex mutex;
+    std::map<HMODULE, std::shared_ptr<Module>> modules;
+    uintptr_t next = 0x10000000;
+    std::shared_ptr<Module> program;  // loaded on first use
+    std::string programPath;
+};
+
+ModuleTable& Modules()
+{
+    static ModuleTable table;
+    return table;
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool FileExists(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The full path of an existing file with the spelling of its name on disk.
+std::string ActualPath(const std::string& path)
+{
+    auto host = platform::TranslatePath(platform::FullWindowsPath(path));
+    return host ? platform::WindowsPathOf(host.path) : platform::FullWindowsPath(path);
+}
+
+// Where LoadLibrary looks for a bare name, in order.
+std::string Locate(const std::string& name)
+{
+    if (name.find_first_of("\\/") != std::string::npos) return FileExists(name) ? ActualPath(name) : "";
+    char windows[MAX_PATH], system[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    GetSystemDirectoryA(system, MAX_PATH);
+    for (const std::string& folder : {FolderOf(platform::ModuleFile(nullptr)), platform::CurrentDirectory(),
+                                      std::string(system), std::string(windows)}) {
+        std::string candidate = folder + "\\" + name;
+        if (FileExists(candidate)) return ActualPath(candidate);
+    }
+    return "";
+}
+
+std::optional<Bundle> ReadBundle(const std::string& windowsPath)
+{
+    auto host = platform::TranslatePath(windowsPath);
+    if (!host) return std::nullopt;
+    std::ifstream file(host.path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(file)), {});
+    return platform::resources::DecodeBundle(bytes);
+}
+
+// The module behind a handle; the null handle and GetModuleHandle(NULL) are
+// the program. The table's lock is held.
+std::shared_ptr<Module> Find(ModuleTable& table, HMODULE handle)
+{
+    if (!handle || handle == kProgramModule) {
+        std::string path = platform::ModuleFile(nullptr);
+        if (!table.program || table.programPath != path) {
+            table.programPath = path;
+            auto bundle = ReadBundle(path);
+            table.program = std::make_shared<Module>(Module{path, bundle ? std::move(*bundle) : Bundle{}, 1});
+        }
+        return table.program;
+    }
+    auto found = table.modules.find(handle);
+    return found == table.modules.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags)
+{
+    if (!fileName || !*fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::string name = fileName;
+    if (FileNameOf(name).find('.') == std::string::npos) name += ".dll";
+    ModuleTable& table = Modules();
+    {
+        std::lock_guard lock(table.mutex);
+        for (auto& [handle, module] : table.modules)
+            if (Lower(FileNameOf(module->path)) == Lower(FileNameOf(name)) || Lower(module->path) == Lower(name)) {
+                ++module->references;
+                return handle;
+            }
+    }
+    std::string path = Locate(name);
+    if (path.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    auto bundle = ReadBundle(path);
+    if (!bundle) {
+        SetLastError(ERROR_BAD_EXE_FORMAT);
+        return nullptr;
+    }
+    std::lock_guard lock(table.mutex);
+    auto handle = reinterpret_cast<HMODULE>(table.next);
+    table.next += 0x10000;
+    table.modules.emplace(handle, std::make_shared<Module>(Module{path, std::move(*bundle), 1}));
+    platform::SetModuleFile(handle, path);
+    return handle;
+}
+
+HMODULE LoadLibraryA(LPCSTR fileName) { return LoadLibraryExA(fileName, nullptr, 0); }
+
+BOOL FreeLibrary(HMODULE handle)
+{
+    ModuleTable& table = Modules();
+    std::lock_guard lock(table.mutex);
+    auto found = table.modules.find(handle);
+    if (found == table.modules.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (--found->second->references == 0) {
+        platform::SetModuleFile(handle, "");
+        table.modules.erase(found);
+    }
+    return TRUE;
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    if (!moduleName) return kProgramModule;
+    std::string name = moduleName;
+    if (FileNameOf(name).find('.') == std::string::npos) name += ".dll";
+    ModuleTable& table = Modules();
+    std::lock_guard lock(table.mutex);
+    for (auto& [handle, module] : table.modules)
+        if (Lower(FileNameOf(module->path)) == Lower(FileNameOf(name))) return handle;
+    if (Lower(FileNameOf(platform::ModuleFile(nullptr))) == Lower(FileNameOf(name))) return kProgramModule;
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
+{
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type)
+{
+    if (!name || !type) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    ModuleTable& table = Modules();
+    std::lock_guard lock(table.mutex);
+    auto module = Find(table, handle);
+    if (!module) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    auto& resources = module->bundle.resources;
+    auto found = resources.find({ResourceId::From(type), ResourceId::From(name)});
+    if (found == resources.end()) {
+        bool typeKnown = std::any_of(resources.begin(), resources.end(),
+                                     [&](const auto& entry) { return entry.first.first == ResourceId::From(type); });
+        SetLastError(typeKnown ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HRSRC>(&found->second);
+}
+
+HGLOBAL LoadResource(HMODULE module, HRSRC resource)
+{
+    if (!resource) return nullptr;
+    auto* bytes = reinterpret_cast<std::vector<BYTE>*>(resource);
+    // An empty resource still gets a handle of its own.
+    return bytes->empty() ? static_cast<HGLOBAL>(bytes) : static_cast<HGLOBAL>(bytes->data());
+}
+
+LPVOID LockResource(HGLOBAL data) { return data; }
+
+DWORD SizeofResource(HMODULE module, HRSRC resource)
+{
+    return resource ? static_cast<DWORD>(reinterpret_cast<std::vector<BYTE>*>(resource)->size()) : 0;
+}
+
+BOOL FreeResource(HGLOBAL data) { return FALSE; }
+
+bool platform::resources::InstallBundle(const std::filesystem::path& bundleFile)
+{
+    auto folder = platform::TranslatePath(platform::kProgramFolder);
+    if (!folder) return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder.path, error);
+    std::filesystem::copy_file(bundleFile, folder.path / bundleFile.filename(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}

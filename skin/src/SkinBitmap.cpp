@@ -1,0 +1,264 @@
+#include "SkinBitmap.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A memory DC holding a bitmap for the length of a call; the bitmap goes
+// back out before the DC is deleted.
+class SelectedBitmap {
+public:
+    SelectedBitmap(CDC* compatibleWith, HBITMAP bitmap)
+        : m_dc(::CreateCompatibleDC(compatibleWith ? compatibleWith->m_hDC : nullptr)),
+          m_old(::SelectObject(m_dc, bitmap))
+    {
+    }
+    ~SelectedBitmap()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteDC(m_dc);
+    }
+    SelectedBitmap(const SelectedBitmap&) = delete;
+    SelectedBitmap& operator=(const SelectedBitmap&) = delete;
+    HDC Dc() const { return m_dc; }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+void Toggle(HRGN region, int left, int top, int right, int bottom)
+{
+    HRGN piece = ::CreateRectRgn(left, top, right, bottom);
+    ::CombineRgn(region, region, piece, RGN_XOR);
+    ::DeleteObject(piece);
+}
+
+BITMAP InfoOf(HBITMAP bitmap)
+{
+    BITMAP info{};
+    ::GetObjectA(bitmap, sizeof(info), &info);
+    return info;
+}
+
+// Puts `made` into the region object in place of its old region.
+void Replace(CRgn* region, HRGN made)
+{
+    region->DeleteObject();
+    region->Attach(made);
+}
+
+}  // namespace
+
+BOOL CSkinBitmap::LoadFromFile(LPCTSTR path)
+{
+    HANDLE loaded = ::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    if (!loaded) return FALSE;
+    DeleteObject();
+    Attach(loaded);
+    return TRUE;
+}
+
+BITMAP CSkinBitmap::Info() const { return InfoOf(*this); }
+int CSkinBitmap::GetWidth() const { return Info().bmWidth; }
+int CSkinBitmap::GetHeight() const { return Info().bmHeight; }
+
+BOOL CSkinBitmap::DrawInRect(CDC* dc, const CRect& rect)
+{
+    SelectedBitmap source(dc, *this);
+    ::BitBlt(*dc, rect.left, rect.top, rect.Width(), rect.Height(), source.Dc(), 0, 0, SRCCOPY);
+    return TRUE;
+}
+
+BOOL CSkinBitmap::DrawAt(CDC* dc, int x, int y, const CRect* source)
+{
+    CRect part = source ? *source : CRect(0, 0, GetWidth(), GetHeight());
+    SelectedBitmap memory(dc, *this);
+    ::BitBlt(*dc, x, y, part.Width(), part.Height(), memory.Dc(), part.left, part.top, SRCCOPY);
+    return TRUE;
+}
+
+BOOL CSkinBitmap::Draw(CDC* dc, const CRect* destination, const CRect* source)
+{
+    if (!destination) return FALSE;
+    CRect part = source ? *source : CRect(0, 0, GetWidth(), GetHeight());
+    SelectedBitmap memory(dc, *this);
+    dc->SetStretchBltMode(COLORONCOLOR);
+    ::StretchBlt(*dc, destination->left, destination->top, destination->Width(), destination->Height(), memory.Dc(),
+                 part.left, part.top, part.Width(), part.Height(), SRCCOPY);
+    return TRUE;
+}
+
+BOOL CSkinBitmap::DrawTransparent(CDC* dc, int x, int y, COLORREF transparent)
+{
+    DrawTransparentBitmap(dc, x, y, GetWidth(), GetHeight(), this, 0, 0, transparent);
+    return TRUE;
+}
+
+BOOL CSkinBitmap::DrawTransparentRect(CDC* dc, int x, int y, const CRect& source, COLORREF transparent)
+{
+    DrawTransparentBitmap(dc, x, y, source.Width(), source.Height(), this, source.left, source.top, transparent);
+    return TRUE;
+}
+
+BOOL CSkinBitmap::CreateRegionFromPixels(CRgn* region, COLORREF transparent)
+{
+    return CreateRegionFromColorPixels(region, this, transparent);
+}
+
+HRGN CSkinBitmap::CreateRegionFromDib(COLORREF transparent)
+{
+    // The format first (no bits), room for a colour table at 8 bits, then the rows.
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    HDC display = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    auto* bitmapInfo = reinterpret_cast<BITMAPINFO*>(&info);
+    ::GetDIBits(display, *this, 0, 0, nullptr, bitmapInfo, DIB_RGB_COLORS);
+    int bits = info.header.biBitCount;
+    // Depths the skins do not use are read as 32-bit rows.
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        bits = 32;
+        info.header.biBitCount = 32;
+        info.header.biCompression = BI_RGB;
+    }
+    int width = info.header.biWidth, height = info.header.biHeight < 0 ? -info.header.biHeight : info.header.biHeight;
+    size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    std::vector<BYTE> rows(stride * height);
+    info.header.biHeight = height;  // bottom-up
+    ::GetDIBits(display, *this, 0, height, rows.data(), bitmapInfo, DIB_RGB_COLORS);
+    ::DeleteDC(display);
+
+    // The colour in the pixels' own form.
+    BYTE r = GetRValue(transparent), g = GetGValue(transparent), b = GetBValue(transparent);
+    WORD word = WORD(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    DWORD quad = DWORD(b) | (DWORD(g) << 8) | (DWORD(r) << 16);
+    auto matches = [&](const BYTE* row, int x) {
+        switch (bits) {
+        case 8: {
+            const RGBQUAD& entry = info.colours[row[x]];
+            return entry.rgbBlue == b && entry.rgbGreen == g && entry.rgbRed == r;
+        }
+        case 16: return WORD(row[2 * x] | (row[2 * x + 1] << 8)) == word;
+        case 24: return row[3 * x] == b && row[3 * x + 1] == g && row[3 * x + 2] == r;
+        default:
+            return (DWORD(row[4 * x]) | (DWORD(row[4 * x + 1]) << 8) | (DWORD(row[4 * x + 2]) << 16) |
+                    (DWORD(row[4 * x + 3]) << 24)) == quad;
+        }
+    };
+
+    std::vector<RECT> rects;
+    rects.reserve(height);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = rows.data() + (height - 1 - y) * stride;  // rows come bottom-up
+        int start = -1;
+        for (int x = 0; x < width; ++x) {
+            bool opaque = !matches(row, x);
+            if (opaque && start < 0) start = x;
+            if (!opaque && start >= 0) {
+                rects.push_back(RECT{start, y, x, y + 1});
+                start = -1;
+            }
+        }
+        if (start >= 0) rects.push_back(RECT{start, y, width, y + 1});
+    }
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()), 0, RECT{}};
+    std::memcpy(data.data(), &header, sizeof(header));
+    if (!rects.empty()) std::memcpy(data.data() + sizeof(header), rects.data(), rects.size() * sizeof(RECT));
+    return ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+}
+
+void DrawTransparentBitmap(CDC* dc, int x, int y, int width, int height, CBitmap* bitmap, int sourceX, int sourceY,
+                           COLORREF transparent, HPALETTE palette)
+{
+    HDC destination = *dc;
+    HDC colour = ::CreateCompatibleDC(destination);
+    HDC mask = ::CreateCompatibleDC(destination);
+    HBITMAP colourBitmap = ::CreateCompatibleBitmap(destination, width, height);
+    HBITMAP maskBitmap = ::CreateBitmap(width, height, 1, 1, nullptr);
+    HGDIOBJ oldColour = ::SelectObject(colour, colourBitmap);
+    HGDIOBJ oldMask = ::SelectObject(mask, maskBitmap);
+    HPALETTE oldPalette = nullptr, oldColourPalette = nullptr;
+    if ((::GetDeviceCaps(destination, RASTERCAPS) & RC_PALETTE) && palette) {
+        oldPalette = ::SelectPalette(destination, palette, FALSE);
+        ::RealizePalette(destination);
+        oldColourPalette = ::SelectPalette(colour, palette, FALSE);
+    }
+    {
+        SelectedBitmap source(dc, *bitmap);
+        ::BitBlt(colour, 0, 0, width, height, source.Dc(), sourceX, sourceY, SRCCOPY);
+    }
+    // Mask: white where the picture has the transparent colour.
+    ::SetBkColor(colour, transparent);
+    ::BitBlt(mask, 0, 0, width, height, colour, 0, 0, SRCCOPY);
+    // The transparent pixels of the picture become black.
+    ::SetBkColor(colour, RGB(0, 0, 0));
+    ::SetTextColor(colour, RGB(255, 255, 255));
+    ::BitBlt(colour, 0, 0, width, height, mask, 0, 0, SRCAND);
+    // A hole for the picture in the destination, then the picture into it.
+    ::SetBkColor(destination, RGB(255, 255, 255));
+    ::SetTextColor(destination, RGB(0, 0, 0));
+    ::BitBlt(destination, x, y, width, height, mask, 0, 0, SRCAND);
+    ::BitBlt(destination, x, y, width, height, colour, 0, 0, SRCPAINT);
+
+    if (oldPalette) {
+        ::SelectPalette(destination, oldPalette, FALSE);
+        ::SelectPalette(colour, oldColourPalette, FALSE);
+    }
+    ::SelectObject(colour, oldColour);
+    ::SelectObject(mask, oldMask);
+    ::DeleteObject(colourBitmap);
+    ::DeleteObject(maskBitmap);
+    ::DeleteDC(colour);
+    ::DeleteDC(mask);
+}
+
+BOOL CreateRegionFromColorPixels(CRgn* region, CBitmap* bitmap, COLORREF transparent)
+{
+    if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
+    BITMAP info = InfoOf(*bitmap);
+    SelectedBitmap memory(nullptr, *bitmap);
+    HRGN made = ::CreateRectRgn(0, 0, info.bmWidth, info.bmHeight);
+    // Both bounds included: reads outside the bitmap never match.
+    for (int x = 0; x <= info.bmWidth; ++x)
+        for (int y = 0; y <= info.bmHeight; ++y)
+            if (::GetPixel(memory.Dc(), x, y) == transparent) Toggle(made, x, y, x + 1, y + 1);
+    Replace(region, made);
+    return TRUE;
+}
+
+BOOL CreateRegionFromColorRuns(CRgn* region, CBitmap* bitmap, COLORREF transparent)
+{
+    if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
+    BITMAP info = InfoOf(*bitmap);
+    SelectedBitmap memory(nullptr, *bitmap);
+    auto isTransparent = [&](int x, int y) { return ::GetPixel(memory.Dc(), x, y) == transparent; };
+    HRGN made = ::CreateRectRgn(0, 0, info.bmWidth, info.bmHeight);
+    for (int x = 0; x <= info.bmWidth; ++x) {
+        bool open = false;
+        int start = 0;
+        for (int y = 0; y < info.bmHeight;) {
+            if (isTransparent(x, y)) {
+                if (!open) {
+                    open = true;
+                    start = y > 0 && isTransparent(x, y - 1) ? y - 1 : y;
+                }
+                y += 2;
+            } else if (!open) {
+                y += 2;
+            } else {
+                int end = isTransparent(x, y - 1) ? y : y - 1;
+                Toggle(made, x, start, x + 1, end);
+                open = false;
+                y += 1;
+            }
+        }
+        if (open) Toggle(made, x, start, x + 1, info.bmHeight);
+    }
+    Replace(region, made);
+    return TRUE;
+}

@@ -1,0 +1,236 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "GdiTestSupport.h"
+#include "windows.h"
+
+using namespace gdi_test;
+using ::testing::ElementsAre;
+
+namespace {
+
+// Destination and source colours whose bits overlap in every way, so that
+// each operation's formula shows in the result.
+constexpr COLORREF kDestination = 0x00F0F0F0 & 0x00FFCC33;  // 0x00F0C030
+constexpr COLORREF kSource = 0x000F0FF0 | 0x00003300;       // 0x000F3FF0
+constexpr COLORREF kBrush = 0x00AA5500;
+
+struct RopCase {
+    const char* name;
+    DWORD rop;
+    COLORREF expected;  // from the operation's documented formula
+};
+
+class RasterOperation : public ::testing::TestWithParam<RopCase> {};
+
+TEST_P(RasterOperation, CombinesSourceDestinationAndBrushAsDocumented)
+{
+    MemoryBitmap destination(2, 1, 32), source(2, 1, 32);
+    destination.Fill(kDestination);
+    source.Fill(kSource);
+    HBRUSH brush = CreateSolidBrush(kBrush);
+    HGDIOBJ oldBrush = SelectObject(destination.Dc(), brush);
+
+    ASSERT_TRUE(BitBlt(destination.Dc(), 0, 0, 2, 1, source.Dc(), 0, 0, GetParam().rop));
+
+    EXPECT_EQ(GetPixel(destination.Dc(), 1, 0), GetParam().expected);
+    SelectObject(destination.Dc(), oldBrush);
+    DeleteObject(brush);
+}
+
+constexpr COLORREF D = kDestination, S = kSource, P = kBrush, kAll = 0x00FFFFFF;
+INSTANTIATE_TEST_SUITE_P(Table, RasterOperation,
+                         ::testing::Values(RopCase{"SrcCopy", SRCCOPY, S}, RopCase{"SrcAnd", SRCAND, S & D},
+                                           RopCase{"SrcPaint", SRCPAINT, S | D},
+                                           RopCase{"SrcInvert", SRCINVERT, S ^ D},
+                                           RopCase{"SrcErase", SRCERASE, S & (~D & kAll)},
+                                           RopCase{"NotSrcCopy", NOTSRCCOPY, ~S & kAll},
+                                           RopCase{"NotSrcErase", NOTSRCERASE, ~(S | D) & kAll},
+                                           RopCase{"MergeCopy", MERGECOPY, S & P},
+                                           RopCase{"MergePaint", MERGEPAINT, (~S & kAll) | D},
+                                           RopCase{"PatCopy", PATCOPY, P}, RopCase{"PatInvert", PATINVERT, P ^ D},
+                                           RopCase{"DstInvert", DSTINVERT, ~D & kAll},
+                                           RopCase{"Blackness", BLACKNESS, 0},
+                                           RopCase{"Whiteness", WHITENESS, kAll}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColourAndMonochrome, ColourIntoMonochromeMarksTheSourceBackgroundWhite)
+{
+    MemoryBitmap colour(3, 1, 32), mono(3, 1, 1);
+    colour.Paint({{kGreen, kRed, kGreen}});
+    SetBkColor(colour.Dc(), kGreen);
+
+    BitBlt(mono.Dc(), 0, 0, 3, 1, colour.Dc(), 0, 0, SRCCOPY);
+
+    EXPECT_THAT(mono.Pixels()[0], ElementsAre(kWhite, kBlack, kWhite));
+}
+
+TEST(ColourAndMonochrome, MonochromeIntoColourTakesTheDestinationsBackgroundAndTextColours)
+{
+    MemoryBitmap mono(2, 1, 1), colour(2, 1, 32);
+    mono.Paint({{kWhite, kBlack}});
+    SetBkColor(colour.Dc(), kBlue);
+    SetTextColor(colour.Dc(), kRed);
+
+    BitBlt(colour.Dc(), 0, 0, 2, 1, mono.Dc(), 0, 0, SRCCOPY);
+
+    EXPECT_THAT(colour.Pixels()[0], ElementsAre(kBlue, kRed));
+}
+
+TEST(ColourAndMonochrome, ABitmapCompatibleWithAFreshMemoryDcIsMonochrome)
+{
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(memory, 4, 4);
+    BITMAP info{};
+    GetObject(bitmap, sizeof(info), &info);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+
+    HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP screenBitmap = CreateCompatibleBitmap(screen, 4, 4);
+    GetObject(screenBitmap, sizeof(info), &info);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    DeleteObject(bitmap);
+    DeleteObject(screenBitmap);
+    DeleteDC(memory);
+    DeleteDC(screen);
+}
+
+TEST(StretchBlt, EnlargesEachSourcePixelIntoABlock)
+{
+    MemoryBitmap source(2, 2, 32), destination(4, 4, 32);
+    source.Paint({{kRed, kGreen}, {kBlue, kYellow}});
+    SetStretchBltMode(destination.Dc(), COLORONCOLOR);
+
+    StretchBlt(destination.Dc(), 0, 0, 4, 4, source.Dc(), 0, 0, 2, 2, SRCCOPY);
+
+    auto pixels = destination.Pixels();
+    EXPECT_THAT(pixels[0], ElementsAre(kRed, kRed, kGreen, kGreen));
+    EXPECT_THAT(pixels[1], ElementsAre(kRed, kRed, kGreen, kGreen));
+    EXPECT_THAT(pixels[3], ElementsAre(kBlue, kBlue, kYellow, kYellow));
+}
+
+TEST(StretchBlt, ShrinksToTheRequestedSizeAndMirrorsOnANegativeWidth)
+{
+    MemoryBitmap source(4, 1, 32), destination(3, 2, 32);
+    source.Paint({{kRed, kRed, kBlue, kBlue}});
+    destination.Fill(kWhite);
+
+    StretchBlt(destination.Dc(), 0, 0, 2, 1, source.Dc(), 0, 0, 4, 1, SRCCOPY);
+    StretchBlt(destination.Dc(), 1, 1, -2, 1, source.Dc(), 0, 0, 4, 1, SRCCOPY);
+
+    auto pixels = destination.Pixels();
+    EXPECT_THAT(pixels[0], ElementsAre(kRed, kBlue, kWhite));
+    EXPECT_THAT(pixels[1], ElementsAre(kBlue, kRed, kWhite));
+}
+
+TEST(Pixels, ReadsOutsideTheBitmapAreInvalid)
+{
+    MemoryBitmap bitmap(2, 2, 32);
+    bitmap.Fill(kRed);
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 1, 1), kRed);
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 2, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 0, -1), CLR_INVALID);
+}
+
+TEST(Lines, ALineStopsBeforeItsEndPointAndRectangleOutlinesInside)
+{
+    MemoryBitmap bitmap(5, 5, 32);
+    bitmap.Fill(kWhite);
+    MoveToEx(bitmap.Dc(), 0, 0, nullptr);
+    LineTo(bitmap.Dc(), 4, 0);
+    auto pixels = bitmap.Pixels();
+    EXPECT_THAT(pixels[0], ElementsAre(kBlack, kBlack, kBlack, kBlack, kWhite));
+
+    bitmap.Fill(kWhite);
+    HBRUSH red = CreateSolidBrush(kRed);
+    HGDIOBJ old = SelectObject(bitmap.Dc(), red);
+    Rectangle(bitmap.Dc(), 0, 0, 4, 4);
+    pixels = bitmap.Pixels();
+    EXPECT_THAT(pixels[0], ElementsAre(kBlack, kBlack, kBlack, kBlack, kWhite));
+    EXPECT_THAT(pixels[1], ElementsAre(kBlack, kRed, kRed, kBlack, kWhite));
+    EXPECT_THAT(pixels[4], ElementsAre(kWhite, kWhite, kWhite, kWhite, kWhite));
+    SelectObject(bitmap.Dc(), old);
+    DeleteObject(red);
+}
+
+// 3 pixels wide, so 24-bit rows need padding, and two rows, so the order shows.
+class DibRows : public ::testing::Test {
+protected:
+    DibRows() : m_bitmap(3, 2, 32) { m_bitmap.Paint({{kRed, kGreen, kBlue}, {kWhite, kBlack, kYellow}}); }
+
+    std::vector<BYTE> Read(WORD bits, DWORD compression, std::vector<RGBQUAD>* colours = nullptr)
+    {
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } info{};
+        info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, 2, 1, bits, compression, 0, 0, 0, 0, 0};
+        std::vector<BYTE> rows(2 * ((3 * bits + 31) / 32) * 4, 0xEE);
+        EXPECT_EQ(GetDIBits(m_bitmap.Dc(), m_bitmap.Bitmap(), 0, 2, rows.data(),
+                            reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+                  2);
+        if (colours) colours->assign(info.colours, info.colours + 256);
+        return rows;
+    }
+
+    MemoryBitmap m_bitmap;
+};
+
+TEST_F(DibRows, ThirtyTwoBitRowsComeBottomUpInBlueGreenRedOrder)
+{
+    EXPECT_THAT(Read(32, BI_RGB), ElementsAre(0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0x00, 0xFF, 0xFF, 0,  // white black yellow
+                                              0x00, 0x00, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0x00, 0x00, 0));
+}
+
+TEST_F(DibRows, TwentyFourBitRowsArePaddedToFourBytes)
+{
+    EXPECT_THAT(Read(24, BI_RGB), ElementsAre(0xFF, 0xFF, 0xFF, 0, 0, 0, 0x00, 0xFF, 0xFF, 0, 0, 0,  //
+                                              0x00, 0x00, 0xFF, 0, 0xFF, 0, 0xFF, 0x00, 0x00, 0, 0, 0));
+}
+
+TEST_F(DibRows, SixteenBitRowsAre555PlainAnd565WithBitFields)
+{
+    // Bottom row white, black, yellow; then red, green, blue; 8 bytes a row.
+    EXPECT_THAT(Read(16, BI_RGB), ElementsAre(0xFF, 0x7F, 0, 0, 0xE0, 0x7F, 0, 0,  //
+                                              0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0));
+    EXPECT_THAT(Read(16, BI_BITFIELDS), ElementsAre(0xFF, 0xFF, 0, 0, 0xE0, 0xFF, 0, 0,  //
+                                                    0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0));
+}
+
+TEST_F(DibRows, EightBitRowsIndexTheColourTableGivenBack)
+{
+    std::vector<RGBQUAD> colours;
+    std::vector<BYTE> rows = Read(8, BI_RGB, &colours);
+    auto colourAt = [&](int row, int x) {
+        const RGBQUAD& entry = colours[rows[row * 4 + x]];
+        return RGB(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+    };
+    EXPECT_EQ(colourAt(0, 0), kWhite);
+    EXPECT_EQ(colourAt(0, 2), kYellow);
+    EXPECT_EQ(colourAt(1, 1), kGreen);
+    EXPECT_EQ(colourAt(1, 2), kBlue);
+}
+
+TEST_F(DibRows, AQueryWithoutBitsGivesTheBitmapsOwnFormat)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    ASSERT_NE(GetDIBits(m_bitmap.Dc(), m_bitmap.Bitmap(), 0, 2, nullptr, &info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(info.bmiHeader.biWidth, 3);
+    EXPECT_EQ(info.bmiHeader.biHeight, 2);
+    EXPECT_EQ(info.bmiHeader.biBitCount, 32);
+    EXPECT_EQ(info.bmiHeader.biSizeImage, 24u);
+}
+
+TEST(DibRowsIn, SetDIBitsWritesRowsBottomUp)
+{
+    MemoryBitmap bitmap(1, 2, 32);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 1, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const BYTE rows[] = {0xFF, 0, 0, 0, 0, 0, 0xFF, 0};  // blue (bottom), then red (top)
+    EXPECT_EQ(SetDIBits(bitmap.Dc(), bitmap.Bitmap(), 0, 2, rows, &info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 0, 0), kRed);
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 0, 1), kBlue);
+}
+
+}  // namespace

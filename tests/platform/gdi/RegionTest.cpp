@@ -1,0 +1,158 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GdiTestSupport.h"
+#include "windows.h"
+
+using namespace gdi_test;
+
+namespace {
+
+// The region drawn as text, one row per line, '#' inside: what tests compare.
+std::string Picture(HRGN region, int width, int height)
+{
+    std::string picture;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) picture += PtInRegion(region, x, y) ? '#' : '.';
+        picture += '\n';
+    }
+    return picture;
+}
+
+struct CombineCase {
+    const char* name;
+    int mode;
+    int complexity;
+    const char* picture;
+};
+
+class CombineRegions : public ::testing::TestWithParam<CombineCase> {};
+
+// Two overlapping squares: (0,0)-(3,3) and (1,1)-(4,4).
+TEST_P(CombineRegions, GivesTheAreaAndItsComplexity)
+{
+    HRGN a = CreateRectRgn(0, 0, 3, 3), b = CreateRectRgn(1, 1, 4, 4), result = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(result, a, b, GetParam().mode), GetParam().complexity);
+    EXPECT_EQ(Picture(result, 4, 4), GetParam().picture);
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CombineRegions,
+                         ::testing::Values(CombineCase{"And", RGN_AND, SIMPLEREGION, "....\n.##.\n.##.\n....\n"},
+                                           CombineCase{"Or", RGN_OR, COMPLEXREGION, "###.\n####\n####\n.###\n"},
+                                           CombineCase{"Xor", RGN_XOR, COMPLEXREGION, "###.\n#..#\n#..#\n.###\n"},
+                                           CombineCase{"Diff", RGN_DIFF, COMPLEXREGION, "###.\n#...\n#...\n....\n"},
+                                           CombineCase{"Copy", RGN_COPY, SIMPLEREGION, "###.\n###.\n###.\n....\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Regions, XorOfEqualAreasIsEmptyAndOffsetMovesTheArea)
+{
+    HRGN a = CreateRectRgn(0, 0, 2, 2), b = CreateRectRgn(0, 0, 2, 2);
+    EXPECT_EQ(CombineRgn(a, a, b, RGN_XOR), NULLREGION);
+    EXPECT_EQ(OffsetRgn(b, 1, 2), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(b, &box);
+    EXPECT_EQ(box.left, 1);
+    EXPECT_EQ(box.top, 2);
+    EXPECT_EQ(box.right, 3);
+    EXPECT_EQ(box.bottom, 4);
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
+std::vector<BYTE> RegionBlock(const std::vector<RECT>& rects, DWORD statedCount)
+{
+    std::vector<BYTE> block(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, statedCount, 0, RECT{}};
+    memcpy(block.data(), &header, sizeof(header));
+    memcpy(block.data() + sizeof(header), rects.data(), rects.size() * sizeof(RECT));
+    return block;
+}
+
+TEST(Regions, ExtCreateRegionTakesTheRectanglesOfAnRgnDataBlock)
+{
+    auto block = RegionBlock({RECT{0, 0, 1, 1}, RECT{2, 0, 3, 2}}, 2);
+    HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(block.size()), reinterpret_cast<RGNDATA*>(block.data()));
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(Picture(region, 3, 2), "#.#\n..#\n");
+
+    DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<BYTE> back(size);
+    ASSERT_EQ(GetRegionData(region, size, reinterpret_cast<RGNDATA*>(back.data())), size);
+    HRGN again = ExtCreateRegion(nullptr, size, reinterpret_cast<RGNDATA*>(back.data()));
+    EXPECT_TRUE(EqualRgn(region, again));
+    DeleteObject(region);
+    DeleteObject(again);
+}
+
+TEST(Regions, ExtCreateRegionRefusesACountTheBlockCannotHold)
+{
+    auto block = RegionBlock({RECT{0, 0, 1, 1}}, 1000);
+    EXPECT_EQ(ExtCreateRegion(nullptr, static_cast<DWORD>(block.size()), reinterpret_cast<RGNDATA*>(block.data())),
+              nullptr);
+    EXPECT_EQ(ExtCreateRegion(nullptr, 8, reinterpret_cast<RGNDATA*>(block.data())), nullptr);
+}
+
+TEST(Clipping, ABlitThroughARegionTouchesOnlyItsPixels)
+{
+    MemoryBitmap source(4, 4, 32), destination(4, 4, 32);
+    source.Fill(kRed);
+    destination.Fill(kWhite);
+    HRGN a = CreateRectRgn(0, 0, 3, 3), b = CreateRectRgn(1, 1, 4, 4);
+    CombineRgn(a, a, b, RGN_XOR);
+    SelectClipRgn(destination.Dc(), a);
+
+    BitBlt(destination.Dc(), 0, 0, 4, 4, source.Dc(), 0, 0, SRCCOPY);
+    SelectClipRgn(destination.Dc(), nullptr);  // GetPixel sees only what lies inside the clip
+
+    auto pixels = destination.Pixels();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixels[y][x], PtInRegion(a, x, y) ? kRed : kWhite) << "at " << x << "," << y;
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
+TEST(Clipping, EveryDrawingCallKeepsOutsideTheClip)
+{
+    MemoryBitmap bitmap(6, 1, 32);
+    bitmap.Fill(kWhite);
+    ExcludeClipRect(bitmap.Dc(), 1, 0, 5, 1);
+    RECT all{0, 0, 6, 1};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(bitmap.Dc(), &all, red);
+    SetPixel(bitmap.Dc(), 2, 0, kBlue);
+    MoveToEx(bitmap.Dc(), 0, 0, nullptr);
+    LineTo(bitmap.Dc(), 6, 0);
+    PatBlt(bitmap.Dc(), 0, 0, 6, 1, DSTINVERT);
+    TextOutA(bitmap.Dc(), 0, -5, "WWW", 3);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(bitmap.Dc(), &box), COMPLEXREGION);
+    EXPECT_EQ(box.right, 6);
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 2, 0), CLR_INVALID) << "outside the clip";
+
+    SelectClipRgn(bitmap.Dc(), nullptr);
+    auto row = bitmap.Pixels()[0];
+    EXPECT_THAT(std::vector(row.begin() + 1, row.begin() + 5), ::testing::Each(kWhite));
+    EXPECT_NE(row[0], kWhite) << "the ends were drawable";
+    DeleteObject(red);
+}
+
+TEST(Clipping, SelectClipRgnWithNullRemovesTheClip)
+{
+    MemoryBitmap bitmap(2, 1, 32);
+    bitmap.Fill(kWhite);
+    HRGN left = CreateRectRgn(0, 0, 1, 1);
+    SelectClipRgn(bitmap.Dc(), left);
+    SelectClipRgn(bitmap.Dc(), nullptr);
+    PatBlt(bitmap.Dc(), 0, 0, 2, 1, BLACKNESS);
+    EXPECT_THAT(bitmap.Pixels()[0], ::testing::ElementsAre(kBlack, kBlack));
+    DeleteObject(left);
+}
+
+}  // namespace

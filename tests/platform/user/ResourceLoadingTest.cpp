@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "TestMachine.h"
+#include "platform/resources.h"
+
+namespace {
+
+// The program's resource library as the build compiled it, installed in a
+// fresh machine, and a small bundle of our own beside it.
+class ResourceLoading : public testing_support::MachineTest {
+protected:
+    ResourceLoading()
+    {
+        EXPECT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "HalvioRsc.dll"));
+        std::filesystem::path script = m_machine.Root() / "menu.rc";
+        std::ofstream(script) << "130 MENU\nBEGIN\n POPUP \"Tray\"\n BEGIN\n"
+                                 "  MENUITEM \"&About\", 32771\n  MENUITEM SEPARATOR\n  MENUITEM \"E&xit\", 32773, GRAYED\n"
+                                 " END\nEND\n";
+        auto bundle = std::get<platform::resources::Bundle>(platform::resources::CompileScript(script));
+        auto bytes = platform::resources::EncodeBundle(bundle);
+        std::filesystem::path file = m_machine.Root() / "Menus.dll";
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        EXPECT_TRUE(platform::resources::InstallBundle(file));
+    }
+};
+
+TEST_F(ResourceLoading, LoadStringReadsTheLibrarysTextsAndCutsThemToTheBuffer)
+{
+    HMODULE library = LoadLibraryA("HalvioRsc.dll");
+    ASSERT_NE(library, nullptr);
+    char text[64];
+    EXPECT_EQ(LoadStringA(library, 57344, text, sizeof(text)), 6);
+    EXPECT_STREQ(text, "Tavrin");
+    EXPECT_EQ(LoadStringA(library, 57344, text, 4), 3);
+    EXPECT_STREQ(text, "Tav");
+    EXPECT_EQ(LoadStringA(library, 57343, text, sizeof(text)), 0) << "an id without a text";
+    EXPECT_STREQ(text, "");
+    FreeLibrary(library);
+}
+
+TEST_F(ResourceLoading, LoadMenuBuildsTheTreeOfTheTemplate)
+{
+    HMODULE library = LoadLibraryA("Menus.dll");
+    HMENU menu = LoadMenuA(library, MAKEINTRESOURCE(130));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 1);
+    HMENU popup = GetSubMenu(menu, 0);
+    ASSERT_EQ(GetMenuItemCount(popup), 3);
+    EXPECT_EQ(GetMenuItemID(popup, 0), 32771u);
+    EXPECT_EQ(GetMenuState(popup, 1, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
+    EXPECT_EQ(GetMenuState(popup, 32773, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+    char text[16];
+    GetMenuStringA(menu, 32773, text, sizeof(text), MF_BYCOMMAND);
+    EXPECT_STREQ(text, "E&xit");
+
+    EnableMenuItem(menu, 32773, MF_ENABLED);
+    CheckMenuItem(menu, 32771, MF_CHECKED);
+    EXPECT_EQ(GetMenuState(popup, 2, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_EQ(GetMenuState(popup, 0, MF_BYPOSITION) & MF_CHECKED, UINT(MF_CHECKED));
+    DeleteMenu(popup, 1, MF_BYPOSITION);
+    EXPECT_EQ(GetMenuItemID(popup, 1), 32773u);
+    DestroyMenu(menu);
+    FreeLibrary(library);
+}
+
+TEST_F(ResourceLoading, ABitmapFromTheLibraryOutlivesTheLibrary)
+{
+    HMODULE library = LoadLibraryA("HalvioRsc.dll");
+    HBITMAP wall = LoadBitmapA(library, MAKEINTRESOURCE(142));
+    HICON icon = LoadIconA(library, MAKEINTRESOURCE(128));
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(icon, nullptr);
+    FreeLibrary(library);
+
+    BITMAP info{};
+    ASSERT_EQ(GetObjectA(wall, sizeof(info), &info), int(sizeof(info)));
+    EXPECT_EQ(info.bmWidth, 64);
+    EXPECT_EQ(info.bmHeight, 48);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, wall);
+    // The wall picture lightens row by row downwards: blue 60 + 2 x row.
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 60));
+    EXPECT_EQ(GetPixel(dc, 10, 47), RGB(0, 0, 154));
+    SelectObject(dc, old);
+    HBITMAP canvas = CreateBitmap(32, 32, 1, 32, nullptr);
+    SelectObject(dc, canvas);
+    EXPECT_TRUE(DrawIcon(dc, 0, 0, icon));
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(20, 60, 140)) << "the icon's screen";
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(canvas);
+    DeleteObject(wall);
+    DestroyIcon(icon);
+}
+
+}  // namespace
