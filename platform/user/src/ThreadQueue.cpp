@@ -207,11 +207,11 @@ bool ThreadQueue::HasInput(uint64_t now) const
 
 void ThreadQueue::SetNeedsPaint(HWND window, bool needs)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     bool listed = std::find(m_needPaint.begin(), m_needPaint.end(), window) != m_needPaint.end();
     if (needs && !listed) {
         m_needPaint.push_back(window);
-        Changed();
+        Changed(lock);
     } else if (!needs && listed) {
         std::erase(m_needPaint, window);
     }
