@@ -8,8 +8,8 @@
 // other kind is loaded as 24 bits a pixel. The caller owns a returned block
 // and frees it with GlobalFree.
 //
-// Every call that fails sets the library's last error; a call that succeeds
-// clears it.
+// Every load or save that fails sets the library's last error; one that
+// succeeds clears it.
 #pragma once
 
 #include "windef.h"
