@@ -42,9 +42,10 @@ BOOL CImageFile::Load(LPCTSTR lpszPath, HDC hDC, int x, int y)
     Free();
     int nType = FileType(lpszPath);
     if (nType < PIC_TYPE_BMP || nType > PIC_TYPE_TIF) return Fail(IMAGE_ERR_UNKNOWN_TYPE);
+    HGLOBAL hDib = kLoaders[nType - 1](lpszPath);
+    if (!hDib) return Fail(GetLastPicLibError());
+    m_hDib = hDib;
     m_nFileType = nType;
-    m_hDib = kLoaders[nType - 1](lpszPath);
-    if (!m_hDib) return Fail(GetLastPicLibError());
     if (!ReadDimensions()) {
         Free();
         return Fail(IMAGE_ERR_LOCK);
