@@ -1,6 +1,7 @@
 #include "platform/dshow/MediaCodecs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -505,6 +506,63 @@ HRESULT PackPicture(const YuvPicture& picture, PixelLayout layout, int width, in
     }
     sws_scale(scaler.get(), source, sourceStrides, 0, picture.height, target, targetStrides);
     return S_OK;
+}
+
+// ---- Still pictures
+
+namespace {
+
+AVCodecID CodecIdOf(StillFormat format)
+{
+    switch (format) {
+    case StillFormat::Gif: return AV_CODEC_ID_GIF;
+    case StillFormat::Pcx: return AV_CODEC_ID_PCX;
+    case StillFormat::Targa: return AV_CODEC_ID_TARGA;
+    case StillFormat::Tiff: return AV_CODEC_ID_TIFF;
+    }
+    return AV_CODEC_ID_NONE;
+}
+
+// Blue, green, red rows from the top, whatever the decoder produced; the
+// sizes stay, so the conversion is exact.
+BgrPicture ToBgr(const AVFrame& frame)
+{
+    BgrPicture picture{frame.width, frame.height,
+                       std::vector<BYTE>(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3)};
+    std::unique_ptr<SwsContext, ScalerFree> scaler(
+        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
+                       frame.height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr));
+    if (!scaler) return {};
+    uint8_t* target[4] = {picture.bgr.data()};
+    const int targetStrides[4] = {frame.width * 3};
+    sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStrides);
+    return picture;
+}
+
+}  // namespace
+
+std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> file, int maxSide)
+{
+    if (file.empty() || file.size() > static_cast<size_t>(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE)) return std::nullopt;
+    CodecContextPtr context = NewCodecContext(avcodec_find_decoder(CodecIdOf(format)));
+    if (!context) return std::nullopt;
+    context->max_pixels = static_cast<int64_t>(maxSide) * maxSide;
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    if (!packet || !frame || avcodec_open2(context.get(), nullptr, nullptr) < 0 ||
+        av_new_packet(packet.get(), static_cast<int>(file.size())) < 0) {
+        return std::nullopt;
+    }
+    std::copy(file.begin(), file.end(), packet->data);
+    if (avcodec_send_packet(context.get(), packet.get()) < 0) return std::nullopt;
+    avcodec_send_packet(context.get(), nullptr);
+    if (avcodec_receive_frame(context.get(), frame.get()) < 0) return std::nullopt;
+    if (frame->width <= 0 || frame->height <= 0 || frame->width > maxSide || frame->height > maxSide) {
+        return std::nullopt;
+    }
+    BgrPicture picture = ToBgr(*frame);
+    if (picture.bgr.empty()) return std::nullopt;
+    return picture;
 }
 
 }  // namespace platform::dshow

@@ -8,6 +8,7 @@
 #include "errhandlingapi.h"
 #include "winnls.h"
 #include "handleapi.h"
+#include "winbase.h"
 
 #if __has_include("sysinfoapi.h")
 #include "sysinfoapi.h"

@@ -23,8 +23,6 @@ void PutYuv(BYTE* pixel, int y, int u, int v)
     pixel[2] = Clamp((298 * c + 409 * e + 128) >> 8);
 }
 
-size_t RgbStride(int width, int bits) { return (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4; }
-
 struct Layout {
     enum Kind { Rgb24, Rgb32, Rgb555, Rgb565, Yuy2, Uyvy, Yv12, I420 } kind;
     size_t bytes;  // of a whole frame
@@ -49,7 +47,7 @@ std::optional<Layout> LayoutOf(const GUID& subtype, int width, int height)
         if (!IsEqualGUID(subtype, *row.subtype)) continue;
         if (row.bits == 12) return Layout{row.kind, pixels * 3 / 2};
         if (row.kind == Layout::Yuy2 || row.kind == Layout::Uyvy) return Layout{row.kind, pixels * 2};
-        return Layout{row.kind, RgbStride(width, row.bits) * static_cast<size_t>(height)};
+        return Layout{row.kind, BmpStride(width, row.bits) * static_cast<size_t>(height)};
     }
     return std::nullopt;
 }
@@ -63,7 +61,7 @@ void ConvertRow(const Layout& layout, std::span<const BYTE> frame, int width, in
     case Layout::Rgb555:
     case Layout::Rgb565: {
         int bits = layout.kind == Layout::Rgb24 ? 24 : layout.kind == Layout::Rgb32 ? 32 : 16;
-        const BYTE* line = frame.data() + RgbStride(width, bits) * static_cast<size_t>(row);
+        const BYTE* line = frame.data() + BmpStride(width, bits) * static_cast<size_t>(row);
         for (size_t x = 0; x < w; ++x, out += 3) {
             if (bits >= 24) {
                 std::copy_n(line + x * static_cast<size_t>(bits / 8), 3, out);
@@ -156,6 +154,42 @@ bool CompressJpeg(const RgbPicture& picture, int quality, unsigned char** buffer
     return true;
 }
 
+// As CompressJpeg: the jump out of the library passes only plain values and
+// the picture, whose vector the caller's frame owns and frees.
+bool DecompressJpeg(std::span<const BYTE> file, int maxSide, RgbPicture& picture)
+{
+    jpeg_decompress_struct info;
+    JpegFailure failure;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = LeaveOnError;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    bool plain = info.jpeg_color_space == JCS_GRAYSCALE || info.jpeg_color_space == JCS_YCbCr ||
+                 info.jpeg_color_space == JCS_RGB;
+    if (!plain || info.image_width > static_cast<JDIMENSION>(maxSide) ||
+        info.image_height > static_cast<JDIMENSION>(maxSide)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    picture.width = static_cast<int>(info.output_width);
+    picture.height = static_cast<int>(info.output_height);
+    picture.bgr.resize(static_cast<size_t>(info.output_width) * info.output_height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.bgr.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 }  // namespace
 
 std::optional<RgbPicture> PictureFromFrame(const GUID& subtype, const BITMAPINFOHEADER& header,
@@ -178,29 +212,39 @@ std::optional<RgbPicture> PictureFromFrame(const GUID& subtype, const BITMAPINFO
     return picture;
 }
 
-std::vector<BYTE> EncodeBmp(const RgbPicture& picture)
+size_t BmpStride(int width, int bits) { return (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4; }
+
+std::vector<BYTE> BmpHeaders(int width, int height, int bits, int colours)
 {
     constexpr uint32_t kHeaders = 14 + 40;
-    size_t stride = RgbStride(picture.width, 24);
-    auto imageBytes = static_cast<uint32_t>(stride * static_cast<size_t>(picture.height));
-    std::vector<BYTE> file;
-    file.reserve(kHeaders + imageBytes);
-    file.push_back('B');
-    file.push_back('M');
-    PutLittleEndian(file, kHeaders + imageBytes, 4);
-    PutLittleEndian(file, 0, 4);  // reserved
-    PutLittleEndian(file, kHeaders, 4);
-    PutLittleEndian(file, 40, 4);
-    PutLittleEndian(file, static_cast<uint32_t>(picture.width), 4);
-    PutLittleEndian(file, static_cast<uint32_t>(picture.height), 4);
-    PutLittleEndian(file, 1, 2);   // planes
-    PutLittleEndian(file, 24, 2);  // bits a pixel
-    PutLittleEndian(file, 0, 4);   // BI_RGB
-    PutLittleEndian(file, imageBytes, 4);
-    PutLittleEndian(file, 2835, 4);  // 72 dots an inch
-    PutLittleEndian(file, 2835, 4);
-    PutLittleEndian(file, 0, 4);
-    PutLittleEndian(file, 0, 4);
+    auto tableBytes = static_cast<uint32_t>(colours) * 4;
+    auto imageBytes = static_cast<uint32_t>(BmpStride(width, bits) * static_cast<size_t>(height));
+    std::vector<BYTE> headers;
+    headers.reserve(kHeaders);
+    headers.push_back('B');
+    headers.push_back('M');
+    PutLittleEndian(headers, kHeaders + tableBytes + imageBytes, 4);
+    PutLittleEndian(headers, 0, 4);  // reserved
+    PutLittleEndian(headers, kHeaders + tableBytes, 4);
+    PutLittleEndian(headers, 40, 4);
+    PutLittleEndian(headers, static_cast<uint32_t>(width), 4);
+    PutLittleEndian(headers, static_cast<uint32_t>(height), 4);
+    PutLittleEndian(headers, 1, 2);  // planes
+    PutLittleEndian(headers, static_cast<uint32_t>(bits), 2);
+    PutLittleEndian(headers, 0, 4);  // BI_RGB
+    PutLittleEndian(headers, imageBytes, 4);
+    PutLittleEndian(headers, 2835, 4);  // 72 dots an inch
+    PutLittleEndian(headers, 2835, 4);
+    PutLittleEndian(headers, static_cast<uint32_t>(colours), 4);
+    PutLittleEndian(headers, 0, 4);
+    return headers;
+}
+
+std::vector<BYTE> EncodeBmp(const RgbPicture& picture)
+{
+    size_t stride = BmpStride(picture.width, 24);
+    std::vector<BYTE> file = BmpHeaders(picture.width, picture.height, 24, 0);
+    file.reserve(file.size() + stride * static_cast<size_t>(picture.height));
     size_t rowBytes = static_cast<size_t>(picture.width) * 3;
     for (int row = picture.height - 1; row >= 0; --row) {
         const BYTE* line = picture.bgr.data() + static_cast<size_t>(row) * rowBytes;
@@ -219,6 +263,13 @@ std::optional<std::vector<BYTE>> EncodeJpeg(const RgbPicture& picture, int quali
     if (done) file.emplace(buffer, buffer + size);
     std::free(buffer);
     return file;
+}
+
+std::optional<RgbPicture> DecodeJpeg(std::span<const BYTE> file, int maxSide)
+{
+    RgbPicture picture;
+    if (file.empty() || !DecompressJpeg(file, maxSide, picture)) return std::nullopt;
+    return picture;
 }
 
 }  // namespace platform::outside

@@ -154,4 +154,18 @@ enum class PixelLayout { Yuy2, Uyvy, Yv12, Rgb24, Rgb32, Rgb555, Rgb565 };
 HRESULT PackPicture(const YuvPicture& picture, PixelLayout layout, int width, int height, std::span<BYTE> out);
 size_t PackedPictureBytes(PixelLayout layout, int width, int height);
 
+// Still pictures of the picture-file kinds the codec library reads.
+enum class StillFormat { Gif, Pcx, Targa, Tiff };
+
+// Rows from the top, three bytes a pixel in the order blue, green, red.
+struct BgrPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> bgr;
+};
+
+// The first picture of a whole file of `format`; nullopt for a damaged file or
+// one wider or taller than `maxSide`.
+std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> file, int maxSide);
+
 }  // namespace platform::dshow

@@ -1,0 +1,54 @@
+// The picture-file library "ImageLoad.dll": loads picture files of six kinds
+// into a BMP file image in global memory and saves such an image as JPEG.
+//
+// An image is a whole BMP file in one block: the 14-byte file header, the
+// 40-byte information header, the colour table (pictures of 8 bits a pixel or
+// fewer) and the pixel rows from the bottom, each padded to four bytes. A BMP
+// file keeps its bits a pixel (1, 4, 8, 16, 24 or 32, uncompressed); every
+// other kind is loaded as 24 bits a pixel. The caller owns a returned block
+// and frees it with GlobalFree.
+//
+// Every load or save that fails sets the library's last error; one that
+// succeeds clears it.
+#pragma once
+
+#include "windef.h"
+
+// File types, as FileType gives them; 0 for a file of none of them.
+#define PIC_TYPE_BMP 1
+#define PIC_TYPE_GIF 2
+#define PIC_TYPE_PCX 3
+#define PIC_TYPE_TGA 4
+#define PIC_TYPE_JPG 5
+#define PIC_TYPE_TIF 6
+
+// The library's last errors.
+#define PIC_ERR_NONE 0
+#define PIC_ERR_OPEN (-1)     // the file cannot be opened or read
+#define PIC_ERR_FORMAT (-2)   // not a picture of the kind asked for, damaged, or too large
+#define PIC_ERR_MEMORY (-3)   // no global memory for the picture
+#define PIC_ERR_WRITE (-4)    // the file cannot be written
+#define PIC_ERR_PICTURE (-5)  // the handle holds no BMP file image
+
+// Pictures wider or taller than this are refused.
+#define PIC_MAX_SIDE 8192
+
+// The type of a file, told from its content (a Targa file, which has no
+// signature, from its ".tga" name and a plausible header); 0 for an unknown
+// or unreadable file.
+int FileType(LPCSTR path);
+
+// Null on failure.
+HGLOBAL LoadBMP(LPCSTR path);
+HGLOBAL LoadGIF(LPCSTR path);  // the first picture of the file
+HGLOBAL LoadPCX(LPCSTR path);
+HGLOBAL LoadTGA(LPCSTR path);
+HGLOBAL LoadJPG(LPCSTR path);  // grey or colour
+HGLOBAL LoadTIF(LPCSTR path);  // the first picture of the file
+
+int GetLastPicLibError();
+
+// Writes the image as a baseline JPEG file of `quality` (1 to 100; values
+// outside are taken as the nearest). A file that cannot be written whole is
+// removed. TRUE when written.
+BOOL SaveJPG(LPCSTR path, HGLOBAL picture, int quality);

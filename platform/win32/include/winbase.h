@@ -1,0 +1,27 @@
+// Global memory blocks: what outside libraries hand pictures and other data
+// over in. A block is reached only through its handle; GlobalLock gives its
+// address, which stays the same until the block is freed. Handles are never
+// reused within a run, so a stale handle fails with ERROR_INVALID_HANDLE
+// instead of reaching a newer block. Every block starts zeroed.
+#pragma once
+
+#include "windef.h"
+
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+// Null with ERROR_NOT_ENOUGH_MEMORY when the block cannot be had.
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+// Null with ERROR_INVALID_HANDLE for a handle that is not a live block.
+LPVOID GlobalLock(HGLOBAL memory);
+// FALSE once the last lock is gone (with NO_ERROR), or for a block that was
+// not locked (ERROR_NOT_LOCKED); TRUE while locks remain.
+BOOL GlobalUnlock(HGLOBAL memory);
+// Null when freed; the handle itself, with ERROR_INVALID_HANDLE, when it is
+// not a live block.
+HGLOBAL GlobalFree(HGLOBAL memory);
+// 0 for a handle that is not a live block.
+SIZE_T GlobalSize(HGLOBAL memory);

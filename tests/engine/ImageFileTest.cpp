@@ -1,0 +1,164 @@
+// The picture class over the picture-file library: what a load reads from the
+// library's image, what a failed load leaves, and the snapshot's re-save as
+// JPEG, which replaces the still only when it was written whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ImageFile.h"
+#include "ImageLoad.h"
+#include "PictureFiles.h"
+#include "TestMachine.h"
+#include "platform/drives.h"
+#include "platform/paths.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr char kStill[] = "C:\\Snap\\still.jpg";
+
+std::filesystem::path Host(const std::string& windowsPath) { return platform::TranslatePath(windowsPath).path; }
+
+class ImageFileTest : public MachineTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateDirectoryA("C:\\Snap", nullptr)); }
+
+    std::string Place(const std::string& name, const std::vector<unsigned char>& bytes)
+    {
+        std::string path = std::string("C:\\Snap\\") + name;
+        WriteHostFile(Host(path), bytes);
+        return path;
+    }
+    // A JPEG still of the pattern, as the still filter leaves it.
+    void PlaceStill(int width, int height)
+    {
+        std::string bmp = Place("pattern.bmp", PatternBmp(width, height, 24, false));
+        ASSERT_TRUE(ConvertPicture(Host(bmp), Host(kStill)));
+    }
+    bool LeftATemporaryFile() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(Host("C:\\Snap"))) {
+            std::string name = entry.path().filename().string();
+            if (name != "pattern.bmp" && name != "still.jpg") return true;
+        }
+        return false;
+    }
+
+    CImageFile m_image;
+};
+
+struct Shape {
+    int bits;
+    int colours;       // 2 to the power of the bits, 0 above 15 bits
+    int paletteBytes;  // four a colour up to 8 bits
+};
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.bits << " bits"; }
+
+class Shapes : public ImageFileTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(Shapes, ALoadTakesThePicturesShapeFromTheLibrarysImage)
+{
+    auto [bits, colours, paletteBytes] = GetParam();
+    std::string path = Place("in.bmp", PatternBmp(7, 5, bits, false));
+    ASSERT_TRUE(m_image.Load(path.c_str(), nullptr, 0, 0));
+    EXPECT_EQ(m_image.GetWidth(), 7);
+    EXPECT_EQ(m_image.GetHeight(), 5);
+    EXPECT_EQ(m_image.GetBitsPerPixel(), bits);
+    EXPECT_EQ(m_image.GetNumColors(), colours);
+    EXPECT_EQ(m_image.GetPaletteBytes(), paletteBytes);
+    EXPECT_EQ(m_image.GetFileType(), PIC_TYPE_BMP);
+    EXPECT_GE(GlobalSize(m_image.GetDIB()), 54u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Shapes,
+                         ::testing::Values(Shape{1, 2, 8}, Shape{4, 16, 64}, Shape{8, 256, 1024}, Shape{16, 0, 0},
+                                           Shape{24, 0, 0}, Shape{32, 0, 0}),
+                         [](const auto& info) { return std::to_string(info.param.bits) + "Bits"; });
+
+TEST_F(ImageFileTest, AJpegStillLoadsAsA24BitPictureOfItsSize)
+{
+    PlaceStill(32, 24);
+    ASSERT_TRUE(m_image.Load(kStill, nullptr, 0, 0));
+    EXPECT_EQ(m_image.GetFileType(), PIC_TYPE_JPG);
+    EXPECT_EQ(m_image.GetWidth(), 32);
+    EXPECT_EQ(m_image.GetHeight(), 24);
+    EXPECT_EQ(m_image.GetBitsPerPixel(), 24);
+}
+
+TEST_F(ImageFileTest, AFileOfUnknownKindLeavesTheObjectEmpty)
+{
+    std::string picture = Place("in.bmp", PatternBmp(7, 5, 24, false));
+    ASSERT_TRUE(m_image.Load(picture.c_str(), nullptr, 0, 0));
+    HGLOBAL earlier = m_image.GetDIB();
+
+    std::string text = Place("notes.txt", {'n', 'o', 't', 'e'});
+    EXPECT_FALSE(m_image.Load(text.c_str(), nullptr, 0, 0));
+    EXPECT_EQ(m_image.GetLastError(), IMAGE_ERR_UNKNOWN_TYPE);
+    EXPECT_EQ(m_image.GetDIB(), nullptr);
+    EXPECT_EQ(m_image.GetWidth(), 0);
+    EXPECT_EQ(GlobalSize(earlier), 0u) << "the earlier picture was released";
+}
+
+TEST_F(ImageFileTest, ADamagedFileGivesTheLibrarysError)
+{
+    std::vector<unsigned char> cut = PatternBmp(7, 5, 24, false);
+    cut.resize(cut.size() - 1);
+    std::string path = Place("cut.bmp", cut);
+    EXPECT_FALSE(m_image.Load(path.c_str(), nullptr, 0, 0));
+    EXPECT_EQ(m_image.GetLastError(), PIC_ERR_FORMAT);
+    EXPECT_EQ(m_image.GetDIB(), nullptr);
+}
+
+TEST_F(ImageFileTest, FreeReleasesThePicture)
+{
+    std::string path = Place("in.bmp", PatternBmp(7, 5, 24, false));
+    ASSERT_TRUE(m_image.Load(path.c_str(), nullptr, 0, 0));
+    HGLOBAL picture = m_image.GetDIB();
+    m_image.Free();
+    EXPECT_EQ(m_image.GetDIB(), nullptr);
+    EXPECT_EQ(GlobalSize(picture), 0u);
+}
+
+TEST_F(ImageFileTest, TheStillIsReplacedByTheJpegOfTheQualityAsked)
+{
+    PlaceStill(48, 30);
+    ASSERT_TRUE(m_image.Load(kStill, nullptr, 0, 0));
+    ASSERT_TRUE(m_image.ReplaceFileWithJpeg(kStill, 10));
+    m_image.Free();
+
+    MediaProbe probe(Host(kStill));
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("stream.0.codec_name"), "mjpeg");
+    EXPECT_EQ(probe.Number("stream.0.width"), 48);
+    EXPECT_EQ(probe.Number("stream.0.height"), 30);
+    int distance = DistanceFromPattern(DecodedBgr(Host(kStill)), 48, 30, 6);
+    EXPECT_GE(distance, 0);
+    EXPECT_LE(distance, 60);
+    EXPECT_FALSE(LeftATemporaryFile());
+}
+
+TEST_F(ImageFileTest, ASaveThatCannotBeWrittenLeavesTheStillAsItWas)
+{
+    PlaceStill(48, 30);
+    std::vector<unsigned char> before = ReadHostFile(Host(kStill));
+    ASSERT_TRUE(m_image.Load(kStill, nullptr, 0, 0));
+    ASSERT_TRUE(platform::SetDriveQuota('C', platform::DriveUsedBytes('C') + 64));
+
+    EXPECT_FALSE(m_image.ReplaceFileWithJpeg(kStill, 90));
+    EXPECT_EQ(m_image.GetLastError(), PIC_ERR_WRITE);
+    EXPECT_EQ(ReadHostFile(Host(kStill)), before);
+    EXPECT_FALSE(LeftATemporaryFile());
+}
+
+TEST_F(ImageFileTest, NothingLoadedIsNothingToSave)
+{
+    PlaceStill(16, 16);
+    EXPECT_FALSE(m_image.ReplaceFileWithJpeg(kStill, 90));
+    EXPECT_EQ(m_image.GetLastError(), IMAGE_ERR_NO_PICTURE);
+}
+
+}  // namespace
