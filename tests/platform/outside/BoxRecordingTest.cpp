@@ -11,6 +11,8 @@
 
 #include "MediaProbe.h"
 #include "bdaiface.h"
+#include "dvdmedia.h"
+#include "mtype.h"
 #include "filters/OutsideFilterTestSupport.h"
 #include "platform/dshow/filters/VideoFormat.h"
 #include "platform/dshow/filters/VideoRenderer.h"
@@ -226,6 +228,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgramStreamCase{"Mpeg2", MC_STREAM_MPEG2, false, "mpeg2video", kWidth, kHeight},
                       ProgramStreamCase{"Mpeg1Vcd", MC_STREAM_VCD, true, "mpeg1video", 352, 288}),
     [](const ::testing::TestParamInfo<ProgramStreamCase>& info) { return info.param.name; });
+
+// The program picks one of the formats the pin offers through its stream
+// configuration and sets it with its own bit rate; the recording then has
+// that kind, size and rate.
+TEST_F(BoxRecordingTest, AFormatSetThroughTheStreamConfigurationIsWhatThePinDelivers)
+{
+    Tune(kKestrelOneKHz);
+    Ref<IAMStreamConfig> config;
+    ASSERT_EQ(m_box->PinNamed("Video Capture")->QueryInterface(IID_PPV_ARGS(config.Put())), S_OK);
+    int count = 0;
+    int size = 0;
+    ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
+    ASSERT_EQ(size, static_cast<int>(sizeof(VIDEO_STREAM_CONFIG_CAPS)));
+    AM_MEDIA_TYPE* chosen = nullptr;
+    for (int index = 0; index < count && !chosen; ++index) {
+        VIDEO_STREAM_CONFIG_CAPS caps;
+        AM_MEDIA_TYPE* type = nullptr;
+        ASSERT_EQ(config->GetStreamCaps(index, &type, reinterpret_cast<BYTE*>(&caps)), S_OK);
+        const auto* info = reinterpret_cast<const MPEG2VIDEOINFO*>(type->pbFormat);
+        if (IsEqualGUID(type->subtype, MEDIASUBTYPE_MPEG2_VIDEO) && info->hdr.bmiHeader.biWidth == 352 &&
+            info->hdr.bmiHeader.biHeight == 288) {
+            EXPECT_EQ(caps.MaxOutputSize.cx, 352);
+            chosen = type;
+        } else {
+            DeleteMediaType(type);
+        }
+    }
+    ASSERT_NE(chosen, nullptr);
+    reinterpret_cast<MPEG2VIDEOINFO*>(chosen->pbFormat)->hdr.dwBitRate = 2'000'000;
+    EXPECT_EQ(config->SetFormat(chosen), S_OK);
+    DeleteMediaType(chosen);
+
+    std::filesystem::path file = BuildMpegRecording(MC_STREAM_MPEG2);
+    RunFor(2000);
+    EXPECT_EQ(config->SetFormat(nullptr), E_POINTER);
+    m_control->Stop();
+
+    MediaProbe probe(file);
+    ASSERT_TRUE(probe.Opened());
+    std::string v = "stream." + std::to_string(probe.StreamOf("video")) + ".";
+    EXPECT_EQ(probe.Text(v + "codec_name"), "mpeg2video");
+    EXPECT_EQ(probe.Number(v + "width"), 352);
+    EXPECT_EQ(probe.Number(v + "height"), 288);
+    EXPECT_EQ(probe.Text(v + "r_frame_rate"), "25/1");
+    EXPECT_EQ(DecodingErrors(file), "");
+}
 
 TEST_F(BoxRecordingTest, ThePicturesShowTheTunedStationsCardAndChangeWithTheStation)
 {
