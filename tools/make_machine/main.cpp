@@ -1,10 +1,12 @@
 // Makes the machine that ORVANE_MACHINE names (or the default one): drive C:
-// with its Windows and program folders, the registry folder, and the default
-// simulated hardware when the machine has none yet, and the resource bundles
-// in its program folder. Running it again changes nothing else that is there,
-// but says what is wrong in a hardware.ini that was edited by hand.
+// with its Windows and program folders, the registry folder, the default
+// simulated hardware when the machine has none yet, the encoder box's
+// profiles file in the Windows folder and the resource bundles in its program
+// folder. Running it again changes nothing else that is there, but says what
+// is wrong in a hardware.ini that was edited by hand.
 #include <cstdio>
 
+#include "ShippedProfiles.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
 #include "platform/resources.h"
@@ -43,6 +45,11 @@ int main()
             std::fprintf(stderr, "cannot install %s\n", entry.path().c_str());
             return 1;
         }
+
+    if (!InstallVideoProfiles()) {
+        std::fprintf(stderr, "cannot write video_profiles.txt into the Windows folder\n");
+        return 1;
+    }
     std::printf("%s\n", root.c_str());
     return 0;
 }
