@@ -5,6 +5,7 @@
 #   --sanitize    build-sanitize/ with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 #   --fuzz        build-fuzz/ with clang: the libFuzzer targets of tests/fuzz and what they link
 # Each compiler builds the tree without warnings; building with both keeps it so.
+# ORVANE_WARNINGS_AS_ERRORS=ON (as CI sets it) makes any warning fail the build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -27,6 +28,7 @@ esac
 # Progress goes to standard error so that callers can take the folder from
 # standard output and still show the build as it goes.
 echo "Building in $build_dir with $compiler" >&2
-cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" "${options[@]}" >/dev/null
+cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="${ORVANE_WARNINGS_AS_ERRORS:-OFF}" "${options[@]}" >/dev/null
 NINJA_STATUS="[%f/%t %es] " cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}" >&2
 echo "$build_dir"

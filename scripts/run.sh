@@ -8,7 +8,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$("$here/build.sh" | tail -n 1)
 
 export ORVANE_MACHINE="${ORVANE_MACHINE:-${XDG_DATA_HOME:-$HOME/.local/share}/orvane/machine}"
-echo "Machine: $("$build_dir/orvane-make-machine")"
+# The tool says which path failed and why; nothing runs without a machine.
+if ! machine=$("$build_dir/orvane-make-machine"); then
+    echo "Set ORVANE_MACHINE to a folder that can be written, or mend the path above." >&2
+    exit 1
+fi
+echo "Machine: $machine"
 
 if [[ -x "$build_dir/Tavrin" ]]; then
     exec "$build_dir/Tavrin" "$@"

@@ -1,20 +1,60 @@
 // Makes the machine that ORVANE_MACHINE names (or the default one): drive C:
 // with its Windows and program folders, the registry folder, and the default
 // simulated hardware when the machine has none yet. Running it again changes
-// nothing that is already there.
+// nothing that is already there. When the machine cannot be made, it says
+// which path failed and the system's reason, and exits with 1.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
 
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Failure(const fs::path& path, const std::string& reason) { return path.string() + ": " + reason; }
+
+// Programs quietly make what they miss of the machine, so its folders are
+// checked here, where a person can be told: each must exist as a folder and
+// take new files.
+std::optional<std::string> Unusable()
+{
+    for (const fs::path& folder : {platform::MachineRoot(), platform::DrivesFolder(), platform::RegistryFolder(),
+                                   platform::RunFolder()}) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) return Failure(folder, error.message());
+        if (!fs::is_directory(folder, error)) return Failure(folder, std::strerror(ENOTDIR));
+        const fs::path probe = folder / ".orvane-probe";
+        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return Failure(folder, std::strerror(errno));
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main()
 {
-    auto root = platform::MachineRoot();
-    if (!platform::hardware::InstallDefaultHardwareFile() &&
-        !std::filesystem::exists(platform::HardwareFile())) {
-        std::fprintf(stderr, "cannot write %s\n", platform::HardwareFile().c_str());
+    if (auto problem = Unusable()) {
+        std::fprintf(stderr, "cannot make the machine: %s\n", problem->c_str());
         return 1;
     }
-    std::printf("%s\n", root.c_str());
+    if (!platform::hardware::InstallDefaultHardwareFile()) {
+        std::fprintf(stderr, "cannot make the machine: %s: %s\n", platform::HardwareFile().c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", platform::MachineRoot().c_str());
     return 0;
 }

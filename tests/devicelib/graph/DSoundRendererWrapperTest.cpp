@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "AudioRendererWrapper.h"
+#include "CaseNames.h"
 #include "DSoundRendererWrapper.h"
 #include "GraphTestSupport.h"
 #include "RootGraph.h"
@@ -61,7 +62,8 @@ TEST_P(VolumeScaling, MapsTheUserRangeOntoTheRenderer)
 
 INSTANTIATE_TEST_SUITE_P(DefaultRange, VolumeScaling,
                          ::testing::Values(ScaleCase{50, -2250, 50}, ScaleCase{0, -4500, 0}, ScaleCase{100, 0, 100},
-                                           ScaleCase{-5, -4500, 0}, ScaleCase{33, -3015, 33}, ScaleCase{1, -4455, 1}));
+                                           ScaleCase{-5, -4500, 0}, ScaleCase{33, -3015, 33}, ScaleCase{1, -4455, 1}),
+                         [](const auto& info) { return "Volume" + testing_support::CaseNumber(info.param.user); });
 
 TEST_F(DSoundRendererWrapperTest, AVolumeTheRendererRefusesIsNotStored)
 {
