@@ -1,6 +1,7 @@
 // A registry hive file of any content, as the machine's HKLM.reg: walk every
 // key and value through the registry calls, then make a change, which writes
-// the hive back. Everything the walk found must still be there afterwards.
+// the hive back. Everything the walk found must still be there when the hive
+// is read again from its file.
 #include <windows.h>
 
 #include <strings.h>
@@ -103,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RegSetValueExA(added, "Added", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));
     RegCloseKey(added);
 
+    // What another process reads: the hive as written, not as this one holds it.
+    fuzzing::ReplaceWithFileCopy(file);
     Contents after = WalkHive();
     std::erase_if(before[""].subkeys, IsAddedKey);
     std::erase_if(after[""].subkeys, IsAddedKey);

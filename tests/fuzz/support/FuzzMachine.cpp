@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "TestMachine.h"
 #include "platform/paths.h"
@@ -30,6 +32,13 @@ void ReplaceWithInput(const std::filesystem::path& file, const uint8_t* data, si
         if (!out) std::abort();  // the harness itself failed, not the reader
     }
     std::filesystem::rename(fresh, file);
+}
+
+void ReplaceWithFileCopy(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ReplaceWithInput(file, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 }  // namespace fuzzing

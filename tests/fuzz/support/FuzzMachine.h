@@ -20,4 +20,8 @@ std::filesystem::path MachineFile(std::string_view windowsPath);
 // remembers which version of a file it read sees each input as a change.
 void ReplaceWithInput(const std::filesystem::path& file, const uint8_t* data, size_t size);
 
+// Replaces `file` with a copy of itself in the same way, so that such a
+// reader reads it again from the disk.
+void ReplaceWithFileCopy(const std::filesystem::path& file);
+
 }  // namespace fuzzing
