@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Configures and builds into a build folder: build/ by default, build-sanitize/
-# with --sanitize (AddressSanitizer and UndefinedBehaviorSanitizer).
+# Configures and builds into a build folder, showing the build's progress, and
+# prints the folder as its last line of standard output:
+#   (no option)   build/ with g++
+#   --sanitize    build-sanitize/ with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+#   --fuzz        build-fuzz/ with clang: the libFuzzer targets of tests/fuzz and what they link
+# Each compiler builds the tree without warnings; building with both keeps it so.
+# ORVANE_WARNINGS_AS_ERRORS=ON (as CI sets it) makes any warning fail the build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-build_dir="$top/build"
-options=()
-if [[ "${1:-}" == "--sanitize" ]]; then
-    build_dir="$top/build-sanitize"
-    options+=(-DORVANE_SANITIZE=ON)
-fi
+case "${1:-}" in
+"")
+    build_dir="$top/build" compiler=g++ options=() targets=(all)
+    ;;
+--sanitize)
+    build_dir="$top/build-sanitize" compiler=clang++ options=(-DORVANE_SANITIZE=ON) targets=(all)
+    ;;
+--fuzz)
+    build_dir="$top/build-fuzz" compiler=clang++ options=(-DORVANE_FUZZ=ON) targets=(fuzz_targets)
+    ;;
+*)
+    echo "usage: $0 [--sanitize | --fuzz]" >&2
+    exit 2
+    ;;
+esac
 
-cmake -S "$top" -B "$build_dir" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+# Progress goes to standard error so that callers can take the folder from
+# standard output and still show the build as it goes.
+echo "Building in $build_dir with $compiler" >&2
+cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="${ORVANE_WARNINGS_AS_ERRORS:-OFF}" "${options[@]}" >/dev/null
+NINJA_STATUS="[%f/%t %es] " cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}" >&2
 echo "$build_dir"

@@ -8,12 +8,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$("$here/build.sh" | tail -n 1)
 
 export ORVANE_MACHINE="${ORVANE_MACHINE:-${XDG_DATA_HOME:-$HOME/.local/share}/orvane/machine}"
-echo "Machine: $("$build_dir/orvane-make-machine")"
+# The tool says which path failed and why; nothing runs without a machine.
+if ! machine=$("$build_dir/orvane-make-machine"); then
+    echo "Set ORVANE_MACHINE to a folder that can be written, or mend the path above." >&2
+    exit 1
+fi
+echo "Machine: $machine"
 
 if [[ -x "$build_dir/Tavrin" ]]; then
     exec "$build_dir/Tavrin" "$@"
 fi
 
-echo "Tavrin is not built yet: this checkout holds the platform stand-in, the device library's graph and bus code and the engine's files so far."
+echo "Tavrin is not built yet: this checkout holds the platform stand-in, the device library's graph, bus and video-profile code and the engine's files so far."
 echo "What exists is tested by scripts/test.sh; built test programs:"
 find "$build_dir" -maxdepth 1 -name '*_tests' -printf '  %f\n' | sort

@@ -3,21 +3,54 @@
 // simulated hardware when the machine has none yet, the encoder box's
 // profiles file in the Windows folder and the resource bundles in its program
 // folder. Running it again changes nothing else that is there, but says what
-// is wrong in a hardware.ini that was edited by hand.
+// is wrong in a hardware.ini that was edited by hand. When the machine cannot
+// be made, it says which path failed and the system's reason, and exits with 1.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "ShippedProfiles.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
 #include "platform/resources.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+std::string Failure(const fs::path& path, const std::string& reason) { return path.string() + ": " + reason; }
+
+// Programs quietly make what they miss of the machine, so its folders are
+// checked here, where a person can be told: each must exist as a folder and
+// take new files.
+std::optional<std::string> Unusable()
+{
+    for (const fs::path& folder : {platform::MachineRoot(), platform::DrivesFolder(), platform::RegistryFolder(),
+                                   platform::RunFolder()}) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) return Failure(folder, error.message());
+        if (!fs::is_directory(folder, error)) return Failure(folder, std::strerror(ENOTDIR));
+        const fs::path probe = folder / ".orvane-probe";
+        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return Failure(folder, std::strerror(errno));
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    return std::nullopt;
+}
 
 // Each problem on a line of its own, "<file>:<line>: what", and how to get
 // the default hardware back. False when the file gives no hardware at all.
 bool ReportHardwareProblems()
 {
-    const std::filesystem::path file = platform::HardwareFile();
+    const fs::path file = platform::HardwareFile();
     platform::hardware::HardwareDescription hardware = platform::hardware::ReadHardwareFile(file);
     for (const std::string& problem : hardware.problems) std::fprintf(stderr, "%s\n", problem.c_str());
     if (!hardware.problems.empty())
@@ -26,30 +59,36 @@ bool ReportHardwareProblems()
     return !hardware.boards.empty() || hardware.problems.empty();
 }
 
+// The resource libraries built beside this program.
+bool InstallBundles()
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(ORVANE_BUNDLE_DIR, error))
+        if (!platform::resources::InstallBundle(entry.path())) {
+            std::fprintf(stderr, "cannot install %s\n", entry.path().c_str());
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 int main()
 {
-    auto root = platform::MachineRoot();
-    if (!platform::hardware::InstallDefaultHardwareFile() &&
-        !std::filesystem::exists(platform::HardwareFile())) {
-        std::fprintf(stderr, "cannot write %s\n", platform::HardwareFile().c_str());
+    if (auto problem = Unusable()) {
+        std::fprintf(stderr, "cannot make the machine: %s\n", problem->c_str());
         return 1;
     }
-    if (!ReportHardwareProblems()) return 1;
-
-    // The resource libraries built beside this program.
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(ORVANE_BUNDLE_DIR, error))
-        if (!platform::resources::InstallBundle(entry.path())) {
-            std::fprintf(stderr, "cannot install %s\n", entry.path().c_str());
-            return 1;
-        }
-
+    if (!platform::hardware::InstallDefaultHardwareFile()) {
+        std::fprintf(stderr, "cannot make the machine: %s: %s\n", platform::HardwareFile().c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    if (!ReportHardwareProblems() || !InstallBundles()) return 1;
     if (!InstallVideoProfiles()) {
         std::fprintf(stderr, "cannot write video_profiles.txt into the Windows folder\n");
         return 1;
     }
-    std::printf("%s\n", root.c_str());
+    std::printf("%s\n", platform::MachineRoot().c_str());
     return 0;
 }

@@ -35,8 +35,8 @@ typedef struct tagMPEG2VIDEOINFO {
 } MPEG2VIDEOINFO;
 static_assert(offsetof(MPEG2VIDEOINFO, dwSequenceHeader) == 132);
 
-typedef enum { AM_MPEG2Level_Low = 1, AM_MPEG2Level_Main, AM_MPEG2Level_High1440, AM_MPEG2Level_High } AM_MPEG2Level;
-typedef enum {
+typedef enum : int { AM_MPEG2Level_Low = 1, AM_MPEG2Level_Main, AM_MPEG2Level_High1440, AM_MPEG2Level_High } AM_MPEG2Level;
+typedef enum : int {
     AM_MPEG2Profile_Simple = 1,
     AM_MPEG2Profile_Main,
     AM_MPEG2Profile_SNRScalable,

@@ -5,7 +5,7 @@
 #include "ddraw.h"
 #include "strmif.h"
 
-typedef enum _AM_ASPECT_RATIO_MODE {
+typedef enum _AM_ASPECT_RATIO_MODE : int {
     AM_ARMODE_STRETCHED = 0,
     AM_ARMODE_LETTER_BOX = 1,
     AM_ARMODE_CROP = 2,

@@ -2,7 +2,9 @@
 // the filter graph and its builders, the device enumerator, and the control
 // interfaces of capture devices (stream formats, crossbar, tuner, TV sound,
 // picture controls, decoder, mixer, external devices) and of writers and
-// multiplexers. Interfaces are abstract structs in slot order.
+// multiplexers. Interfaces are abstract structs in slot order. Their
+// enumerations are int-sized with every int value valid, as across the
+// interfaces: a caller may pass any value, and the implementations check it.
 #pragma once
 
 #include "objbase.h"
@@ -34,9 +36,9 @@ typedef struct _AMMediaType {
 } AM_MEDIA_TYPE;
 static_assert(sizeof(AM_MEDIA_TYPE) == 88, "the 64-bit layout");
 
-typedef enum _PinDirection { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 } PIN_DIRECTION;
+typedef enum _PinDirection : int { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 } PIN_DIRECTION;
 
-typedef enum _FilterState { State_Stopped = 0, State_Paused = 1, State_Running = 2 } FILTER_STATE;
+typedef enum _FilterState : int { State_Stopped = 0, State_Paused = 1, State_Running = 2 } FILTER_STATE;
 
 struct IBaseFilter;
 struct IFilterGraph;
@@ -276,7 +278,7 @@ struct IMediaEventSink : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IMediaEventSink, IUnknown, IID_IMediaEventSink)
 
-enum AM_SEEKING_SEEKING_FLAGS {
+enum AM_SEEKING_SEEKING_FLAGS : int {
     AM_SEEKING_NoPositioning = 0x0,
     AM_SEEKING_AbsolutePositioning = 0x1,
     AM_SEEKING_RelativePositioning = 0x2,
@@ -288,7 +290,7 @@ enum AM_SEEKING_SEEKING_FLAGS {
     AM_SEEKING_NoFlush = 0x20,
 };
 
-enum AM_SEEKING_SEEKING_CAPABILITIES {
+enum AM_SEEKING_SEEKING_CAPABILITIES : int {
     AM_SEEKING_CanSeekAbsolute = 0x1,
     AM_SEEKING_CanSeekForwards = 0x2,
     AM_SEEKING_CanSeekBackwards = 0x4,
@@ -322,7 +324,7 @@ struct IMediaSeeking : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IMediaSeeking, IUnknown, IID_IMediaSeeking)
 
-enum AM_INTF_SEARCH_FLAGS {
+enum AM_INTF_SEARCH_FLAGS : int {
     AM_INTF_SEARCH_INPUT_PIN = 0x1,
     AM_INTF_SEARCH_OUTPUT_PIN = 0x2,
     AM_INTF_SEARCH_FILTER = 0x4,
@@ -417,7 +419,7 @@ struct IAMStreamConfig : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IAMStreamConfig, IUnknown, IID_IAMStreamConfig)
 
-typedef enum tagPhysicalConnectorType {
+typedef enum tagPhysicalConnectorType : int {
     PhysConn_Video_Tuner = 1,
     PhysConn_Video_Composite,
     PhysConn_Video_SVideo,
@@ -454,7 +456,7 @@ struct IAMCrossbar : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IAMCrossbar, IUnknown, IID_IAMCrossbar)
 
-typedef enum tagAMTunerModeType {
+typedef enum tagAMTunerModeType : int {
     AMTUNER_MODE_DEFAULT = 0x0,
     AMTUNER_MODE_TV = 0x1,
     AMTUNER_MODE_FM_RADIO = 0x2,
@@ -462,7 +464,7 @@ typedef enum tagAMTunerModeType {
     AMTUNER_MODE_DSS = 0x8,
 } AMTunerModeType;
 
-typedef enum tagTunerInputType { TunerInputCable = 0, TunerInputAntenna = 1 } TunerInputType;
+typedef enum tagTunerInputType : int { TunerInputCable = 0, TunerInputAntenna = 1 } TunerInputType;
 
 #define AMTUNER_SUBCHAN_NO_TUNE (-2)
 #define AMTUNER_SUBCHAN_DEFAULT (-1)
@@ -504,7 +506,7 @@ struct IAMTVTuner : IAMTuner {
 };
 COM_INTERFACE_IDENTITY(IAMTVTuner, IAMTuner, IID_IAMTVTuner)
 
-typedef enum tagTVAudioMode {
+typedef enum tagTVAudioMode : int {
     AMTVAUDIO_MODE_MONO = 0x1,
     AMTVAUDIO_MODE_STEREO = 0x2,
     AMTVAUDIO_MODE_LANG_A = 0x10,
@@ -522,7 +524,7 @@ struct IAMTVAudio : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IAMTVAudio, IUnknown, IID_IAMTVAudio)
 
-typedef enum tagVideoProcAmpProperty {
+typedef enum tagVideoProcAmpProperty : int {
     VideoProcAmp_Brightness = 0,
     VideoProcAmp_Contrast,
     VideoProcAmp_Hue,
@@ -535,7 +537,7 @@ typedef enum tagVideoProcAmpProperty {
     VideoProcAmp_Gain,
 } VideoProcAmpProperty;
 
-typedef enum tagVideoProcAmpFlags {
+typedef enum tagVideoProcAmpFlags : int {
     VideoProcAmp_Flags_Auto = 0x1,
     VideoProcAmp_Flags_Manual = 0x2,
 } VideoProcAmpFlags;
@@ -548,7 +550,7 @@ struct IAMVideoProcAmp : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IAMVideoProcAmp, IUnknown, IID_IAMVideoProcAmp)
 
-typedef enum tagAnalogVideoStandard {
+typedef enum tagAnalogVideoStandard : int {
     AnalogVideo_None = 0x00000000,
     AnalogVideo_NTSC_M = 0x00000001,
     AnalogVideo_NTSC_M_J = 0x00000002,
@@ -705,7 +707,7 @@ struct IConfigAviMux : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IConfigAviMux, IUnknown, IID_IConfigAviMux)
 
-typedef enum _InterleavingMode {
+typedef enum _InterleavingMode : int {
     INTERLEAVE_NONE = 0,
     INTERLEAVE_CAPTURE = 1,
     INTERLEAVE_FULL = 2,
@@ -720,7 +722,7 @@ struct IConfigInterleaving : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IConfigInterleaving, IUnknown, IID_IConfigInterleaving)
 
-typedef enum tagVfwCompressDialogs {
+typedef enum tagVfwCompressDialogs : int {
     VfwCompressDialog_Config = 0x1,
     VfwCompressDialog_About = 0x2,
     VfwCompressDialog_QueryConfig = 0x4,
@@ -762,7 +764,7 @@ struct IOverlay : IUnknown {
 };
 COM_INTERFACE_IDENTITY(IOverlay, IUnknown, IID_IOverlay)
 
-typedef enum _VMR_ASPECT_RATIO_MODE { VMR_ARMODE_NONE = 0, VMR_ARMODE_LETTER_BOX = 1 } VMR_ASPECT_RATIO_MODE;
+typedef enum _VMR_ASPECT_RATIO_MODE : int { VMR_ARMODE_NONE = 0, VMR_ARMODE_LETTER_BOX = 1 } VMR_ASPECT_RATIO_MODE;
 
 struct IVMRAspectRatioControl : IUnknown {
     virtual HRESULT GetAspectRatioMode(LPDWORD mode) = 0;

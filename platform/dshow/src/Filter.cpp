@@ -26,7 +26,7 @@ HRESULT Filter::QueryInterface(REFIID iid, void** object)
     return Object::QueryInterface(iid, object);
 }
 
-IUnknown* Filter::FindInterface(REFIID iid)
+IUnknown* Filter::FurtherInterface(REFIID iid)
 {
     std::lock_guard lock(m_lock);
     for (const auto& [served, tearOff] : m_served) {

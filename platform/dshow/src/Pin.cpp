@@ -59,7 +59,7 @@ HRESULT Pin::QueryInterface(REFIID iid, void** object)
             if (IsEqualIID(served, iid)) found = tearOff;
         }
     }
-    if (!found) found = FindInterface(iid);
+    if (!found) found = FurtherInterface(iid);
     if (!found) return E_NOINTERFACE;
     found->AddRef();
     *object = found;

@@ -273,6 +273,20 @@ private:
     std::vector<Value>& m_record;
 };
 
+// A recorded value as the type a conversion asks for; a pointer read as a
+// number, or a number read as a pointer, gives nothing (zero, null).
+template <typename T, typename V>
+T ConvertRecorded(V value)
+{
+    if constexpr (std::is_pointer_v<T> && std::is_pointer_v<V>) {
+        return static_cast<T>(const_cast<void*>(value));
+    } else if constexpr (!std::is_pointer_v<T> && !std::is_pointer_v<V>) {
+        return static_cast<T>(value);
+    } else {
+        return T{};
+    }
+}
+
 // Gives recorded values again; nothing (zero, null) past their end.
 class ReplayArgs {
 public:
@@ -282,18 +296,7 @@ public:
     T Next()
     {
         if (m_next >= m_values.size()) return T{};
-        return std::visit(
-            [](auto value) -> T {
-                using V = decltype(value);
-                if constexpr (std::is_pointer_v<T> && std::is_pointer_v<V>) {
-                    return static_cast<T>(const_cast<void*>(value));
-                } else if constexpr (!std::is_pointer_v<T> && !std::is_pointer_v<V>) {
-                    return static_cast<T>(value);
-                } else {
-                    return T{};
-                }
-            },
-            m_values[m_next++]);
+        return std::visit([](auto value) { return ConvertRecorded<T>(value); }, m_values[m_next++]);
     }
 
 private:

@@ -291,7 +291,7 @@ TEST(TunerModels, EveryTypeIdMakesItsModelWithTheValuesOfTheTables)
         EXPECT_EQ(nullptr, tuner->GetDevice());
 
         auto named = std::find_if(g_tunerModels.begin(), g_tunerModels.end(),
-                                  [type](const TunerModelRow& row) { return row.id == type; });
+                                  [id = type](const TunerModelRow& row) { return row.id == id; });
         EXPECT_EQ(expected.name, named == g_tunerModels.end() ? "" : named->name) << type;
     }
     for (int type : {0, 6, 16, 18, 51, 76, 99, 135, 138, 255, -1})

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AudioRendererWrapper.h"
+#include "CaseNames.h"
 #include "DSoundRendererWrapper.h"
 #include "GraphTestSupport.h"
 #include "RootGraph.h"
@@ -65,7 +66,8 @@ TEST_P(VolumeScaling, MapsTheUserRangeOntoTheRenderer)
 INSTANTIATE_TEST_SUITE_P(DefaultRange, VolumeScaling,
                          ::testing::Values(ScaleCase{50, -2250, 50}, ScaleCase{0, -4500, 0}, ScaleCase{100, 0, 100},
                                            ScaleCase{-5, -4500, 0}, ScaleCase{33, -3015, 33}, ScaleCase{1, -4455, 1},
-                                           ScaleCase{INT_MIN, -4500, 0}));
+                                           ScaleCase{INT_MIN, -4500, 0}),
+                         [](const auto& info) { return "Volume" + testing_support::CaseNumber(info.param.user); });
 
 TEST_F(DSoundRendererWrapperTest, AVolumeTheRendererRefusesIsNotStored)
 {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "CaseNames.h"
 #include "DeinterlaceWrapper.h"
 #include "RecordingWrapperTestSupport.h"
 #include "fileapi.h"
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LevelCase{11, FALSE, {}}, LevelCase{-1, FALSE, {}},
                       LevelCase{0, TRUE, {"IDeinterlaceSettings[10](0)", "IDeinterlaceSettings[6](0)"}},
                       LevelCase{5, TRUE, {"IDeinterlaceSettings[10](5)"}},
-                      LevelCase{10, TRUE, {"IDeinterlaceSettings[10](10)"}}));
+                      LevelCase{10, TRUE, {"IDeinterlaceSettings[10](10)"}}),
+    [](const auto& info) { return "Level" + testing_support::CaseNumber(info.param.level); });
 
 TEST_F(DeinterlaceWrapperTest, ModesAreSentFromTheirBaseAndSwitchesAsVariantBooleans)
 {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <typeinfo>
 
 #include "FilterDescriptor.h"
 #include "GraphTestSupport.h"
@@ -85,6 +86,12 @@ protected:
     }
 };
 
+// The class a wrapper was made as.
+const std::type_info& ClassOf(const CFilterWrapper& wrapper)
+{
+    return typeid(wrapper);
+}
+
 TEST_F(FilterDescriptorTest, TheSearchOrderFollowsTheRanksNotTheRegistrationOrder)
 {
     std::vector<int> before = Ranks();
@@ -138,7 +145,7 @@ TEST_F(FilterDescriptorTest, TheFirstRecordOfACLSIDMakesItsClass)
 {
     std::unique_ptr<CFilterWrapper> wrapper(CreateWrapperByClsid(nullptr, &CLSID_TestShared));
     ASSERT_TRUE(wrapper && wrapper->m_bValid);
-    EXPECT_EQ(typeid(*wrapper), typeid(CFirstSharedWrapper));
+    EXPECT_EQ(ClassOf(*wrapper), typeid(CFirstSharedWrapper));
     // The class's own Init ran.
     EXPECT_TRUE(wrapper->m_bRefreshPins);
     EXPECT_EQ(wrapper->m_nPinCount, 2);
@@ -148,7 +155,7 @@ TEST_F(FilterDescriptorTest, ACLSIDWithoutRecordGetsAPlainWrapper)
 {
     std::unique_ptr<CFilterWrapper> wrapper(CreateWrapperByClsid(nullptr, &CLSID_TestSink));
     ASSERT_TRUE(wrapper && wrapper->m_bValid);
-    EXPECT_EQ(typeid(*wrapper), typeid(CFilterWrapper));
+    EXPECT_EQ(ClassOf(*wrapper), typeid(CFilterWrapper));
 }
 
 TEST_F(FilterDescriptorTest, AClassWhoseInitFailsLeavesAnInvalidWrapper)
@@ -166,7 +173,7 @@ TEST_F(FilterDescriptorTest, ANameLookupBindsTheRequestedDeviceWithTheRecordsCla
 
     std::unique_ptr<CFilterWrapper> wrapper(CreateWrapperByName(nullptr, &kWildcardCategory, "Line In", 0, 1));
     ASSERT_TRUE(wrapper && wrapper->m_bValid);
-    EXPECT_EQ(typeid(*wrapper), typeid(CAnyLineWrapper));
+    EXPECT_EQ(ClassOf(*wrapper), typeid(CAnyLineWrapper));
     EXPECT_STREQ(wrapper->m_szFriendlyName, "Line In");
     EXPECT_EQ(g_deviceIndex, 1);
     EXPECT_EQ(StandIn(wrapper->m_pFilter)->DevicePath(), second.DevicePath());
@@ -182,7 +189,7 @@ TEST_F(FilterDescriptorTest, TheNameFallbackBindsWithModeZeroWhateverWasAsked)
     EXPECT_FALSE(wrapper->m_bValid);
     wrapper.reset(CreateWrapperByName(nullptr, &kTestCategory, "Tavrin A/V Capture", 1, 0));
     ASSERT_TRUE(wrapper->m_bValid);
-    EXPECT_EQ(typeid(*wrapper), typeid(CFilterWrapper));
+    EXPECT_EQ(ClassOf(*wrapper), typeid(CFilterWrapper));
     EXPECT_STREQ(wrapper->m_szFriendlyName, "Tavrin A/V Capture");
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "CaseNames.h"
 #include "FilterDescriptor.h"
 #include "FilterWrapper.h"
 #include "GraphTestSupport.h"
@@ -78,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"Tavrin A/V Capture", 0, 3, "", 3},
                       MatchCase{"T", 0, 0, "Other Box", 1},
                       MatchCase{"No Such Device", 0, 0, "", 0},
-                      MatchCase{"Tavrin A/V Capture", 1, 0, "Other Box", 1}));
+                      MatchCase{"Tavrin A/V Capture", 1, 0, "Other Box", 1}),
+    [](const auto& info) {
+        return testing_support::CaseName(info.param.wanted) + "Mode" + std::to_string(info.param.mode) + "Index" +
+               std::to_string(info.param.index);
+    });
 
 TEST_F(FilterWrapperTest, AnEmptyCategoryLeavesTheWrapperInvalid)
 {

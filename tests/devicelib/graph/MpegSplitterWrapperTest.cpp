@@ -70,7 +70,8 @@ TEST_P(MpegSplitterWrapperTest, ItsRecordsFollowTheOutputsOfItsFilter)
 
 INSTANTIATE_TEST_SUITE_P(Splitters, MpegSplitterWrapperTest,
                          ::testing::Values(SplitterCase{&CLSID_MPEG1Splitter, MEDIASUBTYPE_MPEG1System},
-                                           SplitterCase{&CLSID_Mpeg2Splitter, MEDIASUBTYPE_MPEG2_PROGRAM}));
+                                           SplitterCase{&CLSID_Mpeg2Splitter, MEDIASUBTYPE_MPEG2_PROGRAM}),
+                         [](const auto& info) { return info.param.clsid == &CLSID_MPEG1Splitter ? "Mpeg1" : "Mpeg2"; });
 
 }  // namespace
 }  // namespace graph_test

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "AudioRendererWrapper.h"
+#include "CaseNames.h"
 #include "ColorConvertWrapper.h"
 #include "DSoundRendererWrapper.h"
 #include "DumpWrapper.h"
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"Color Convert", &platform::outside::CLSID_ColorConvert,
                                  "C:\\Windows\\ColorConvert.ax", Is<CColorConvertWrapper>()},
                       RecordCase{"Mpeg2 Splitter", &CLSID_Mpeg2Splitter, nullptr, Is<CMpeg2SplitterWrapper>()},
-                      RecordCase{"Mpeg1 Splitter", &CLSID_MPEG1Splitter, nullptr, Is<CMpeg1SplitterWrapper>()}));
+                      RecordCase{"Mpeg1 Splitter", &CLSID_MPEG1Splitter, nullptr, Is<CMpeg1SplitterWrapper>()}),
+    [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
 }  // namespace
 }  // namespace graph_test

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "LocalClock.h"
 #include "RecList.h"
 #include "TestMachine.h"
@@ -206,12 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"a negative one-time count", Join({Words({1}), WeeklyRecord(1), Words({0x80000000})}),
                     {{'W', 1}}, 1},
         DamagedFile{"an empty file", {}, {}, 0}),
-    [](const testing::TestParamInfo<DamagedFile>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const testing::TestParamInfo<DamagedFile>& info) { return testing_support::CaseName(info.param.what); });
 
 TEST_F(RecFileTest, ASaveThatRunsOutOfSpaceLeavesTheOldFileWhole)
 {

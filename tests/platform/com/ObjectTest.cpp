@@ -34,7 +34,7 @@ public:
     HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
 
 protected:
-    IUnknown* FindInterface(REFIID iid) override
+    IUnknown* FurtherInterface(REFIID iid) override
     {
         return IsEqualIID(iid, IID_IPropertyBag) ? m_helper.Get() : nullptr;
     }
@@ -124,7 +124,7 @@ TEST(ComObject, QueryInterfaceRefusesOtherInterfacesWithANullOut)
     sample->Release();
 }
 
-TEST(ComObject, FindInterfaceServesFurtherInterfacesWithAReference)
+TEST(ComObject, FurtherInterfacesAreServedWithAReference)
 {
     LeakCheck leaks;
     {

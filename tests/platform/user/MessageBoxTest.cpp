@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "UserTestSupport.h"
 
 using namespace user_test;
@@ -21,6 +23,15 @@ TEST_P(DefaultAnswerTest, IsTheDefaultButton)
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", GetParam().type), GetParam().answer);
 }
 
+// "YesNoDefault2" for MB_YESNO | MB_DEFBUTTON2.
+std::string ButtonsAndDefault(const testing::TestParamInfo<DefaultAnswer>& info)
+{
+    static const char* const kButtons[] = {"Ok",    "OkCancel",    "AbortRetryIgnore", "YesNoCancel",
+                                           "YesNo", "RetryCancel", "CancelTryContinue"};
+    const UINT type = info.param.type;
+    return kButtons[type & MB_TYPEMASK] + std::string("Default") + std::to_string(1 + ((type & MB_DEFMASK) >> 8));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Buttons, DefaultAnswerTest,
     testing::Values(DefaultAnswer{MB_OK | MB_ICONWARNING, IDOK}, DefaultAnswer{MB_OKCANCEL, IDOK},
@@ -30,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultAnswer{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
                     DefaultAnswer{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
                     DefaultAnswer{MB_RETRYCANCEL, IDRETRY},
-                    DefaultAnswer{MB_CANCELTRYCONTINUE | MB_DEFBUTTON2, IDTRYAGAIN}));
+                    DefaultAnswer{MB_CANCELTRYCONTINUE | MB_DEFBUTTON2, IDTRYAGAIN}),
+    ButtonsAndDefault);
 
 TEST_F(MessageBoxTest, EveryBoxIsRecordedWithItsAnswer)
 {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CaseNames.h"
 #include "UserTestSupport.h"
 
 using namespace user_test;
@@ -114,7 +115,8 @@ TEST_P(RefusedCreationTest, FailsTheCreationAndEndsTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedCreationTest,
     testing::Values(RefusedCreation{WM_CREATE, -1, {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
-                    RefusedCreation{WM_NCCREATE, FALSE, {WM_NCCREATE, WM_NCDESTROY}}));
+                    RefusedCreation{WM_NCCREATE, FALSE, {WM_NCCREATE, WM_NCDESTROY}}),
+    [](const auto& info) { return info.param.refusingMessage == WM_CREATE ? "AtCreate" : "AtNcCreate"; });
 
 TEST_F(WindowLifecycleTest, DestroyTellsParentsBeforeChildrenAndFreesChildrenFirst)
 {
@@ -225,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(Cuts, TextCutTest,
                          testing::Values(TextCut{"Tavrin", 16, "Tavrin"}, TextCut{"Tavrin", 4, "Tav"},
                                          TextCut{"Tavrin", 1, ""},
                                          // "ab" then a three-byte character: never half a character
-                                         TextCut{"ab\xE2\x82\xAC", 4, "ab"}, TextCut{"ab\xE2\x82\xAC", 6, "ab\xE2\x82\xAC"}));
+                                         TextCut{"ab\xE2\x82\xAC", 4, "ab"}, TextCut{"ab\xE2\x82\xAC", 6, "ab\xE2\x82\xAC"}),
+                         [](const auto& info) {
+                             return testing_support::CaseName(info.param.text) + "In" +
+                                    std::to_string(info.param.capacity);
+                         });
 
 TEST_F(WindowLifecycleTest, WindowValuesStayInsideTheirBytes)
 {

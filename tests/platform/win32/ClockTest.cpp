@@ -286,7 +286,13 @@ TEST_P(LocalTime, FollowsTheZoneOfTheEnvironment)
     EXPECT_EQ(Ticks(utc), Ticks(back));
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, LocalTime, ::testing::ValuesIn(kZoneCases));
+INSTANTIATE_TEST_SUITE_P(Zones, LocalTime, ::testing::ValuesIn(kZoneCases), [](const auto& info) {
+    const SYSTEMTIME& local = info.param.local;
+    // The zone by the name of its standard time, the part before its offset.
+    const std::string zone(info.param.zone, std::strcspn(info.param.zone, "+-0123456789"));
+    return zone + "On" + std::to_string(local.wYear) + "_" +
+           std::to_string(local.wMonth) + "_" + std::to_string(local.wDay);
+});
 
 TEST(FileTime, ConvertsBothWaysOnTheWindowsCalendar)
 {

@@ -81,7 +81,7 @@ public:
         if (!object) return E_POINTER;
         IUnknown* found = nullptr;
         ((found = found ? found : Match<Interfaces>(static_cast<Interfaces*>(this), iid)), ...);
-        if (!found) found = FindInterface(iid);
+        if (!found) found = FurtherInterface(iid);
         *object = found;
         if (!found) return E_NOINTERFACE;
         found->AddRef();
@@ -106,7 +106,7 @@ protected:
 
     // Interfaces answered beyond the listed ones (a private interface served
     // by a helper object): the pointer for `iid`, not yet AddRef'd, or null.
-    virtual IUnknown* FindInterface(REFIID iid) { return nullptr; }
+    virtual IUnknown* FurtherInterface(REFIID iid) { return nullptr; }
 
 private:
     using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;

@@ -18,10 +18,10 @@ FileSinkFilter::FileSinkFilter(REFCLSID clsid, std::string className, std::strin
 
 FileSinkFilter::~FileSinkFilter() { CloseFile(); }
 
-IUnknown* FileSinkFilter::FindInterface(REFIID iid)
+IUnknown* FileSinkFilter::FurtherInterface(REFIID iid)
 {
     if (!m_offersMode && IsEqualIID(iid, IID_IFileSinkFilter2)) return nullptr;
-    return Implements::FindInterface(iid);
+    return Implements::FurtherInterface(iid);
 }
 
 HRESULT FileSinkFilter::SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE* type)

@@ -31,7 +31,7 @@ protected:
     HRESULT OnRun(REFERENCE_TIME start) override;
     void OnStop() override;
     HRESULT OnReceive(Pin& input, IMediaSample* sample) override;
-    IUnknown* FindInterface(REFIID iid) override;
+    IUnknown* FurtherInterface(REFIID iid) override;
 
 private:
     void CloseFile();

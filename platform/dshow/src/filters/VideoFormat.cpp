@@ -1,8 +1,8 @@
 #include "platform/dshow/filters/VideoFormat.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "dvdmedia.h"
 #include "uuids.h"
@@ -40,7 +40,7 @@ Picture PictureOf(const MediaType& type, const Picture& fallback)
         }
     }
     if (!header) return fallback;
-    LONG height = header->biHeight == LONG_MIN ? 0 : std::abs(header->biHeight);
+    LONG height = header->biHeight == std::numeric_limits<LONG>::min() ? 0 : std::abs(header->biHeight);
     if (header->biWidth <= 0 || header->biWidth > kLargestSide || height == 0 || height > kLargestSide) return fallback;
     return {header->biWidth, height, frameTime};
 }

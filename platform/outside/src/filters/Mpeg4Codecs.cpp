@@ -55,6 +55,9 @@ public:
         UsePins(input, AddPin<CompressedOutput>(*this));
     }
 
+    // The filter's state and the codec's settings state share a name.
+    using dshow::Filter::GetState;
+
     // IAMVfwCompressDialogs
     HRESULT ShowDialog(int dialog, HWND parent) override
     {

@@ -123,7 +123,8 @@ TEST_P(MixerPinTest, KeepsTheAspectRatioMode)
 
 INSTANTIATE_TEST_SUITE_P(Mixers, MixerPinTest,
                          ::testing::Values(MixerCase{CLSID_VideoRendererDefault, "VMRInput0"},
-                                           MixerCase{CLSID_OverlayMixer, "Input0"}));
+                                           MixerCase{CLSID_OverlayMixer, "Input0"}),
+                         [](const auto& info) { return std::string(info.param.pin); });
 
 class MixingRendererTest : public DShowTest {};
 

@@ -152,7 +152,8 @@ TEST_P(MpegSplitterTest, PassesTheFirstVideoAndAudioStreamsOn)
 INSTANTIATE_TEST_SUITE_P(
     Splitters, MpegSplitterTest,
     ::testing::Values(SplitterCase{CLSID_MPEG1Splitter, MEDIASUBTYPE_MPEG1System, PackSyntax::Mpeg1},
-                      SplitterCase{CLSID_TestMpeg2Splitter, MEDIASUBTYPE_MPEG2_PROGRAM, PackSyntax::Mpeg2}));
+                      SplitterCase{CLSID_TestMpeg2Splitter, MEDIASUBTYPE_MPEG2_PROGRAM, PackSyntax::Mpeg2}),
+    [](const auto& info) { return info.param.syntax == PackSyntax::Mpeg1 ? "Mpeg1" : "Mpeg2"; });
 
 }  // namespace
 }  // namespace dshow_test

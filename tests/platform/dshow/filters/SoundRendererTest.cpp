@@ -90,7 +90,8 @@ TEST_P(SoundRendererTest, TakesNoVideo)
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectSoundAndWaveOut, SoundRendererTest,
-                         ::testing::Values(CLSID_DSoundRender, CLSID_AudioRender));
+                         ::testing::Values(CLSID_DSoundRender, CLSID_AudioRender),
+                         [](const auto& info) { return info.param == CLSID_DSoundRender ? "DirectSound" : "WaveOut"; });
 
 }  // namespace
 }  // namespace dshow_test

@@ -108,7 +108,8 @@ TEST_P(VideoRendererTest, WithoutAutoShowTheWindowStaysHidden)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndMixing, VideoRendererTest,
-                         ::testing::Values(CLSID_VideoRenderer, CLSID_VideoRendererDefault));
+                         ::testing::Values(CLSID_VideoRenderer, CLSID_VideoRendererDefault),
+                         [](const auto& info) { return info.param == CLSID_VideoRenderer ? "Plain" : "Mixing"; });
 
 }  // namespace
 }  // namespace dshow_test

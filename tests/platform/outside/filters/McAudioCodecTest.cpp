@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(StreamTypes, McAudioEncoderRateTest,
                          ::testing::Values(std::tuple{LONG{MC_STREAM_MPEG2}, DWORD{48000}, size_t{41}},
                                            std::tuple{LONG{MC_STREAM_DVD}, DWORD{48000}, size_t{41}},
                                            std::tuple{LONG{MC_STREAM_VCD}, DWORD{44100}, size_t{38}},
-                                           std::tuple{LONG{MC_STREAM_MPEG1}, DWORD{44100}, size_t{38}}));
+                                           std::tuple{LONG{MC_STREAM_MPEG1}, DWORD{44100}, size_t{38}}),
+                         [](const auto& info) { return StreamTypeName(std::get<0>(info.param)); });
 
 TEST_F(McAudioCodecTest, TheDecoderGivesEachFrameItsSamplesWhereverTheStreamIsCut)
 {

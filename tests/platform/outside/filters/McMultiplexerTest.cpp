@@ -137,7 +137,8 @@ TEST_P(McMultiplexerSyntaxTest, EverySampleLeavesAsOnePackOfTheStreamTypesSyntax
 INSTANTIATE_TEST_SUITE_P(StreamTypes, McMultiplexerSyntaxTest,
                          ::testing::Values(std::pair{LONG{MC_STREAM_MPEG1}, false}, std::pair{LONG{MC_STREAM_VCD}, false},
                                            std::pair{LONG{MC_STREAM_MPEG2}, true}, std::pair{LONG{MC_STREAM_SVCD}, true},
-                                           std::pair{LONG{MC_STREAM_DVD}, true}));
+                                           std::pair{LONG{MC_STREAM_DVD}, true}),
+                         [](const auto& info) { return StreamTypeName(info.param.first); });
 
 TEST_F(McMultiplexerTest, ParameterThirtySevenHoldsSoundBackUntilTheFirstPicture)
 {

@@ -138,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CodecCase{platform::outside::CLSID_Mpeg4CodecV1, platform::dshow::MakeFourcc('M', 'P', 'G', '4')},
                       CodecCase{platform::outside::CLSID_Mpeg4CodecV2, platform::dshow::MakeFourcc('M', 'P', '4', '2')},
                       CodecCase{platform::outside::CLSID_Mpeg4CodecV3,
-                                platform::dshow::MakeFourcc('M', 'P', '4', '3')}));
+                                platform::dshow::MakeFourcc('M', 'P', '4', '3')}),
+    [](const auto& info) {
+        std::string fourcc;
+        for (int shift = 0; shift < 32; shift += 8) fourcc += static_cast<char>(info.param.fourcc >> shift);
+        return fourcc;
+    });
 
 TEST_F(Mpeg4CodecsTest, KeepsTheStateItsDialogsEdit)
 {

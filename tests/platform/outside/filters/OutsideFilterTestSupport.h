@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "../../dshow/filters/StreamTestFilters.h"
 #include "amvideo.h"
@@ -139,5 +140,12 @@ protected:
 private:
     std::vector<Ref<IBaseFilter>> m_filters;
 };
+
+// A stream type as part of a test's name.
+inline std::string StreamTypeName(LONG type)
+{
+    static const char* const kNames[] = {"Mpeg1", "Vcd", "Mpeg2", "Svcd", "Dvd"};
+    return type >= 0 && type < 5 ? kNames[type] : "Type" + std::to_string(type);
+}
 
 }  // namespace outside_test

@@ -4,6 +4,7 @@
 
 #include <dshow.h>
 
+#include "CaseNames.h"
 #include "TestMachine.h"
 #include "platform/clock.h"
 #include "platform/com.h"
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     Filters, VendorRegistration,
     ::testing::Values(VendorCase{platform::outside::CLSID_DivXDecoder, platform::outside::kDivXDecoderModule},
                       VendorCase{platform::outside::CLSID_TimeDelay, platform::outside::kTimeDelayModule},
-                      VendorCase{platform::outside::CLSID_ColorConvert, platform::outside::kColorConvertModule}));
+                      VendorCase{platform::outside::CLSID_ColorConvert, platform::outside::kColorConvertModule}),
+    [](const auto& info) { return testing_support::CaseName(info.param.module); });
 
 // Sends one picture of 2 x 2 YUY2 pixels: white and black over two red ones.
 class FrameSource final : public Filter {

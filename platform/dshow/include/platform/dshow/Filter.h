@@ -63,11 +63,11 @@ public:
     ULONG Release() override { return Base::Release(); }
 
 protected:
-    IUnknown* FindInterface(REFIID iid) override
+    IUnknown* FurtherInterface(REFIID iid) override
     {
         IUnknown* found = nullptr;
         ((found = found ? found : Match<Extra>(static_cast<Extra*>(this), iid)), ...);
-        return found ? found : Base::FindInterface(iid);
+        return found ? found : Base::FurtherInterface(iid);
     }
 
 private:
@@ -133,7 +133,7 @@ public:
 
     // IKsPropertySet, answered when the pin has a category: the pin property
     // set's category. A driver's pin adds its own sets by overriding these,
-    // and answers without a category by returning itself from FindInterface.
+    // and answers without a category by returning itself from FurtherInterface.
     HRESULT Set(REFGUID set, DWORD id, LPVOID instanceData, DWORD instanceLength, LPVOID propertyData,
                 DWORD dataLength) override;
     HRESULT Get(REFGUID set, DWORD id, LPVOID instanceData, DWORD instanceLength, LPVOID propertyData,
@@ -165,7 +165,7 @@ public:
     HRESULT DeliverEndOfStream();
 
 protected:
-    virtual IUnknown* FindInterface(REFIID iid) { return nullptr; }
+    virtual IUnknown* FurtherInterface(REFIID iid) { return nullptr; }
 
 private:
     friend class Filter;
@@ -292,7 +292,7 @@ protected:
     // Sources: deliver what falls due up to `now` (stream time).
     virtual void Advance(REFERENCE_TIME now) {}
 
-    IUnknown* FindInterface(REFIID iid) override;
+    IUnknown* FurtherInterface(REFIID iid) override;
 
     // Guards the pin list and the connections of the filter's pins.
     mutable std::recursive_mutex m_lock;
