@@ -2,10 +2,12 @@
 // with its Windows and program folders, the registry folder, and the default
 // simulated hardware when the machine has none yet. Running it again changes
 // nothing that is already there, but says what is wrong in a hardware.ini
-// that was edited by hand.
+// that was edited by hand. The regional settings (system locale, telephony
+// country list) are written when missing.
 #include <cstdio>
 
 #include "platform/hardware/HardwareFile.h"
+#include "platform/locale.h"
 #include "platform/machine.h"
 
 namespace {
@@ -31,6 +33,10 @@ int main()
     if (!platform::hardware::InstallDefaultHardwareFile() &&
         !std::filesystem::exists(platform::HardwareFile())) {
         std::fprintf(stderr, "cannot write %s\n", platform::HardwareFile().c_str());
+        return 1;
+    }
+    if (!platform::InstallDefaultSystemLanguage() || !platform::InstallCountryList()) {
+        std::fprintf(stderr, "cannot write the regional settings to %s\n", platform::RegistryFolder().c_str());
         return 1;
     }
     if (!ReportHardwareProblems()) return 1;
