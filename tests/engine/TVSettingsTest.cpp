@@ -199,21 +199,23 @@ TEST_F(TVSettingsTest, MalformedAndOutOfRangeValuesKeepTheirDefaults)
 // Every key of the file with huge, negative and non-numeric values.
 TEST_F(TVSettingsTest, AHostileFileLoadsWithoutHarm)
 {
-    for (const char* hostile : {"99999999999999999999999", "-2147483649", "-1", "x,y,z", std::string(100000, '9').c_str()}) {
+    const std::string hostileValues[] = {"99999999999999999999999", "-2147483649", "-1", "x,y,z",
+                                         std::string(100000, '9')};
+    for (const std::string& hostile : hostileValues) {
         std::string text;
         for (const KeyValue& kv : kChanged) text += std::string("[") + kv.section + "]\r\n" + kv.key + "=" + hostile + "\r\n";
-        text += "[CustomRecord]\r\nSum=2147483647\r\nCustom1=" + std::string(hostile) + ",,,,,,,,\r\n";
+        text += "[CustomRecord]\r\nSum=2147483647\r\nCustom1=" + hostile + ",,,,,,,,\r\n";
         WriteSettingsFile(text);
         auto settings = Start();
-        EXPECT_EQ(1, settings->m_nRecordDisplayQuality) << hostile;
-        EXPECT_EQ(1, settings->m_graph.m_emDisplayQuality) << hostile;
-        EXPECT_EQ(600, settings->m_graph.TFTime) << hostile;
-        EXPECT_EQ(120, settings->m_nMaxLength) << hostile;
-        EXPECT_LE(settings->m_graph.m_arrUserPresets.size(), 6u) << hostile;
+        EXPECT_EQ(1, settings->m_nRecordDisplayQuality) << hostile.substr(0, 30);
+        EXPECT_EQ(1, settings->m_graph.m_emDisplayQuality) << hostile.substr(0, 30);
+        EXPECT_EQ(600, settings->m_graph.TFTime) << hostile.substr(0, 30);
+        EXPECT_EQ(120, settings->m_nMaxLength) << hostile.substr(0, 30);
+        EXPECT_LE(settings->m_graph.m_arrUserPresets.size(), 6u) << hostile.substr(0, 30);
         settings->ValidateSettings();
-        EXPECT_TRUE(settings->m_nTVInput >= 0 && settings->m_nTVInput <= 2) << hostile;
-        EXPECT_LE(settings->m_graph.m_nRecordFormat, 8) << hostile;
-        EXPECT_TRUE(settings->SaveSettings()) << hostile;
+        EXPECT_TRUE(settings->m_nTVInput >= 0 && settings->m_nTVInput <= 2) << hostile.substr(0, 30);
+        EXPECT_LE(settings->m_graph.m_nRecordFormat, 8) << hostile.substr(0, 30);
+        EXPECT_TRUE(settings->SaveSettings()) << hostile.substr(0, 30);
     }
 }
 
