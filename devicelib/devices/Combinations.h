@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "EncoderEntries.h"
+#include "platform/outside/EncoderEntries.h"
 
 struct CombinationTriple {
     DWORD stream;

@@ -1,7 +1,7 @@
 // The capability block's link table: which pairs of entries may be combined.
 #pragma once
 
-#include "EncoderEntries.h"
+#include "platform/outside/EncoderEntries.h"
 
 // False when the table is full (the record is not added).
 bool AppendLink(CapabilityBlock* capabilities, const LinkRecord& link);

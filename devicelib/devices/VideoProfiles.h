@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "EncoderEntries.h"
+#include "platform/outside/EncoderEntries.h"
 
 // The result of the last entry read (a ProfileResult). The profile block is
 // replaced by what was read unless the file was not there, did not open, or

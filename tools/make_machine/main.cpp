@@ -1,11 +1,13 @@
 // Makes the machine that ORVANE_MACHINE names (or the default one): drive C:
-// with its Windows and program folders, the registry folder, and the default
-// simulated hardware when the machine has none yet. Running it again changes
+// with its Windows and program folders, the registry folder, the default
+// simulated hardware when the machine has none yet, and the encoder box's
+// profiles file in the Windows folder. Running it again changes
 // nothing that is already there, but says what is wrong in a hardware.ini
 // that was edited by hand. The regional settings (system locale, telephony
 // country list) are written when missing.
 #include <cstdio>
 
+#include "ShippedProfiles.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/locale.h"
 #include "platform/machine.h"
@@ -40,6 +42,10 @@ int main()
         return 1;
     }
     if (!ReportHardwareProblems()) return 1;
+    if (!InstallVideoProfiles()) {
+        std::fprintf(stderr, "cannot write video_profiles.txt into the Windows folder\n");
+        return 1;
+    }
     std::printf("%s\n", root.c_str());
     return 0;
 }

@@ -4,6 +4,13 @@
 
 #include "windef.h"
 
+// A four-character code as a little-endian DWORD, first character lowest.
+#ifndef MAKEFOURCC
+#define MAKEFOURCC(ch0, ch1, ch2, ch3)                                                                  \
+    (static_cast<DWORD>(static_cast<BYTE>(ch0)) | (static_cast<DWORD>(static_cast<BYTE>(ch1)) << 8) | \
+     (static_cast<DWORD>(static_cast<BYTE>(ch2)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(ch3)) << 24))
+#endif
+
 #ifndef ORVANE_WAVEFORMATEX_DEFINED
 #define ORVANE_WAVEFORMATEX_DEFINED
 

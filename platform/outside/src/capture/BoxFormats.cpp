@@ -1,6 +1,7 @@
 #include "BoxFormats.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "dvdmedia.h"
 #include "mmreg.h"
@@ -33,7 +34,68 @@ DWORD BitRateOf(const dshow::MediaType& type)
     return 0;
 }
 
+// Room the driver's configuration block needs inside a pin format.
+constexpr size_t kConfigBlockSize = 1428;
+constexpr size_t kMpeg1SequenceHeaderSize = 12;
+
+// The MPEG-1 sequence header of a picture: size, square pixels, the frame
+// rate code, the bit rate in 400 bit/s units and a VCD-sized buffer.
+std::vector<BYTE> Mpeg1SequenceHeader(const StandardPicture& picture, int bitRate)
+{
+    const DWORD rateCode = picture.frameTime >= 400'000 ? 3 : 4;
+    const DWORD rateUnits = std::min<DWORD>((static_cast<DWORD>(bitRate) + 399) / 400, 0x3FFFF);
+    constexpr DWORD kSquarePixels = 1;
+    constexpr DWORD kBufferUnits = 20;
+    const DWORD size = (static_cast<DWORD>(picture.width) << 12) | static_cast<DWORD>(picture.height);
+    const DWORD rates = (rateUnits << 14) | (1u << 13) | (kBufferUnits << 3);
+    std::vector<BYTE> header = {0x00, 0x00, 0x01, 0xB3};
+    for (int shift : {16, 8, 0}) header.push_back(static_cast<BYTE>(size >> shift));
+    header.push_back(static_cast<BYTE>((kSquarePixels << 4) | rateCode));
+    for (int shift : {24, 16, 8, 0}) header.push_back(static_cast<BYTE>(rates >> shift));
+    return header;
+}
+
+dshow::MediaType WithFormat(const dshow::MediaType& type, const GUID& subtype, const std::vector<BYTE>& block)
+{
+    dshow::MediaType extended(type.Major(), subtype, type.FormatType(), block);
+    extended.fixedSizeSamples = false;
+    extended.temporalCompression = true;
+    return extended;
+}
+
 }  // namespace
+
+std::span<const DWORD> EncoderMpeg4Fourccs()
+{
+    static constexpr DWORD kFourccs[] = {kMpeg4Fourcc, dshow::MakeFourcc('M', 'P', '4', 'S'),
+                                         dshow::MakeFourcc('D', 'I', 'V', 'X')};
+    return kFourccs;
+}
+
+dshow::MediaType EncoderFormatFor(dshow::VideoCodec codec, DWORD fourcc, const StandardPicture& picture, int bitRate)
+{
+    dshow::MediaType plain = VideoTypeFor(codec, picture, bitRate);
+    std::vector<BYTE> block = plain.Format();
+    switch (codec) {
+    case dshow::VideoCodec::Mpeg1: {
+        std::vector<BYTE> header = Mpeg1SequenceHeader(picture, bitRate);
+        block.resize(offsetof(MPEG1VIDEOINFO, bSequenceHeader));
+        block.insert(block.end(), header.begin(), header.end());
+        reinterpret_cast<MPEG1VIDEOINFO*>(block.data())->cbSequenceHeader = kMpeg1SequenceHeaderSize;
+        block.resize(block.size() + kConfigBlockSize);
+        return WithFormat(plain, plain.Sub(), block);
+    }
+    case dshow::VideoCodec::Mpeg2:
+        block.resize(offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + kConfigBlockSize);
+        return WithFormat(plain, plain.Sub(), block);
+    case dshow::VideoCodec::Mpeg4: break;
+    }
+    block.resize(sizeof(VIDEOINFOHEADER) + kConfigBlockSize);
+    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(block.data());
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER) + kConfigBlockSize;
+    info->bmiHeader.biCompression = fourcc;
+    return WithFormat(plain, dshow::FourccSubtype(fourcc), block);
+}
 
 int DefaultBitRate(dshow::VideoCodec codec) { return codec == dshow::VideoCodec::Mpeg1 ? 1'150'000 : 6'000'000; }
 

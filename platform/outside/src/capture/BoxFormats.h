@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "platform/dshow/MediaCodecs.h"
 #include "platform/dshow/MediaType.h"
@@ -28,6 +29,13 @@ int DefaultBitRate(dshow::VideoCodec codec);
 inline constexpr DWORD kMpeg4Fourcc = dshow::MakeFourcc('D', 'X', '5', '0');
 
 dshow::MediaType VideoTypeFor(dshow::VideoCodec codec, const StandardPicture& picture, int bitRate);
+// A format the encoder's driver offers through the pins' stream
+// configuration: room for the driver's configuration block after the MPEG
+// sequence header (an MPEG-1 one carries a real one), or at the end of an
+// extended bitmap header for MPEG-4 with the given four-character code.
+dshow::MediaType EncoderFormatFor(dshow::VideoCodec codec, DWORD fourcc, const StandardPicture& picture, int bitRate);
+// The four-character codes of MPEG-4 the encoder stamps, the default first.
+std::span<const DWORD> EncoderMpeg4Fourccs();
 // The encoder settings a video type asks for; nullopt for a type the box
 // cannot encode (another codec, a picture outside 16x16 to 720x576, or a
 // frame rate outside 1 to 60 a second).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CardCrossbar.h"
 #include "amvideo.h"
 #include "ks.h"
 #include "windows.h"
@@ -561,72 +562,6 @@ private:
     LONG m_tvFormat = AnalogVideo_PAL_B;
 };
 
-// The card's crossbar: video inputs tuner, composite, S-Video (0-2) and audio
-// inputs tuner, line (3-4), routed to the video decoder (output 0) or the
-// audio decoder (output 1). Every Route is recorded as "Route <out> <in>".
-class KsCrossbarFilter final : public dshow::Implements<dshow::Filter, IAMCrossbar> {
-public:
-    explicit KsCrossbarFilter(const std::shared_ptr<Board>& board)
-        : Implements(CLSID_KsCrossbarFilter, board->FriendlyName() + " Crossbar")
-    {
-        AddOutput("Video Decoder Out");
-        AddOutput("Audio Decoder Out");
-    }
-
-    HRESULT get_PinCounts(LONG* outputs, LONG* inputs) override
-    {
-        if (!outputs || !inputs) return E_POINTER;
-        if (std::optional<HRESULT> refused = Faults().Check("get_PinCounts")) return *refused;
-        *outputs = static_cast<LONG>(std::size(m_routed));
-        *inputs = static_cast<LONG>(std::size(kInputs));
-        return S_OK;
-    }
-    HRESULT CanRoute(LONG output, LONG input) override
-    {
-        if (!Valid(output, input)) return E_INVALIDARG;
-        return IsAudio(input) == (output == 1) ? S_OK : S_FALSE;
-    }
-    HRESULT Route(LONG output, LONG input) override
-    {
-        Record("Route " + std::to_string(output) + " " + std::to_string(input));
-        if (std::optional<HRESULT> refused = Faults().Check("Route")) return *refused;
-        if (CanRoute(output, input) != S_OK) return E_INVALIDARG;
-        std::lock_guard lock(m_routeLock);
-        m_routed[output] = input;
-        return S_OK;
-    }
-    HRESULT get_IsRoutedTo(LONG output, LONG* input) override
-    {
-        if (!input) return E_POINTER;
-        if (output < 0 || output >= static_cast<LONG>(std::size(m_routed))) return E_INVALIDARG;
-        std::lock_guard lock(m_routeLock);
-        *input = m_routed[output];
-        return S_OK;
-    }
-    HRESULT get_CrossbarPinInfo(BOOL isInput, LONG index, LONG* relatedIndex, LONG* physicalType) override
-    {
-        if (!relatedIndex || !physicalType) return E_POINTER;
-        const LONG count = isInput ? static_cast<LONG>(std::size(kInputs)) : 2;
-        if (index < 0 || index >= count) return E_INVALIDARG;
-        *physicalType = isInput ? kInputs[index] : (index == 0 ? PhysConn_Video_VideoDecoder : PhysConn_Audio_AudioDecoder);
-        *relatedIndex = isInput ? (index == 0 ? 3 : index == 3 ? 0 : index == 1 ? 4 : 1) : 1 - index;
-        return S_OK;
-    }
-
-private:
-    static constexpr LONG kInputs[] = {PhysConn_Video_Tuner, PhysConn_Video_Composite, PhysConn_Video_SVideo,
-                                       PhysConn_Audio_Tuner, PhysConn_Audio_Line};
-    static bool IsAudio(LONG input) { return kInputs[input] >= PhysConn_Audio_Tuner; }
-    bool Valid(LONG output, LONG input) const
-    {
-        return output >= 0 && output < static_cast<LONG>(std::size(m_routed)) && input >= 0 &&
-               input < static_cast<LONG>(std::size(kInputs));
-    }
-
-    std::mutex m_routeLock;
-    LONG m_routed[2] = {0, 3};
-};
-
 bool IsKsCard(BoardKind kind) { return kind != BoardKind::Go7007; }
 
 KsCaptureFilter* AsKsCaptureFilter(IUnknown* filter) { return dynamic_cast<KsCaptureFilter*>(dshow::Filter::From(filter)); }
@@ -664,8 +599,7 @@ std::vector<dshow::Device> PluggedCards()
         const std::string path = "ks:" + board->FriendlyName() + "#" + std::to_string(instances[board->FriendlyName()]++);
         devices.push_back(DeviceFor<KsCaptureFilter>(CLSID_VideoInputDeviceCategory, board->FriendlyName(), path,
                                                      CLSID_KsCaptureFilter, board));
-        devices.push_back(DeviceFor<KsCrossbarFilter>(AM_KSCATEGORY_CROSSBAR, board->FriendlyName() + " Crossbar",
-                                                      path + "/crossbar", CLSID_KsCrossbarFilter, board));
+        devices.push_back(CrossbarDevice(board->FriendlyName() + " Crossbar", path + "/crossbar", CLSID_KsCrossbarFilter));
     }
     return devices;
 }

@@ -45,7 +45,6 @@ DEFINE_GUID(CLSID_KsCrossbarFilter, 0x3A7F9C13, 0x5B2E, 0x4D61, 0x8E, 0x0A, 0x71
 bool IsKsCard(hardware::BoardKind kind);
 
 class KsCaptureFilter;
-class KsCrossbarFilter;
 
 // The filter behind an interface of a board's capture filter, or null; tests
 // read what the driver stored through it.

@@ -1,0 +1,172 @@
+// The application model of the viewer: its one instance g_tvManager holds the
+// graph controller, the channel lists, the country and channel-table data,
+// the settings, the record folders and disks and the recording schedule. The
+// windows reach the engine through its methods and, for a fixed set of
+// members, directly. UI thread only.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+#include <atltypes.h>
+
+#include <map>
+
+#include "ChannelList.h"
+#include "ChannelTableDb.h"
+#include "DiskSpaceMonitor.h"
+#include "FreqPointTable.h"
+#include "IdTextMap.h"
+#include "IniFile.h"
+#include "RecList.h"
+#include "SkinSet.h"
+#include "TVGraph.h"
+
+class CDriveInfo;
+class CRecObj;
+
+// Codes the event pump posts in lParam of WM_GRAPH_NOTIFY.
+#define WM_GRAPH_NOTIFY 0x3983
+#define GRAPH_EVENTS_PENDING 0x1234
+#define GRAPH_DISK_FULL 0x1235
+#define GRAPH_VIDEO_SIZE_CHANGED 0x1236
+#define GRAPH_PAUSED 0x1237
+#define GRAPH_ERROR_ABORT 0x1238
+#define GRAPH_DEVICE_LOST 0x1239
+#define Error_Camera_Open_Again 0x123A
+
+struct CPropRange {
+    int min = 0;
+    int max = 100;
+    int def = 0;
+};
+
+struct IdName {
+    int id;
+    CString name;
+};
+
+// Mutes (1) or unmutes (0) the main output line of the system mixer; does
+// nothing without a mixer or without a mute control on that line.
+void SetSystemMute(BOOL bMute);
+
+class CTVManager {
+public:
+    CTVManager();
+    virtual ~CTVManager();
+    CTVManager(const CTVManager&) = delete;
+    CTVManager& operator=(const CTVManager&) = delete;
+
+    // Start-up, in the application's order, and shut-down.
+    void BuildNameTables();
+    void BuildStringIdMaps();
+    BOOL LoadSchedule();
+    BOOL InitTVManager();
+    void CloseDevice();
+    BOOL SaveSchedule();
+
+    // Forwarders to the graph controller.
+    int RunPreview(BOOL bRefresh);
+    BOOL StopGraph() { return m_tvGraph.StopGraph(); }
+    BOOL SetNotifyWindow(HWND hWnd) { return m_tvGraph.SetNotifyWindow(hWnd); }
+    HRESULT SetVideoPosition(const RECT& rc);
+    HRESULT ShowVideoWindow() { return m_tvGraph.m_saRootGraph.ShowVideoWindow(TRUE); }
+    HRESULT SetVideoOwner(HWND hWnd) { return m_tvGraph.m_saRootGraph.SetVideoOwner(hWnd); }
+    HRESULT SetVideoMessageDrain(HWND hWnd) { return m_tvGraph.m_saRootGraph.SetMessageDrain(hWnd); }
+    void GetVideoSize(CSize& size) const { size = m_tvGraph.m_szVideo; }
+    BOOL GetGraphUseOverlay() const { return m_tvGraph.GetUseOverlay(); }
+    void GetPresetName(CString& strName) const { strName = m_tvGraph.GetCurrentPresetName(); }
+
+    // Channels, tuning, inputs and channel scans.
+    int TuneFrequency(int nKind, LONG lKHz);
+    void GetTunerRange(int nKind, LONG& lLow, LONG& lHigh);
+    void SetCurTVChannel();
+    int SetVideoSource(int nSource);
+    int NextVideoSource();
+    void* StartChannelScan(BOOL bTV);
+    void* IsScanning() const { return m_hScan; }
+    void StopChannelScan();
+    void OnScanFinished(const CChannelList& previous);
+    BOOL FillChannelNames(CFreqNameMap& names);
+    BOOL RebuildChannelList(UINT nCountryCode, LPCTSTR lpszCity);
+    BOOL SaveChannels();
+    BOOL ApplyFrequencyTable();
+    BOOL SetFrequencyTable(float* pTableMHz, int nCount);
+
+    // Graph events, drained when the graph says they wait.
+    void PumpGraphEvents();
+
+    CTVGraph m_tvGraph;
+    CString m_strAppFolder;
+    BOOL m_bRunOnce = TRUE;
+    CArray<IdName, const IdName&> m_arrStandardNames;
+    BOOL m_bHasFM = FALSE;
+    CArray<IdName, const IdName&> m_arrInputNames;
+    CArray<IdName, const IdName&> m_arrFormatNames;
+    std::map<int, CPropRange> m_mapOverlayRanges;
+    std::map<int, CPropRange> m_mapProcAmpRanges;
+    std::map<int, UINT> m_mapPropNameIds;
+    std::map<int, UINT> m_mapProcAmpNameIds;
+    std::map<int, UINT> m_mapWeekdayNameIds;
+    CString m_strSnapPath;
+    BOOL m_bSnapBmp = FALSE;
+    int m_nJpgQuality = 100;
+    CRect m_rcVideoWnd{0, 0, 0, 0};
+    CPoint m_ptControl{0, 0};
+    CSize m_szVideoRatio{1, 1};
+    BOOL m_bFullScreen = FALSE;
+    BOOL m_bTopMost = FALSE;
+    int m_nProcAmp[5] = {50, 50, 0, 50, 0};
+    BOOL m_bUseOverlay = TRUE;
+    BOOL m_bHalfRate = FALSE;
+    BOOL m_bNoiseReduce = FALSE;
+    int m_nReduceValue = 5;
+    BOOL m_bHighQuality = TRUE;
+    int m_nOverlayColor[5] = {750, 10000, 0, 10000, 5};
+    int m_nRecordScheme = 1;
+    int m_nRecordDisplayQuality = 1;
+    CChannelList m_tvChannels;
+    CChannelList m_fmChannels;
+    CChannelTableDb m_channelTableDb;
+    CIdTextMap m_countryNames;
+    LONG m_nCountryCode = 0;
+    CString m_strCity;
+    int m_nTVInput = 0;
+    float* m_pFreqTable = nullptr;
+    int m_nFreqCount = 0;
+    void* m_hScan = nullptr;
+    CFreqPointTable m_freqPoints;
+    CString m_strDefaultSkin;
+    CSkinSet m_skinSet;
+    CStringList m_lstSkinNames;
+    CString m_strSkinName;
+    CIniFile* m_pIni = nullptr;
+    CDiskSpaceMonitor m_diskMonitor;
+    CDriveInfo* m_pCurDrive = nullptr;
+    int m_nMaxLength = 120;
+    CString m_strCurDisk;
+    CString m_strPrevDisk;
+    CStringArray m_saValidDisks;
+    int m_nReservedSpace = 300;
+    CString m_strRecordFolder;
+    CString m_strRecordFile;
+    BOOL m_bRecording = FALSE;
+    BOOL m_bNoDiskSpace = FALSE;
+    CString m_strVideoFolder = "Video";
+    CString m_strRecordPath;
+    CRecList m_recList;
+    CRecObj* m_pEditRec = nullptr;
+    BOOL m_bExcessLength = TRUE;
+    BOOL m_bNoSpace = TRUE;
+    BOOL m_bEnableShut = FALSE;
+    CTime m_tmShutTime;
+    BOOL m_bAutoStartCompanion = FALSE;
+    BOOL m_bStartTray = TRUE;
+    BOOL m_bOverlayDesktop = FALSE;
+
+private:
+    CString ProgramFile(LPCTSTR lpszName) const;
+    // Posts one event code to the video window; FALSE ends the drain.
+    BOOL PostGraphEvent(LONG lCode, LONG_PTR lParam1, LONG_PTR lParam2);
+};
+
+extern CTVManager g_tvManager;

@@ -1,0 +1,102 @@
+// The encoder box on a fresh default machine, opened by name as both
+// programs open it, with the profiles file the program ships: every encoder
+// configuration the TV program asks for is found and reaches the pins.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Go7007Device.h"
+#include "RootGraph.h"
+#include "ShippedProfiles.h"
+#include "TestClock.h"
+#include "TestMachine.h"
+#include "Tuner.h"
+#include "dvdmedia.h"
+#include "mtype.h"
+#include "platform/dshow.h"
+#include "platform/hardware/Hardware.h"
+#include "platform/hardware/HardwareFile.h"
+
+namespace {
+
+constexpr DWORD kNtsc = 0x807;
+constexpr DWORD kPal = 0x7F0;
+
+class TavrinBoxTest : public testing_support::MachineTest {
+protected:
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        ASSERT_TRUE(platform::hardware::InstallDefaultHardwareFile());
+        platform::hardware::RefreshHardware();
+        ASSERT_TRUE(InstallVideoProfiles());
+        ASSERT_TRUE(m_graph.Init());
+    }
+    void TearDown() override
+    {
+        m_graph.Uninit();
+        MachineTest::TearDown();
+    }
+
+    CGo7007Device* OpenBox()
+    {
+        return dynamic_cast<CGo7007Device*>(
+            m_graph.AddByName(&CLSID_VideoInputDeviceCategory, "Tavrin A/V Capture", "Capture", 0, 0));
+    }
+
+    testing_support::VirtualClock m_clock;
+    CRootGraph m_graph;
+};
+
+TEST_F(TavrinBoxTest, OpensByNameWithTheShippedProfilesTunesAStationAndReportsLock)
+{
+    CGo7007Device* box = OpenBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(box->m_bValid);
+    EXPECT_EQ(18, box->GetBusKind());
+    EXPECT_EQ(72, box->GetTunerType());
+    ASSERT_NE(nullptr, box->m_pTuner);
+    EXPECT_EQ(8u, box->m_profiles.streamCount);
+    EXPECT_EQ(1, box->TuneTVFrequency(471250.0f));
+    LONG locked = 0;
+    EXPECT_EQ(S_OK, box->IsSignalLocked(&locked));
+    EXPECT_EQ(1, locked);
+    long standard = 0;
+    EXPECT_EQ(1, box->DetectVideoStandard(&standard));
+    EXPECT_EQ(AnalogVideo_PAL_D, standard);
+}
+
+TEST_F(TavrinBoxTest, EveryConfigurationTheTvProgramAsksForIsSelected)
+{
+    CGo7007Device* box = OpenBox();
+    ASSERT_NE(nullptr, box);
+    const int rates[] = {6000000, 4000000, 2000000, 1500000, 1120000, 1000000, 750000, 500000};
+    struct Family {
+        DWORD mask;
+        LONG decoderFormat;
+        int frameRate;
+        int sizes[3][2];
+    };
+    const Family families[] = {{kPal, AnalogVideo_PAL_B, 25025, {{720, 576}, {352, 576}, {352, 288}}},
+                               {kNtsc, AnalogVideo_NTSC_M, 30000, {{720, 480}, {352, 480}, {352, 240}}}};
+    for (const Family& family : families) {
+        ASSERT_EQ(S_OK, box->PutTVFormat(family.decoderFormat));
+        for (const auto& size : family.sizes) {
+            DWORD minimum = 0;
+            DWORD maximum = 0;
+            ASSERT_EQ(1, box->GetBitrateRange(family.mask, size[0], size[1], &minimum, &maximum));
+            for (int stream = 0; stream <= 7; ++stream) {
+                for (int rate : rates) {
+                    EXPECT_GE(static_cast<DWORD>(rate), minimum);
+                    EXPECT_LE(static_cast<DWORD>(rate), maximum);
+                    EXPECT_EQ(1, box->SelectEncoderConfig(family.mask, stream, family.frameRate, size[0], size[1],
+                                                          rate, 0, 0, 0, 4))
+                        << std::hex << family.mask << std::dec << " stream " << stream << " " << size[0] << "x"
+                        << size[1] << " " << rate;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
