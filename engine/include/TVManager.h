@@ -89,11 +89,99 @@ public:
     BOOL FillChannelNames(CFreqNameMap& names);
     BOOL RebuildChannelList(UINT nCountryCode, LPCTSTR lpszCity);
     BOOL SaveChannels();
+    // Country names and the scan frequencies.
+    BOOL LoadCountryList();
     BOOL ApplyFrequencyTable();
     BOOL SetFrequencyTable(float* pTableMHz, int nCount);
 
     // Graph events, drained when the graph says they wait.
     void PumpGraphEvents();
+
+    // Settings: TVParam.ini, the registry values and the first run.
+    void SetDefaultSettings();
+    BOOL LoadSettings();
+    BOOL SaveSettings();
+    BOOL OpenIni(LPCTSTR lpszPath);
+    BOOL WriteIni(LPCTSTR lpszPath);
+    void ExchangeSettings(int nDirection);
+    void AfterLoadSettings();
+    BOOL ValidateSettings();
+    BOOL SetAutoStart(BOOL bAutoStart);
+    BOOL GetAutoStart(BOOL& bAutoStart);
+    BOOL LoadSnapPath();
+    BOOL LoadRecordPath();
+    void SaveSnapPath();
+    void SaveRecordPath();
+
+    // Plain settings; the setters with a range ignore values outside it.
+    CString GetSkinName() const { return m_strSkinName; }
+    void SetSkinName(LPCTSTR lpszName) { m_strSkinName = lpszName; }
+    BOOL GetEnableShut() const { return m_bEnableShut; }
+    void SetEnableShut(BOOL bEnable) { m_bEnableShut = bEnable; }
+    CTime GetShutTime() const { return m_tmShutTime; }
+    void SetShutTime(const CTime& time) { m_tmShutTime = time; }
+    int GetMaxLength() const { return m_nMaxLength; }
+    void SetMaxLength(int nMinutes);  // 1..300
+    BOOL GetStartTray() const { return m_bStartTray; }
+    void SetStartTray(BOOL bStart);
+    BOOL GetAutoStartCompanion() const { return m_bAutoStartCompanion; }
+    void SetAutoStartCompanion(BOOL bAutoStart);
+    int GetRecordFormat() const { return m_tvGraph.m_nRecordFormat; }
+    BOOL SetRecordFormat(int nFormat);  // refuses formats above 8
+    int GetRecordDisplayQuality() const { return m_nRecordDisplayQuality; }
+    void SetRecordDisplayQuality(int nQuality);  // 0..2
+
+    // Picture, sound and display. Each picture setter returns the old value
+    // and applies a value inside the range of its property only.
+    int GetBrightness() const { return m_nProcAmp[0]; }
+    int SetBrightness(int nValue) { return SetCheckedProcAmp(0, nValue); }
+    int GetContrast() const { return m_nProcAmp[1]; }
+    int SetContrast(int nValue) { return SetCheckedProcAmp(1, nValue); }
+    int GetHue() const { return m_nProcAmp[2]; }
+    int SetHue(int nValue) { return SetCheckedProcAmp(2, nValue); }
+    int GetSaturation() const { return m_nProcAmp[3]; }
+    int SetSaturation(int nValue) { return SetCheckedProcAmp(3, nValue); }
+    int GetSharpness() const { return m_nProcAmp[4]; }
+    int SetSharpness(int nValue) { return SetCheckedProcAmp(4, nValue); }
+    void SetProcAmp(int nIndex, int nValue);
+    int GetProcAmpValue(int nIndex);
+    void ResetProcAmp();
+    // The colour setters return 0 for a value outside the range, else what
+    // the renderer reports.
+    int GetOverlayBrightness() const { return m_nOverlayColor[0]; }
+    BOOL SetOverlayBrightness(int nValue) { return SetCheckedOverlayColor(0, nValue); }
+    int GetOverlayContrast() const { return m_nOverlayColor[1]; }
+    BOOL SetOverlayContrast(int nValue) { return SetCheckedOverlayColor(1, nValue); }
+    int GetOverlayHue() const { return m_nOverlayColor[2]; }
+    BOOL SetOverlayHue(int nValue) { return SetCheckedOverlayColor(2, nValue); }
+    int GetOverlaySaturation() const { return m_nOverlayColor[3]; }
+    BOOL SetOverlaySaturation(int nValue) { return SetCheckedOverlayColor(3, nValue); }
+    int GetOverlaySharpness() const { return m_nOverlayColor[4]; }
+    BOOL SetOverlaySharpness(int nValue) { return SetCheckedOverlayColor(4, nValue); }
+    void ResetOverlayColors();
+    void ReadOverlayRanges();
+    BOOL ReadOverlayValues();
+    void ApplyVideoSettings();
+    BOOL GetHalfRate() const { return m_bHalfRate; }
+    BOOL SetHalfRate(BOOL bOn);
+    BOOL GetNoiseReduce() const { return m_bNoiseReduce; }
+    BOOL SetNoiseReduce(BOOL bOn);
+    int GetReduceValue() const { return m_nReduceValue; }
+    int SetReduceValue(int nValue);
+    BOOL GetHighQuality() const { return m_bHighQuality; }
+    void SetHighQuality(BOOL bOn);
+    BOOL GetUseOverlay() const { return m_bUseOverlay; }
+    BOOL SetUseOverlay(BOOL bUse);
+    BOOL SetOverlayDesktop(BOOL bOn);
+    BOOL CanOverlayDesktop();
+    BOOL HideWallpaper();
+    BOOL RestoreWallpaper() { return m_tvGraph.RestoreWallpaper(); }
+    BOOL SetVideoOutput(int nOutput) { return m_tvGraph.SetVideoOutput(nOutput); }
+    int GetVideoOutput();
+    BOOL GetVolume(int& nVolume) { return m_tvGraph.GetVolume(nVolume); }
+    BOOL SetVolume(int nVolume) { return m_tvGraph.SetVolume(nVolume); }
+    BOOL GetMute();
+    BOOL SetMute(BOOL bMute) { return m_tvGraph.SetMute(bMute); }
 
     CTVGraph m_tvGraph;
     CString m_strAppFolder;
@@ -165,6 +253,8 @@ public:
 
 private:
     CString ProgramFile(LPCTSTR lpszName) const;
+    int SetCheckedProcAmp(int nIndex, int nValue);
+    BOOL SetCheckedOverlayColor(int nIndex, int nValue);
     // Posts one event code to the video window; FALSE ends the drain.
     BOOL PostGraphEvent(LONG lCode, LONG_PTR lParam1, LONG_PTR lParam2);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CaptureDevice.h"
+#include "CountryList.h"
 #include "EngineWindows.h"
 #include "FileUtils.h"
 #include "Trace.h"
@@ -82,18 +83,20 @@ BOOL CTVManager::SaveSchedule() { return m_recList.Save(ProgramFile("Rec")); }
 
 BOOL CTVManager::InitTVManager()
 {
+    LoadCountryList();
+    if (m_nCountryCode == 0) m_nCountryCode = static_cast<LONG>(GetDefaultCountry());
     m_tvGraph.SetRecordDisplayQuality(m_nRecordDisplayQuality);
     m_tvGraph.StoreUseOverlay(m_bUseOverlay);
     m_tvChannels.SetKind(0);
     m_tvChannels.LoadText(ProgramFile("TVChannel.tvc"));
     m_channelTableDb.Load(ProgramFile("ChannelAddress.ini"));
     m_bHasFM = FALSE;
+    ReadOverlayRanges();
     m_freqPoints.Load(ProgramFile("ChannelPoint.ini"));
     ApplyFrequencyTable();
     if (!m_tvGraph.FindDeviceFilters()) return FALSE;
     if (!m_tvGraph.OpenDevice()) return FALSE;
-    for (int i = 0; i < 5; i++) m_tvGraph.SetProcAmp(i, m_nProcAmp[i]);
-    for (int i = 0; i < 5; i++) m_tvGraph.SetOverlayColor(i, m_nOverlayColor[i]);
+    ApplyVideoSettings();
     EngineWindows().SetStartCompanion(m_bStartTray);
     return TRUE;
 }
@@ -207,16 +210,6 @@ BOOL CTVManager::SaveChannels()
 {
     if (!m_tvChannels.m_bModified) return FALSE;
     return m_tvChannels.SaveText(ProgramFile("TVChannel.tvc"));
-}
-
-BOOL CTVManager::ApplyFrequencyTable()
-{
-    if (m_nTVInput == kSweepInput) return FALSE;
-    float* pValues = nullptr;
-    int nCount = 0;
-    CString strCountry = m_countryNames.GetText(static_cast<UINT>(m_nCountryCode));
-    if (!m_freqPoints.Find(m_nCountryCode, strCountry, m_nTVInput, pValues, nCount)) return FALSE;
-    return SetFrequencyTable(pValues, nCount);
 }
 
 BOOL CTVManager::SetFrequencyTable(float* pTableMHz, int nCount)

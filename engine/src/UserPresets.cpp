@@ -1,6 +1,5 @@
 #include "UserPresets.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "IniFile.h"
@@ -8,7 +7,7 @@
 
 namespace {
 
-constexpr int kFieldCount = 9;
+constexpr int kSeparatedFields = 8;  // the name takes the rest
 constexpr LPCTSTR kInd = "Ind";
 constexpr LPCTSTR kSum = "Sum";
 
@@ -21,19 +20,19 @@ CString PresetKey(int nNumber)
 
 }  // namespace
 
-CString FormatUserPreset(const UserPresetFields& fields)
+CString FormatUserPreset(const CRecordPreset& preset)
 {
     CString strValue;
-    strValue.Format("%d,%d,%d,%d,%d,%ld,%d,%d,%s", fields.nFormatInd, fields.nReserved, fields.nSizeInd,
-                    fields.nBitrateInd, fields.bMpeg4VBR ? 1 : 0, fields.lMpeg4PeakBitrate,
-                    static_cast<int>(fields.byMpeg4Q), fields.bAdpcm, static_cast<LPCTSTR>(fields.strName));
+    strValue.Format("%d,%d,%d,%d,%d,%ld,%d,%d,%s", preset.m_nFormatInd, preset.m_nReserved, preset.m_nSizeInd,
+                    preset.m_nBitrateInd, preset.m_bMpeg4VBR ? 1 : 0, static_cast<long>(preset.m_nMpeg4PeakBitrate),
+                    static_cast<int>(preset.m_byMpeg4Q), preset.m_bAdpcm, static_cast<LPCTSTR>(preset.m_strName));
     return strValue;
 }
 
-BOOL ParseUserPreset(LPCTSTR lpszValue, UserPresetFields& fields)
+BOOL ParseUserPreset(LPCTSTR lpszValue, CRecordPreset& preset)
 {
-    CString strValue(lpszValue);
-    CString strField[kFieldCount - 1];
+    const CString strValue(lpszValue);
+    CString strField[kSeparatedFields];
     int nStart = 0;
     for (CString& field : strField) {
         const int nComma = strValue.Find(',', nStart);
@@ -41,24 +40,18 @@ BOOL ParseUserPreset(LPCTSTR lpszValue, UserPresetFields& fields)
         field = strValue.Mid(nStart, nComma - nStart);
         nStart = nComma + 1;
     }
-    fields = UserPresetFields{};
-    fields.nFormatInd = std::atoi(strField[0]);
-    fields.nReserved = std::atoi(strField[1]);
-    fields.nSizeInd = std::atoi(strField[2]);
-    fields.nBitrateInd = std::atoi(strField[3]);
-    fields.bMpeg4VBR = std::atoi(strField[4]) > 0 ? 1 : 0;
-    fields.lMpeg4PeakBitrate = std::atol(strField[5]);
-    fields.byMpeg4Q = static_cast<BYTE>(std::atoi(strField[6]));
-    fields.bAdpcm = std::atoi(strField[7]);
-    fields.strName = strValue.Mid(nStart);
+    preset = CRecordPreset(std::atoi(strField[0]), std::atoi(strField[1]), std::atoi(strField[2]),
+                           std::atoi(strField[3]), strValue.Mid(nStart), FALSE, std::atoi(strField[4]) > 0 ? 1 : 0,
+                           std::atoi(strField[5]), static_cast<BYTE>(std::atoi(strField[6])), std::atoi(strField[7]));
     return TRUE;
 }
 
-void WriteUserPresets(CIniSection& section, int nPresetInd, const std::vector<UserPresetFields>& presets)
+void WriteUserPresets(CIniSection& section, int nPresetInd, const std::vector<CRecordPreset>& presets)
 {
     section.SetInt(kInd, nPresetInd);
     int nNumber = 0;
-    for (const UserPresetFields& preset : presets) {
+    for (const CRecordPreset& preset : presets) {
+        if (preset.m_bBuiltIn) continue;
         const CString strValue = FormatUserPreset(preset);
         TraceMessage("%s\n", static_cast<LPCTSTR>(strValue));
         section.SetString(PresetKey(++nNumber), strValue);
@@ -66,20 +59,17 @@ void WriteUserPresets(CIniSection& section, int nPresetInd, const std::vector<Us
     section.SetInt(kSum, nNumber);
 }
 
-void ReadUserPresets(const CIniSection& section, int& nPresetInd, int nPresetsHeld,
-                     std::vector<UserPresetFields>& presets)
+void ReadUserPresets(const CIniSection& section, int& nPresetInd, std::vector<CRecordPreset>& presets)
 {
     section.GetInt(kInd, nPresetInd);
     int nSum = 0;
     section.GetInt(kSum, nSum);
-    // Every preset has a key of its own, so a larger Sum names keys that
+    // Each preset has a key of its own, so a larger Sum names keys that
     // cannot be there.
     if (nSum > section.GetKeyCount()) nSum = section.GetKeyCount();
-    for (int i = 1; i <= nSum && nPresetsHeld < kMaxPresets; ++i) {
+    for (int i = 1; i <= nSum && static_cast<int>(presets.size()) < kMaxPresets; ++i) {
         CString strValue;
-        UserPresetFields fields;
-        if (!section.GetString(PresetKey(i), strValue) || !ParseUserPreset(strValue, fields)) continue;
-        presets.push_back(fields);
-        ++nPresetsHeld;
+        CRecordPreset preset(0, 0, 0, 0, "", FALSE, 0, 4000000, 4, 1);
+        if (section.GetString(PresetKey(i), strValue) && ParseUserPreset(strValue, preset)) presets.push_back(preset);
     }
 }

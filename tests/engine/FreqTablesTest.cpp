@@ -182,11 +182,6 @@ TEST(FreqTableChoiceTest, LaterStandardRowsDecide)
     EXPECT_EQ(0x1u, GetCountryVideoStandard(12345));
 }
 
-void WriteHostText(const char* windowsPath, const std::string& text)
-{
-    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
-}
-
 // The device's side: what it was last given.
 struct FakeDevice {
     std::vector<float> values;
@@ -194,7 +189,7 @@ struct FakeDevice {
     int calls = 0;
     BOOL accept = TRUE;
 
-    CScanFrequencies::DeviceSetter Setter()
+    FreqTableSetter Setter()
     {
         return [this](float* p, int n) {
             ++calls;
@@ -206,83 +201,59 @@ struct FakeDevice {
     }
 };
 
-class ScanFrequenciesTest : public testing_support::MachineTest {
+float* NoMemory(int) { return nullptr; }
+
+class HandOverTest : public testing::Test {
 protected:
+    ~HandOverTest() override { delete[] m_pTable; }
+
     FakeDevice m_device;
-    CFreqPointTable m_points;
+    float* m_pTable = nullptr;
 };
 
-TEST_F(ScanFrequenciesTest, APointSectionWinsAndReachesTheDeviceSorted)
+TEST_F(HandOverTest, APlanReachesTheDeviceInMegahertzWithEmptyChannelsAsZero)
+{
+    ASSERT_TRUE(HandOverBuiltInFreqTable(7, m_pTable, m_device.Setter()));
+    ASSERT_EQ(62u, m_device.values.size());
+    EXPECT_EQ(m_pTable, m_device.pointer);
+    EXPECT_FLOAT_EQ(0.0f, m_device.values[0]);
+    EXPECT_FLOAT_EQ(48.25f, m_device.values[1]);
+    EXPECT_FLOAT_EQ(0.0f, m_device.values[12]);
+    EXPECT_FLOAT_EQ(799.25f, m_device.values[61]);
+}
+
+TEST_F(HandOverTest, TheOldArrayStaysWhenMemoryIsShortOrTheDeviceRefuses)
+{
+    ASSERT_TRUE(HandOverBuiltInFreqTable(2, m_pTable, m_device.Setter()));
+    const float* given = m_pTable;
+    EXPECT_FALSE(HandOverBuiltInFreqTable(7, m_pTable, m_device.Setter(), NoMemory));
+    EXPECT_EQ(given, m_pTable);
+    EXPECT_EQ(1, m_device.calls);
+    EXPECT_FLOAT_EQ(73.25f, m_pTable[0]);  // still readable: the array the device walks was not freed
+
+    m_device.accept = FALSE;
+    EXPECT_FALSE(HandOverBuiltInFreqTable(7, m_pTable, m_device.Setter()));
+    EXPECT_EQ(given, m_pTable);
+    EXPECT_EQ(given, m_device.pointer);
+    EXPECT_FALSE(HandOverBuiltInFreqTable(39, m_pTable, m_device.Setter()));
+}
+
+void WriteHostText(const char* windowsPath, const std::string& text)
+{
+    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
+}
+
+class PointSectionTest : public testing_support::MachineTest {};
+
+TEST_F(PointSectionTest, ASectionForTheCountryOrItsNameAndTheInputWins)
 {
     WriteHostText("C:\\ChannelPoint.ini", "[49,0,3,Germany]\r\n503.25\r\nP2=48.25\r\n175.25\r\n");
-    ASSERT_TRUE(m_points.Load("C:\\ChannelPoint.ini"));
-    EXPECT_EQ(FreqSource::PointSection, ChooseFreqTable(49, "Germany", 0, &m_points).source);
-    EXPECT_EQ(FreqSource::PointSection, ChooseFreqTable(999, "germany", 0, &m_points).source);
-    EXPECT_EQ(FreqSource::StandardTable, ChooseFreqTable(49, "Germany", 1, &m_points).source);
-
-    CScanFrequencies scan(m_device.Setter());
-    EXPECT_TRUE(scan.ApplyFrequencyTable(49, "Germany", 0, m_points));
-    EXPECT_THAT(m_device.values, ElementsAre(FloatEq(48.25f), FloatEq(175.25f), FloatEq(503.25f)));
-    EXPECT_EQ(3, scan.GetFreqCount());
-}
-
-TEST_F(ScanFrequenciesTest, ABuiltInPlanReachesTheDeviceInMegahertzWithZerosFirst)
-{
-    CScanFrequencies scan(m_device.Setter());
-    ASSERT_TRUE(scan.ApplyFrequencyTable(1, "", 1, m_points));  // plan 3: 68 carriers, none empty
-    ASSERT_EQ(68u, m_device.values.size());
-    EXPECT_FLOAT_EQ(55.25f, m_device.values.front());
-    EXPECT_FLOAT_EQ(801.25f, m_device.values.back());
-    EXPECT_EQ(68, scan.GetFreqCount());
-
-    ASSERT_TRUE(scan.ApplyFrequencyTable(49, "", 1, m_points));  // plan 7: channel 1 and 13-20 empty
-    ASSERT_EQ(62u, m_device.values.size());
-    EXPECT_THAT(std::vector<float>(m_device.values.begin(), m_device.values.begin() + 9),
-                testing::Each(FloatEq(0.0f)));
-    EXPECT_FLOAT_EQ(48.25f, m_device.values[9]);
-    EXPECT_TRUE(std::is_sorted(m_device.values.begin(), m_device.values.end()));
-}
-
-TEST_F(ScanFrequenciesTest, BandSweepLeavesTheDevicesListAlone)
-{
-    CScanFrequencies scan(m_device.Setter());
-    ASSERT_TRUE(scan.ApplyFrequencyTable(1, "", 0, m_points));
-    const float* given = m_device.pointer;
-    EXPECT_FALSE(scan.ApplyFrequencyTable(1, "", 2, m_points));
-    EXPECT_EQ(1, m_device.calls);
-    EXPECT_EQ(given, scan.GetFreqTable());
-    EXPECT_EQ(125, scan.GetFreqCount());
-}
-
-// Fails every allocation after the first, as when memory runs short.
-class ShortOfMemory : public CScanFrequencies {
-public:
-    using CScanFrequencies::CScanFrequencies;
-    int allocations = 0;
-
-protected:
-    float* AllocateTable(int nCount) override
-    {
-        return ++allocations > 1 ? nullptr : CScanFrequencies::AllocateTable(nCount);
-    }
-};
-
-TEST_F(ScanFrequenciesTest, TheOldListStaysWhenMemoryOrTheDeviceFails)
-{
-    ShortOfMemory scan(m_device.Setter());
-    ASSERT_TRUE(scan.ApplyFrequencyTable(1, "", 0, m_points));
-    const float* given = scan.GetFreqTable();
-    EXPECT_FALSE(scan.ApplyFrequencyTable(49, "", 1, m_points));
-    EXPECT_EQ(given, scan.GetFreqTable());
-    EXPECT_EQ(given, m_device.pointer);
-    EXPECT_FLOAT_EQ(799.25f, given[124]);  // still readable: the array the device walks was not freed
-    EXPECT_EQ(125, scan.GetFreqCount());
-
-    CScanFrequencies refused(m_device.Setter());
-    m_device.accept = FALSE;
-    EXPECT_FALSE(refused.ApplyFrequencyTable(1, "", 0, m_points));
-    EXPECT_EQ(nullptr, refused.GetFreqTable());
-    EXPECT_EQ(0, refused.GetFreqCount());
+    CFreqPointTable points;
+    ASSERT_TRUE(points.Load("C:\\ChannelPoint.ini"));
+    EXPECT_EQ(FreqSource::PointSection, ChooseFreqTable(49, "Germany", 0, &points).source);
+    EXPECT_EQ(FreqSource::PointSection, ChooseFreqTable(999, "germany", 0, &points).source);
+    EXPECT_EQ(FreqSource::StandardTable, ChooseFreqTable(49, "Germany", 1, &points).source);
+    EXPECT_EQ(FreqSource::None, ChooseFreqTable(49, "Germany", 2, &points).source);
 }
 
 class CountryListTest : public testing_support::MachineTest {};

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "RegistryKey.h"
-#include "SettingsRegistry.h"
-#include "TVSettings.h"
+#include "TVManager.h"
 #include "TestMachine.h"
 #include "UserPresets.h"
 #include "platform/locale.h"
@@ -126,9 +125,9 @@ protected:
     void SetUp() override { platform::SetSystemLanguage(0x0407); }
 
     // A start as the program makes it: construction, then the file.
-    std::unique_ptr<CTVSettings> Start()
+    static std::unique_ptr<CTVManager> Start()
     {
-        auto settings = std::make_unique<CTVSettings>(platform::kProgramFolder);
+        auto settings = std::make_unique<CTVManager>();
         settings->LoadSettings();
         return settings;
     }
@@ -177,13 +176,13 @@ TEST_F(TVSettingsTest, MalformedAndOutOfRangeValuesKeepTheirDefaults)
                       "[Window]\r\nVideoRatio=169\r\nControlLeftTop=5\r\nVideoWnd=1,2,3\r\n");
     const CTime before = CTime::GetCurrentTime();
     auto settings = Start();
-    EXPECT_EQ(720, settings->m_graph.m_szRecord.cx);
-    EXPECT_EQ(576, settings->m_graph.m_szRecord.cy);
+    EXPECT_EQ(720, settings->m_tvGraph.m_szRecord.cx);
+    EXPECT_EQ(576, settings->m_tvGraph.m_szRecord.cy);
     EXPECT_EQ(1, settings->m_nRecordDisplayQuality);
     EXPECT_GE(settings->m_tmShutTime.GetTime(), before.GetTime() - 1);
-    EXPECT_EQ(1, settings->m_graph.m_emDisplayQuality);
-    EXPECT_EQ(600, settings->m_graph.TFTime);
-    EXPECT_EQ(720, settings->m_graph.m_szVideo.cx);
+    EXPECT_EQ(1, settings->m_tvGraph.m_emDisplayQuality);
+    EXPECT_EQ(600, settings->m_tvGraph.TFTime);
+    EXPECT_EQ(720, settings->m_tvGraph.m_szVideo.cx);
     EXPECT_EQ(0, settings->m_nProcAmp[0]);
     EXPECT_EQ(120, settings->m_nMaxLength);
     EXPECT_EQ(1, settings->m_szVideoRatio.cx);
@@ -192,7 +191,7 @@ TEST_F(TVSettingsTest, MalformedAndOutOfRangeValuesKeepTheirDefaults)
 
     WriteSettingsFile("[Video]\r\nTFTime=3601\r\n[Storage]\r\nMaxLength=0\r\n");
     settings = Start();
-    EXPECT_EQ(600, settings->m_graph.TFTime);
+    EXPECT_EQ(600, settings->m_tvGraph.TFTime);
     EXPECT_EQ(120, settings->m_nMaxLength);
 }
 
@@ -208,13 +207,13 @@ TEST_F(TVSettingsTest, AHostileFileLoadsWithoutHarm)
         WriteSettingsFile(text);
         auto settings = Start();
         EXPECT_EQ(1, settings->m_nRecordDisplayQuality) << hostile.substr(0, 30);
-        EXPECT_EQ(1, settings->m_graph.m_emDisplayQuality) << hostile.substr(0, 30);
-        EXPECT_EQ(600, settings->m_graph.TFTime) << hostile.substr(0, 30);
+        EXPECT_EQ(1, settings->m_tvGraph.m_emDisplayQuality) << hostile.substr(0, 30);
+        EXPECT_EQ(600, settings->m_tvGraph.TFTime) << hostile.substr(0, 30);
         EXPECT_EQ(120, settings->m_nMaxLength) << hostile.substr(0, 30);
-        EXPECT_LE(settings->m_graph.m_arrUserPresets.size(), 6u) << hostile.substr(0, 30);
+        EXPECT_LE(settings->m_tvGraph.m_arrPresets.size(), 10u) << hostile.substr(0, 30);
         settings->ValidateSettings();
         EXPECT_TRUE(settings->m_nTVInput >= 0 && settings->m_nTVInput <= 2) << hostile.substr(0, 30);
-        EXPECT_LE(settings->m_graph.m_nRecordFormat, 8) << hostile.substr(0, 30);
+        EXPECT_LE(settings->m_tvGraph.m_nRecordFormat, 8) << hostile.substr(0, 30);
         EXPECT_TRUE(settings->SaveSettings()) << hostile.substr(0, 30);
     }
 }
@@ -263,8 +262,10 @@ TEST_F(TVSettingsTest, FoldersComeFromTheRegistryOrTheirDefaultsAndAreCreated)
     EXPECT_EQ("Classic", std::string(settings->m_strSkinName));
     EXPECT_EQ("Classic", std::string(settings->m_lstSkinNames.GetHead()));
 
-    ASSERT_TRUE(SaveRecordPath("D:\\Rec"));
-    ASSERT_TRUE(SaveSnapPath("C:\\Snaps"));
+    settings->m_strRecordPath = "D:\\Rec";
+    settings->SaveRecordPath();
+    settings->m_strSnapPath = "C:\\Snaps";
+    settings->SaveSnapPath();
     settings = Start();
     EXPECT_EQ("D:\\Rec", std::string(settings->m_strRecordPath));
     EXPECT_EQ("C:\\Snaps", std::string(settings->m_strSnapPath));
@@ -276,29 +277,40 @@ TEST_F(TVSettingsTest, ValidationCorrectsTheInputAndTheRecordFormat)
     auto settings = Start();
     EXPECT_TRUE(settings->ValidateSettings());
     EXPECT_EQ(0, settings->m_nTVInput);
-    EXPECT_EQ(4, settings->m_graph.m_nRecordFormat);
+    EXPECT_EQ(4, settings->m_tvGraph.m_nRecordFormat);
 
     WriteSettingsFile("[Channel]\r\nTVInput=2\r\n[Record]\r\nRecordFormat=-1\r\n");
     settings = Start();
     settings->ValidateSettings();
     EXPECT_EQ(2, settings->m_nTVInput);
-    EXPECT_EQ(-1, settings->m_graph.m_nRecordFormat);  // negative formats are stored
+    EXPECT_EQ(-1, settings->m_tvGraph.m_nRecordFormat);  // negative formats are stored
 }
 
 TEST(UserPresetTest, OnlyTheFirstEightCommasSeparateFields)
 {
-    UserPresetFields fields;
-    ASSERT_TRUE(ParseUserPreset("3,0,2,5,7,6000000,300,0,Sport, late, HD", fields));
-    EXPECT_EQ(3, fields.nFormatInd);
-    EXPECT_EQ(2, fields.nSizeInd);
-    EXPECT_EQ(5, fields.nBitrateInd);
-    EXPECT_EQ(1, fields.bMpeg4VBR);
-    EXPECT_EQ(6000000, fields.lMpeg4PeakBitrate);
-    EXPECT_EQ(44, fields.byMpeg4Q);  // kept as one byte
-    EXPECT_EQ(0, fields.bAdpcm);
-    EXPECT_EQ("Sport, late, HD", std::string(fields.strName));
-    EXPECT_EQ("3,0,2,5,1,6000000,44,0,Sport, late, HD", std::string(FormatUserPreset(fields)));
-    EXPECT_FALSE(ParseUserPreset("3,0,2,5,7,6000000,4,0", fields));
+    CRecordPreset preset(0, 0, 0, 0, "", TRUE, 0, 0, 0, 0);
+    ASSERT_TRUE(ParseUserPreset("3,0,2,5,7,6000000,300,0,Sport, late, HD", preset));
+    EXPECT_EQ(3, preset.m_nFormatInd);
+    EXPECT_EQ(2, preset.m_nSizeInd);
+    EXPECT_EQ(5, preset.m_nBitrateInd);
+    EXPECT_EQ(1, preset.m_bMpeg4VBR);
+    EXPECT_EQ(6000000, preset.m_nMpeg4PeakBitrate);
+    EXPECT_EQ(44, preset.m_byMpeg4Q);  // kept as one byte
+    EXPECT_EQ(0, preset.m_bAdpcm);
+    EXPECT_EQ(0, preset.m_bBuiltIn);
+    EXPECT_EQ("Sport, late, HD", std::string(preset.m_strName));
+    EXPECT_EQ("3,0,2,5,1,6000000,44,0,Sport, late, HD", std::string(FormatUserPreset(preset)));
+    EXPECT_FALSE(ParseUserPreset("3,0,2,5,7,6000000,4,0", preset));
+}
+
+std::vector<std::string> PresetNames(const CTVManager& manager)
+{
+    std::vector<CRecordPreset> presets;
+    manager.m_tvGraph.GetPresets(presets);
+    std::vector<std::string> names;
+    for (const CRecordPreset& preset : presets)
+        if (!preset.m_bBuiltIn) names.emplace_back(preset.m_strName);
+    return names;
 }
 
 class UserPresetSectionTest : public testing_support::MachineTest {};
@@ -306,25 +318,25 @@ class UserPresetSectionTest : public testing_support::MachineTest {};
 TEST_F(UserPresetSectionTest, UserPresetsKeepTheirOrderAndBuiltInsAreNeverWritten)
 {
     WriteSettingsFile("[CustomRecord]\r\nInd=5\r\nSum=4\r\nCustom1=1,0,0,0,0,4000000,4,1,First\r\n"
-                      "Custom2=broken\r\nCustom3=3,0,1,1,1,5000000,6,0,Third, with comma\r\nCustom5=1,0,0,0,0,1,1,1,Past Sum\r\n");
-    auto settings = std::make_unique<CTVSettings>(platform::kProgramFolder);
-    settings->LoadSettings();
-    ASSERT_EQ(2u, settings->m_graph.m_arrUserPresets.size());
-    EXPECT_EQ(5, settings->m_graph.m_nPresetInd);
-    EXPECT_EQ("First", std::string(settings->m_graph.m_arrUserPresets[0].strName));
-    EXPECT_EQ("Third, with comma", std::string(settings->m_graph.m_arrUserPresets[1].strName));
+                      "Custom2=broken\r\nCustom3=3,0,1,1,1,5000000,6,0,Third, with comma\r\n"
+                      "Custom5=1,0,0,0,0,1,1,1,Past Sum\r\n");
+    auto manager = std::make_unique<CTVManager>();
+    manager->LoadSettings();
+    EXPECT_EQ(5, manager->m_tvGraph.m_nPresetInd);
+    ASSERT_EQ(6u, manager->m_tvGraph.m_arrPresets.size());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(manager->m_tvGraph.m_arrPresets[i]->m_bBuiltIn);
+    EXPECT_THAT(PresetNames(*manager), testing::ElementsAre("First", "Third, with comma"));
 
-    ASSERT_TRUE(settings->SaveSettings());
+    ASSERT_TRUE(manager->SaveSettings());
     IniText saved = ReadSettingsFile();
     EXPECT_EQ("2", saved["CustomRecord"]["Sum"]);
     EXPECT_EQ("1,0,0,0,0,4000000,4,1,First", saved["CustomRecord"]["Custom1"]);
     EXPECT_EQ("3,0,1,1,1,5000000,6,0,Third, with comma", saved["CustomRecord"]["Custom2"]);
 
-    settings = std::make_unique<CTVSettings>(platform::kProgramFolder);
-    settings->LoadSettings();
-    ASSERT_EQ(2u, settings->m_graph.m_arrUserPresets.size());
-    EXPECT_EQ("First", std::string(settings->m_graph.m_arrUserPresets[0].strName));
-    EXPECT_EQ("Third, with comma", std::string(settings->m_graph.m_arrUserPresets[1].strName));
+    manager = std::make_unique<CTVManager>();
+    manager->LoadSettings();
+    ASSERT_EQ(6u, manager->m_tvGraph.m_arrPresets.size());
+    EXPECT_THAT(PresetNames(*manager), testing::ElementsAre("First", "Third, with comma"));
 }
 
 // Ten presets at most, four of them built in, however large Sum is.
@@ -333,10 +345,9 @@ TEST_F(UserPresetSectionTest, AtMostSixUserPresetsAreRead)
     std::string text = "[CustomRecord]\r\nSum=1000000000\r\n";
     for (int i = 1; i <= 9; ++i) text += "Custom" + std::to_string(i) + "=1,0,0,0,0,1,1,1,P" + std::to_string(i) + "\r\n";
     WriteSettingsFile(text);
-    CTVSettings settings(platform::kProgramFolder);
-    settings.LoadSettings();
-    ASSERT_EQ(6u, settings.m_graph.m_arrUserPresets.size());
-    EXPECT_EQ("P6", std::string(settings.m_graph.m_arrUserPresets[5].strName));
+    CTVManager manager;
+    manager.LoadSettings();
+    EXPECT_THAT(PresetNames(manager), testing::ElementsAre("P1", "P2", "P3", "P4", "P5", "P6"));
 }
 
 }  // namespace
