@@ -36,6 +36,9 @@ public:
     void List(LPCTSTR lpszSection, LPCTSTR lpszKey, CStringArray& array);
 
 private:
+    template <typename Value, typename Setter, typename Getter>
+    void Move(LPCTSTR lpszSection, LPCTSTR lpszKey, Value& value, Setter set, Getter get);
+
     CIniFile& m_ini;
     BOOL m_bWrite;
 };

@@ -46,7 +46,6 @@ constexpr Run kJapanCableSuperB = Raster(253.25, 6, 36); // C28-C63
 // Western Europe (CCIR channels E, cable specials S).
 constexpr Run kEuBand1 = Raster(48.25, 7, 3);            // E2-E4
 constexpr Run kEuBand3 = Raster(175.25, 7, 8);           // E5-E12
-constexpr Run kEuVhf = Raster(48.25, 7, 11);             // E2-E12 where E4 is followed by E5 in the table
 constexpr Run kEuCableLow = Raster(69.25, 7, 3);         // S01-S03
 constexpr Run kEuCableMidband = Raster(105.25, 7, 10);   // S1-S10
 constexpr Run kEuCableSuper = Raster(231.25, 7, 10);     // S11-S20
@@ -131,7 +130,7 @@ std::vector<Plan> BuildPlans()
                      << One(223.25) << kJapanCableSuperA << kJapanCableSuperB;
     // 7-8: PAL/SECAM B/G: broadcast by channel number (E2-E12, E21-E62) and
     // cable (E2-E12, S11-S38, E21-E40).
-    plan(2, kIfPal) << Gap(1) << kEuVhf << Gap(8) << Raster(471.25, 8, 42);
+    plan(2, kIfPal) << Gap(1) << kEuBand1 << kEuBand3 << Gap(8) << Raster(471.25, 8, 42);
     plan(2, kIfPal) << Gap(1) << kEuBand1 << kEuBand3 << kEuCableSuper << Raster(303.25, 8, 18)
                     << Raster(471.25, 8, 20);
     // 9-10: D/K (China and the OIRT band I channel R5).
@@ -146,14 +145,14 @@ std::vector<Plan> BuildPlans()
                     << Raster(471.25, 8, 16);
     plan(1, kIfPal) << kAustralianVhf << kAustralianUhf << kEuCableMidband;
     // 15-16
-    plan(1, kIfPal) << One(44.25) << kEuVhf << Gap(8) << kEuUhf;
+    plan(1, kIfPal) << One(44.25) << kEuBand1 << kEuBand3 << Gap(8) << kEuUhf;
     plan(1, kIfPal) << One(41.25) << kEuBand1 << kEuBand3 << kEuCableSuper << kEuCableHyper
                     << Raster(471.25, 8, 12) << kEuCableMidband;
     // 17-18: PAL I as 11-12.
     plan(2, kIfPal) << Gap(1) << kIrishVhf << Gap(10) << kEuUhf;
     euCableToHyper(plan(2, kIfPal) << Gap(1));
     // 19-20: B/G by channel number to E69; cable.
-    plan(2, kIfPal) << Gap(1) << kEuVhf << Gap(8) << kEuUhf;
+    plan(2, kIfPal) << Gap(1) << kEuBand1 << kEuBand3 << Gap(8) << kEuUhf;
     plan(1, kIfPal) << One(41.25) << kEuBand1 << Raster(105.25, 7, 3) << kEuBand3 << kEuCableSuper << kEuCableHyper
                     << Raster(471.25, 8, 29);
     // 21-22: Italy (A-H2).
@@ -174,14 +173,14 @@ std::vector<Plan> BuildPlans()
     plan(1, kIfPal) << One(41.25) << kEuBand1 << kEuBand3 << kEuCableSuper << kEuCableHyper << Raster(471.25, 8, 5)
                     << kEuCableMidband;
     // 31-32
-    plan(2, kIfPal) << Gap(1) << kEuVhf << kEuCableLow << Gap(5) << kEuCableSuper << kEuCableHyper
+    plan(2, kIfPal) << Gap(1) << kEuBand1 << kEuBand3 << kEuCableLow << Gap(5) << kEuCableSuper << kEuCableHyper
                     << Raster(471.25, 8, 29) << One(851.0);
     euCableToHyper(plan(2, kIfPal) << Gap(1));
     // 33-34: France (SECAM L).
     plan(1, kIfPal) << kFrenchVhf << Raster(105.25, 7, 2) << Gap(8) << kEuUhf << Gap(2) << One(82.25);
     plan(1, kIfPal) << kFrenchVhf << Gap(10) << kEuUhf;
     // 35-36
-    plan(1, kIfPal) << Gap(1) << kEuVhf << Raster(231.25, 7, 8) << kEuUhf;
+    plan(1, kIfPal) << Gap(1) << kEuBand1 << kEuBand3 << Raster(231.25, 7, 8) << kEuUhf;
     plan(1, kIfPal) << One(41.25) << kEuBand1 << kEuCableLow << kEuCableMidband << kEuCableSuper << kEuCableHyper
                     << Raster(471.25, 8, 11) << Raster(175.25, 7, 5) << One(211.25);
     // 37-38: OIRT (R1-R12) and its cable with the extended UHF raster.

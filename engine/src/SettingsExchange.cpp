@@ -1,9 +1,18 @@
 #include "SettingsExchange.h"
 
+// One key in the exchange's direction with the section's typed setter or
+// getter; a getter that fails leaves the value alone.
+template <typename Value, typename Setter, typename Getter>
+void CSettingsExchange::Move(LPCTSTR lpszSection, LPCTSTR lpszKey, Value& value, Setter set, Getter get)
+{
+    CIniSection& section = Section(lpszSection);
+    if (m_bWrite) (section.*set)(lpszKey, value);
+    else (section.*get)(lpszKey, value);
+}
+
 void CSettingsExchange::Int(LPCTSTR lpszSection, LPCTSTR lpszKey, int& nValue)
 {
-    if (m_bWrite) Section(lpszSection).SetInt(lpszKey, nValue);
-    else Section(lpszSection).GetInt(lpszKey, nValue);
+    Move(lpszSection, lpszKey, nValue, &CIniSection::SetInt, &CIniSection::GetInt);
 }
 
 void CSettingsExchange::CheckedInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nCurrent,
@@ -16,32 +25,27 @@ void CSettingsExchange::CheckedInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nCu
 
 void CSettingsExchange::Text(LPCTSTR lpszSection, LPCTSTR lpszKey, CString& strValue)
 {
-    if (m_bWrite) Section(lpszSection).SetString(lpszKey, strValue);
-    else Section(lpszSection).GetString(lpszKey, strValue);
+    Move(lpszSection, lpszKey, strValue, &CIniSection::SetString, &CIniSection::GetString);
 }
 
 void CSettingsExchange::Pair(LPCTSTR lpszSection, LPCTSTR lpszKey, SIZE& size)
 {
-    if (m_bWrite) Section(lpszSection).SetSize(lpszKey, size);
-    else Section(lpszSection).GetSize(lpszKey, size);
+    Move(lpszSection, lpszKey, size, &CIniSection::SetSize, &CIniSection::GetSize);
 }
 
 void CSettingsExchange::Pair(LPCTSTR lpszSection, LPCTSTR lpszKey, POINT& point)
 {
-    if (m_bWrite) Section(lpszSection).SetPoint(lpszKey, point);
-    else Section(lpszSection).GetPoint(lpszKey, point);
+    Move(lpszSection, lpszKey, point, &CIniSection::SetPoint, &CIniSection::GetPoint);
 }
 
 void CSettingsExchange::Rect(LPCTSTR lpszSection, LPCTSTR lpszKey, RECT& rect)
 {
-    if (m_bWrite) Section(lpszSection).SetRect(lpszKey, rect);
-    else Section(lpszSection).GetRect(lpszKey, rect);
+    Move(lpszSection, lpszKey, rect, &CIniSection::SetRect, &CIniSection::GetRect);
 }
 
 void CSettingsExchange::Time(LPCTSTR lpszSection, LPCTSTR lpszKey, CTime& time)
 {
-    if (m_bWrite) Section(lpszSection).SetTime(lpszKey, time);
-    else Section(lpszSection).GetTime(lpszKey, time);
+    Move(lpszSection, lpszKey, time, &CIniSection::SetTime, &CIniSection::GetTime);
 }
 
 void CSettingsExchange::List(LPCTSTR lpszSection, LPCTSTR lpszKey, CStringArray& array)

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -97,6 +98,12 @@ TEST_P(BuiltInPlanTest, MatchesItsSummary)
     }
     EXPECT_EQ(expectedZeros, zeroPositions);
     EXPECT_EQ(summary.firstCarriers, firstCarriers);
+    // A channel plan names each carrier once.
+    std::vector<UINT> sorted;
+    for (UINT hz : carriers)
+        if (hz != 0) sorted.push_back(hz);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end()));
     // Every carrier lies in the analog TV bands, as a picture carrier does.
     for (UINT hz : carriers) EXPECT_TRUE(hz == 0 || (hz >= 41000000 && hz <= 996000000)) << hz;
 }
@@ -114,9 +121,13 @@ TEST(BuiltInPlanTest, OnlyPlansOneToThirtyEightExist)
 }
 
 // Real channels at their places: North American cable 14 (A) and 95,
-// the broadcast channel 13, E21 of the CCIR plan, and Japan's 13.
+// the broadcast channel 13, E5, E12 and E21 of the CCIR plan, Irish J, and
+// Japan's 13.
 TEST(BuiltInPlanTest, ChannelsSitWhereTheirPlansPutThem)
 {
+    EXPECT_EQ(175250000u, GetBuiltInFreqTable(7)[3 + 4]);
+    EXPECT_EQ(224250000u, GetBuiltInFreqTable(19)[3 + 11]);
+    EXPECT_EQ(215250000u, GetBuiltInFreqTable(11)[3 + 9]);
     EXPECT_EQ(121250000u, GetBuiltInFreqTable(2)[3 + 13]);
     EXPECT_EQ(91250000u, GetBuiltInFreqTable(2)[3 + 94]);
     EXPECT_EQ(211250000u, GetBuiltInFreqTable(1)[3 + 12]);
