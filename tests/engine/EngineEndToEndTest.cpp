@@ -16,6 +16,7 @@
 #include "ShippedProfiles.h"
 #include "TestClock.h"
 #include "TestMachine.h"
+#include "Tuner.h"
 #include "VMRRendererWrapper.h"
 #include "platform/clock.h"
 #include "platform/dshow/Devices.h"
@@ -49,6 +50,8 @@ protected:
     {
         g_tvManager.StopChannelScan();
         g_tvManager.CloseDevice();
+        // The program reopens through the graph controller; the next test starts the manager again.
+        g_tvManager.m_tvGraph.m_saRootGraph.Init();
         g_tvManager.m_tvChannels.RemoveAll();
         g_tvManager.m_tvChannels.m_nCurIndex = -1;
         g_tvManager.m_tvChannels.m_nCurFreq = 0;
@@ -134,6 +137,23 @@ TEST_F(EngineEndToEndTest, StartsPreviewsScansTunesAndLosesTheBox)
     g_tvManager.PumpGraphEvents();
     EXPECT_THAT(m_windows.TakeGraphPosts(), testing::Contains(std::pair<WPARAM, LPARAM>{0, GRAPH_DEVICE_LOST}));
     EXPECT_EQ(g_tvManager.m_tvGraph.m_saRootGraph.GetState(), 0);
+}
+
+TEST_F(EngineEndToEndTest, ANewFrequencyTableReachesTheTunerBeforeTheOldOneIsFreed)
+{
+    ASSERT_TRUE(g_tvManager.InitTVManager());
+    const CTuner* tuner = g_tvManager.m_tvGraph.m_pCaptureDevice->m_pTuner;
+    for (float first : {471.25f, 224.25f}) {
+        ASSERT_TRUE(g_tvManager.InstallFrequencyTable(new float[2]{783.25f, first}, 2));
+        ASSERT_EQ(tuner->GetChannelTable(), g_tvManager.m_pFreqTable);
+        EXPECT_EQ(tuner->GetChannelTable()[0], first) << "sorted before the hand-over";
+    }
+    // A scan walks the table the tuner holds; no second start replaces it under the scan.
+    ASSERT_NE(g_tvManager.StartChannelScan(TRUE), nullptr);
+    const float* walked = tuner->GetChannelTable();
+    g_tvManager.m_nCountryCode = 1;
+    EXPECT_EQ(g_tvManager.StartChannelScan(TRUE), nullptr);
+    EXPECT_EQ(tuner->GetChannelTable(), walked);
 }
 
 }  // namespace

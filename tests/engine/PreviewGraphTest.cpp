@@ -161,6 +161,7 @@ TEST_F(PreviewGraphTest, APreviewStartTunesTheCurrentChannelAgain)
     ASSERT_TRUE(tuned.has_value());
     EXPECT_EQ(tuned->station.name, "Vale Two");
     g_tvManager.CloseDevice();
+    g_tvManager.m_tvGraph.m_saRootGraph.Init();
     g_tvManager.m_tvChannels.RemoveAll();
     g_tvManager.m_tvChannels.m_nCurIndex = -1;
     g_tvManager.m_tvChannels.m_nCurFreq = 0;
