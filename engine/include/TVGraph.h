@@ -22,9 +22,9 @@ class CDeinterlaceWrapper;
 class CVMRRendererWrapper;
 struct ProcAmpRecord;
 
-inline constexpr int kPalFamily = 0x7F0;
-inline constexpr int kNtscFamily = 0x807;
-inline constexpr int kSecamFamily = 0xFF000;
+inline constexpr int kPalStandards = 0x7F0;
+inline constexpr int kNtscStandards = 0x807;
+inline constexpr int kSecamStandards = 0xFF000;
 inline constexpr int kMaxPresets = 10;
 inline constexpr int kBuiltInPresets = 4;
 inline constexpr int kTFTimeMin = 600;
@@ -131,6 +131,18 @@ public:
     BOOL CreatePreviewFilters(BOOL bUnused = FALSE);
     BOOL BuildPreviewGraph();
     int RunPreview(BOOL bRefresh);
+    int ReopenPreview();
+    BOOL SetCardPreviewSize(int nWidth, int nHeight, BOOL bTimeShiftRate);
+    // The preview bit rate within the device's range [dwMin, dwMax]: by the
+    // display quality (2 the highest allowed, 1 the second, 0 the third), or
+    // the time-shift rate; 0 when there is no such rate.
+    LONG PickPreviewRate(DWORD dwMin, DWORD dwMax, BOOL bTimeShiftRate) const;
+    BOOL SetAudioConfig(int nUnused = 0);
+    void SetDisplayQuality(int nQuality, BOOL bApply);
+    BOOL SetVideoSize(CSize size);
+    void SetAudioChannel(int nMode, BOOL bApply);
+    int SetUseOverlay(BOOL bUse);
+    BOOL GetBitrateRange(int nSizeIndex, DWORD& dwMin, DWORD& dwMax);
     int ChangeVideoSource(int nSource);
     BOOL ConnectFilters(CFilterWrapper* pSrc, CFilterWrapper* pDest, LPCTSTR lpszSrcPin, LPCTSTR lpszDestPin);
     BOOL EnableStillDisplay(BOOL bOn);
@@ -157,7 +169,7 @@ public:
     int SetDeviceInputMode(BOOL bSwitch);
     BOOL SelectVideoStandard(int nStandard);
     void SetVideoStandard();
-    BOOL IsNTSC() const { return (m_emVideoStandard & kNtscFamily) != 0; }
+    BOOL IsNTSC() const { return (m_emVideoStandard & kNtscStandards) != 0; }
     BOOL GetSupportedStandards(CDWordArray& standards);
     CSize AdjustVideoSize(CSize size, BOOL bNTSC) const;
     int FindVideoSizeIndex(int nWidth, int nHeight, int nStandard) const;
@@ -252,6 +264,10 @@ private:
     void CheckTunerStandard();
     // The picture values and the still display of a preview start.
     BOOL SetFilterPropPreview();
+    DWORD FamilyMask() const { return IsNTSC() ? kNtscStandards : kPalStandards; }
+    // Stops and disconnects the graph, configures the encoder for the preview
+    // size and rebuilds; runs the graph when the build succeeded.
+    BOOL RebuildPreview(BOOL bAudioConfig);
     template <class Wrapper>
     BOOL EnsureFilter(Wrapper*& pFilter, const CLSID& clsid, LPCTSTR lpszName);
 };

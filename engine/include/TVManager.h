@@ -93,6 +93,10 @@ public:
     BOOL LoadCountryList();
     BOOL ApplyFrequencyTable();
     BOOL SetFrequencyTable(float* pTableMHz, int nCount);
+    // Takes an array built from the built-in tables (new[]) as the device's
+    // table: the old one is freed only after the device holds the new one,
+    // and stays when the device refuses it (the new one is then freed).
+    BOOL InstallFrequencyTable(float* pOwnedMHz, int nCount);
 
     // Graph events, drained when the graph says they wait.
     void PumpGraphEvents();

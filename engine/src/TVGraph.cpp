@@ -7,6 +7,7 @@
 #include "Crossbar.h"
 #include "DSoundRendererWrapper.h"
 #include "DeinterlaceWrapper.h"
+#include "BoxEncoder.h"
 #include "TVManager.h"
 #include "Trace.h"
 #include "Tuner.h"
@@ -21,6 +22,8 @@ const CLSID kClsidMpeg4Decoder = {0x82CCD3E0, 0xF71A, 0x11D0, {0x9F, 0xE5, 0x00,
 const int kPresetPeakBitrate = 4000000;
 const BYTE kPresetQuantizer = 5;
 const DWORD kInputSettleMs = 800;
+const int kPreviewStream = 2;     // the encoder's stream setting for the preview
+const int kPreviewQuantizer = 4;
 
 // Box input switch kinds.
 enum BoxInput { kBoxTuner = 0, kBoxRadio = 1, kBoxExternal = 2 };
@@ -93,9 +96,9 @@ void CTVGraph::BuildTables()
         {6, 3, 1, "DVD"},   {7, 3, 1, "HIDVD"}, {3, 0, 1, "Mpeg4 IPB"}, {3, 1, 0, "Mpeg4 ONLYIP"},
     };
     m_arrVideoStandards = {
-        {kPalFamily, 25025, "PAL 25 fps"},
-        {kNtscFamily, 30000, "NTSC 29.97 fps"},
-        {kSecamFamily, 25025, "SECAM 25 fps"},
+        {kPalStandards, 25025, "PAL 25 fps"},
+        {kNtscStandards, 30000, "NTSC 29.97 fps"},
+        {kSecamStandards, 25025, "SECAM 25 fps"},
     };
     m_arrBitratesMap = {
         {6000000, "6Mbps"},    {4000000, "4Mbps"}, {2000000, "2Mbps"},  {1500000, "1.5Mbps"},
@@ -104,8 +107,8 @@ void CTVGraph::BuildTables()
     // Rows 7 to 9 carry no standard: presets naming them are fitted to the
     // current standard's row.
     m_arrVideoSizes = {
-        {720, 576, kPalFamily},  {352, 576, kPalFamily},  {352, 288, kPalFamily},  {720, 480, kNtscFamily},
-        {352, 480, kNtscFamily}, {352, 240, kNtscFamily}, {720, 576, kSecamFamily}, {720, 576, 0},
+        {720, 576, kPalStandards},  {352, 576, kPalStandards},  {352, 288, kPalStandards},  {720, 480, kNtscStandards},
+        {352, 480, kNtscStandards}, {352, 240, kNtscStandards}, {720, 576, kSecamStandards}, {720, 576, 0},
         {352, 576, 0},           {352, 288, 0},
     };
 }
@@ -333,8 +336,121 @@ BOOL CTVGraph::BuildPreviewGraph()
 BOOL CTVGraph::SetFilterPropPreview()
 {
     if (m_pCaptureDevice == nullptr) return FALSE;
+    BOOL bSize = SetCardPreviewSize(m_szVideo.cx, m_szVideo.cy, FALSE);
+    TraceMessage("SetCardPreviewSize: %d", bSize);
     for (int i = 0; i < 5; i++) m_pCaptureDevice->SetVideoProcAmp(i, m_nProcAmp[i]);
-    return EnableStillDisplay(TRUE);
+    BOOL bStill = EnableStillDisplay(TRUE);
+    BOOL bAudio = SetAudioConfig();
+    return bSize && bStill && bAudio;
+}
+
+LONG CTVGraph::PickPreviewRate(DWORD dwMin, DWORD dwMax, BOOL bTimeShiftRate) const
+{
+    int nSkip = 2 - m_emDisplayQuality;
+    for (const BitrateEntry& row : m_arrBitratesMap) {
+        DWORD dwRate = static_cast<DWORD>(row.m_lRate);
+        if (dwRate < dwMin || dwRate > dwMax) continue;
+        if (bTimeShiftRate) {
+            if (row.m_lRate == m_nTFBitRate * 1000) return row.m_lRate;
+        } else if (nSkip-- == 0) {
+            return row.m_lRate;
+        }
+    }
+    return 0;
+}
+
+BOOL CTVGraph::SetCardPreviewSize(int nWidth, int nHeight, BOOL bTimeShiftRate)
+{
+    if (m_pCaptureDevice == nullptr) return FALSE;
+    DWORD dwMask = FamilyMask();
+    const VideoStandardEntry& standard = m_arrVideoStandards[FindStandardIndex(static_cast<int>(dwMask))];
+    DWORD dwMin = 0, dwMax = 0;
+    if (!BoxGetBitrateRange(m_pCaptureDevice, dwMask, nWidth, nHeight, dwMin, dwMax)) return FALSE;
+    LONG lRate = PickPreviewRate(dwMin, dwMax, bTimeShiftRate);
+    if (lRate == 0) return FALSE;
+    const BoxEncoderConfig config = {.standardMask = dwMask, .stream = kPreviewStream, .frameRate = standard.m_nFrameRate,
+                                     .width = nWidth, .height = nHeight, .bitrate = lRate, .quantizer = kPreviewQuantizer};
+    return BoxSelectEncoderConfig(m_pCaptureDevice, config);
+}
+
+BOOL CTVGraph::SetAudioConfig(int)
+{
+    WAVEFORMATEX format{};
+    if (!BoxGetAudioFormat(m_pCaptureDevice, format)) return FALSE;
+    const DWORD kSampleRate = 44100;
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nSamplesPerSec = kSampleRate;
+    format.wBitsPerSample = 16;
+    format.nChannels = m_nAudioChannel == 1 ? 1 : 2;
+    TraceMessage("Audio Channel : %d", static_cast<int>(format.nChannels));
+    format.nBlockAlign = static_cast<WORD>(format.nChannels * 2);
+    format.nAvgBytesPerSec = format.nBlockAlign * kSampleRate;
+    format.cbSize = 0;
+    BOOL bResult = BoxSetAudioFormat(m_pCaptureDevice, format);
+    TraceMessage("SetAudioConfig : %d", bResult);
+    return bResult;
+}
+
+BOOL CTVGraph::RebuildPreview(BOOL bAudioConfig)
+{
+    m_saRootGraph.Stop();
+    m_saRootGraph.DisconnectAll();
+    TraceMessage("SetCardPreviewSize------> %d", SetCardPreviewSize(m_szVideo.cx, m_szVideo.cy, FALSE));
+    if (bAudioConfig) SetAudioConfig();
+    if (!BuildPreviewGraph()) return FALSE;
+    m_saRootGraph.Run();
+    return TRUE;
+}
+
+void CTVGraph::SetDisplayQuality(int nQuality, BOOL bApply)
+{
+    m_emDisplayQuality = nQuality;
+    if (m_pCaptureDevice != nullptr && bApply) RebuildPreview(FALSE);
+}
+
+BOOL CTVGraph::SetVideoSize(CSize size)
+{
+    m_szVideo = AdjustVideoSize(size, IsNTSC());
+    if (m_pCaptureDevice == nullptr) return TRUE;
+    if (!RebuildPreview(FALSE)) return FALSE;
+    g_tvManager.SetCurTVChannel();
+    return TRUE;
+}
+
+void CTVGraph::SetAudioChannel(int nMode, BOOL bApply)
+{
+    m_nAudioChannel = nMode == 1 ? 1 : 2;
+    if (m_pCaptureDevice != nullptr && bApply) RebuildPreview(TRUE);
+}
+
+int CTVGraph::SetUseOverlay(BOOL bUse)
+{
+    m_bUseOverlay = bUse;
+    return RunPreview(FALSE);
+}
+
+int CTVGraph::ReopenPreview()
+{
+    m_saRootGraph.Uninit();
+    m_bRecordRunning = FALSE;
+    ClearFilters();
+    if (!m_saRootGraph.Init()) return 0;
+    int nResult = RunPreview(FALSE);
+    if (nResult) {
+        SetNotifyWindow(m_hNotifyWnd);
+        StartRemoteKeys();
+    }
+    return nResult;
+}
+
+BOOL CTVGraph::GetBitrateRange(int nSizeIndex, DWORD& dwMin, DWORD& dwMax)
+{
+    if (nSizeIndex < 0 || nSizeIndex >= static_cast<int>(m_arrVideoSizes.size()) || m_pCaptureDevice == nullptr)
+        return FALSE;
+    const VideoSizeEntry& row = m_arrVideoSizes[nSizeIndex];
+    CSize size = AdjustVideoSize(CSize(row.m_nWidth, row.m_nHeight), IsNTSC());
+    if (FindVideoSizeIndex(size.cx, size.cy, m_emVideoStandard) < 0) return FALSE;
+    return BoxGetBitrateRange(m_pCaptureDevice, FamilyMask(), size.cx, size.cy, dwMin, dwMax);
 }
 
 int CTVGraph::RunPreview(BOOL bRefresh)
@@ -454,6 +570,9 @@ void CTVGraph::SetVideoStandard()
 {
     m_emVideoStandard = m_nTunerStandard;
     if (m_pCaptureDevice == nullptr) return;
+    long lDetected = 0;
+    if (m_nVideoSource != 0 && BoxDetectVideoStandard(m_pCaptureDevice, lDetected))
+        m_emVideoStandard = static_cast<int>(lDetected);
     TraceMessage("m_emVideoStandard = %0x", m_emVideoStandard);
     HRESULT hr = m_pCaptureDevice->PutTVFormat(m_emVideoStandard);
     TraceMessage("SetVideoStandard : %d, %08x", m_emVideoStandard, static_cast<unsigned>(hr));

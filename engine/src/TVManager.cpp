@@ -227,6 +227,17 @@ BOOL CTVManager::SetFrequencyTable(float* pTableMHz, int nCount)
     return TRUE;
 }
 
+BOOL CTVManager::InstallFrequencyTable(float* pOwnedMHz, int nCount)
+{
+    if (!SetFrequencyTable(pOwnedMHz, nCount)) {
+        delete[] pOwnedMHz;
+        return FALSE;
+    }
+    delete[] m_pFreqTable;
+    m_pFreqTable = pOwnedMHz;
+    return TRUE;
+}
+
 // ---- graph events ----
 
 BOOL CTVManager::PostGraphEvent(LONG lCode, LONG_PTR lParam1, LONG_PTR lParam2)

@@ -114,6 +114,20 @@ TEST_F(ChannelListTest, SavedTextReadsBackTheSameChannels)
     copy.RemoveAll();
 }
 
+TEST_F(ChannelListTest, NamesThatLookLikeFormatsAreKeptAsText)
+{
+    Add(1, 55250, "100%s %n%d");
+    ASSERT_TRUE(m_list.SaveText("C:\\fmt.tvc"));
+    ASSERT_TRUE(m_list.SaveIni("C:\\fmt.ini"));
+    CChannelList text, ini;
+    ASSERT_TRUE(text.LoadText("C:\\fmt.tvc"));
+    ASSERT_TRUE(ini.LoadIni("C:\\fmt.ini"));
+    EXPECT_THAT(Rows(text), ElementsAre(Row{1, 1, 55250, "100%s %n%d"}));
+    EXPECT_THAT(Rows(ini), ElementsAre(Row{1, 1, 55250, "100%s %n%d"}));
+    text.RemoveAll();
+    ini.RemoveAll();
+}
+
 TEST_F(ChannelListTest, IniFormKeepsNameFrequencyAndFavouriteAndNumbersIdsInFileOrder)
 {
     Add(9, 55250, "One", kChannelCreated | kChannelFavourite | kChannelSkip);

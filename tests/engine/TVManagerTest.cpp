@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineWindows.h"
+#include "EngineTestSupport.h"
 #include "TVManager.h"
 #include "TestClock.h"
 #include "TestMachine.h"
@@ -12,45 +12,6 @@
 using testing::ElementsAre;
 
 namespace {
-
-// Stands in for the program's windows: a real window receives the posts,
-// the other calls are counted.
-class CRecordingWindows final : public IEngineWindows {
-public:
-    CRecordingWindows()
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "EngineTestVideo";
-        RegisterClassA(&windowClass);
-        m_hVideo = CreateWindowExA(0, "EngineTestVideo", "video", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                   nullptr);
-        SetEngineWindows(this);
-    }
-    ~CRecordingWindows() override
-    {
-        SetEngineWindows(nullptr);
-        DestroyWindow(m_hVideo);
-        UnregisterClassA("EngineTestVideo", nullptr);
-    }
-    HWND GetVideoWindow() override { return m_hVideo; }
-    void BeginChannelScan() override { m_nScanStarts++; }
-    void MuteDuringSwitch() override {}
-    void SetStartCompanion(BOOL) override {}
-
-    // {wParam, lParam} of every WM_GRAPH_NOTIFY waiting for the window.
-    std::vector<std::pair<WPARAM, LPARAM>> TakeGraphPosts()
-    {
-        std::vector<std::pair<WPARAM, LPARAM>> posts;
-        MSG msg;
-        while (PeekMessageA(&msg, m_hVideo, WM_GRAPH_NOTIFY, WM_GRAPH_NOTIFY, PM_REMOVE))
-            posts.emplace_back(msg.wParam, msg.lParam);
-        return posts;
-    }
-
-    HWND m_hVideo;
-    int m_nScanStarts = 0;
-};
 
 class TVManagerTest : public testing_support::MachineTest {
 protected:

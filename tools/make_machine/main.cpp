@@ -1,12 +1,14 @@
 // Makes the machine that ORVANE_MACHINE names (or the default one): drive C:
 // with its Windows and program folders, the registry folder, the default
 // simulated hardware when the machine has none yet, and the encoder box's
-// profiles file in the Windows folder. Running it again changes
+// profiles file in the Windows folder, and the viewer's channel data in its
+// program folder. Running it again changes
 // nothing that is already there, but says what is wrong in a hardware.ini
 // that was edited by hand. The regional settings (system locale, telephony
 // country list) are written when missing.
 #include <cstdio>
 
+#include "ShippedChannels.h"
 #include "ShippedProfiles.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/locale.h"
@@ -44,6 +46,10 @@ int main()
     if (!ReportHardwareProblems()) return 1;
     if (!InstallVideoProfiles()) {
         std::fprintf(stderr, "cannot write video_profiles.txt into the Windows folder\n");
+        return 1;
+    }
+    if (!InstallChannelData()) {
+        std::fprintf(stderr, "cannot write the channel data files into the program folder\n");
         return 1;
     }
     std::printf("%s\n", root.c_str());

@@ -14,6 +14,7 @@
 #include "dvdmedia.h"
 #include "mtype.h"
 #include "platform/dshow.h"
+#include "platform/outside/CaptureBox.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
 
@@ -97,6 +98,31 @@ TEST_F(TavrinBoxTest, EveryConfigurationTheTvProgramAsksForIsSelected)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TavrinBoxTest, TheCrossbarSwitchesTheBoxBetweenItsInputs)
+{
+    CGo7007Device* box = OpenBox();
+    ASSERT_NE(nullptr, box);
+    auto* crossbar = dynamic_cast<CTavrinCrossbar*>(
+        m_graph.AddByName(&AM_KSCATEGORY_CROSSBAR, "Tavrin CrossBar", "Crossbar", 0, 0));
+    ASSERT_NE(nullptr, crossbar);
+    auto* filter = dynamic_cast<platform::outside::CaptureBoxFilter*>(platform::dshow::Filter::From(box->m_pFilter));
+    ASSERT_NE(nullptr, filter);
+    for (int input : {1, 2, 0}) {
+        EXPECT_EQ(1, crossbar->RouteInput(input, 0));
+        EXPECT_EQ(input, filter->SelectedInput());
+    }
+    EXPECT_EQ(1, crossbar->RouteVideoInput(2));
+    EXPECT_EQ(2, filter->SelectedInput());
+    EXPECT_EQ(1, crossbar->RouteAudioInput(2)) << "both external sounds come in on input 4";
+    EXPECT_EQ(0, crossbar->RouteInput(5, 0));
+    EXPECT_EQ(0, box->SetVideoInput(1, 1));
+    EXPECT_EQ(2, filter->SelectedInput()) << "the device leaves the inputs to the crossbar";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "MediaProbe.h"
 #include "bdaiface.h"
+#include "dvdmedia.h"
+#include "mtype.h"
 #include "filters/OutsideFilterTestSupport.h"
 #include "platform/dshow/filters/VideoFormat.h"
 #include "platform/dshow/filters/VideoRenderer.h"
@@ -161,6 +163,36 @@ protected:
         return file;
     }
 
+    // The format the video capture pin offers through its stream
+    // configuration for a kind and size, with the program's bit rate in it.
+    MediaType OfferedFormat(const GUID& subtype, LONG width, LONG height, DWORD bitRate)
+    {
+        Ref<IAMStreamConfig> config;
+        EXPECT_EQ(m_box->PinNamed("Video Capture")->QueryInterface(IID_PPV_ARGS(config.Put())), S_OK);
+        int count = 0;
+        int size = 0;
+        EXPECT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
+        EXPECT_EQ(size, static_cast<int>(sizeof(VIDEO_STREAM_CONFIG_CAPS)));
+        for (int index = 0; index < count; ++index) {
+            VIDEO_STREAM_CONFIG_CAPS caps;
+            AM_MEDIA_TYPE* type = nullptr;
+            EXPECT_EQ(config->GetStreamCaps(index, &type, reinterpret_cast<BYTE*>(&caps)), S_OK);
+            MediaType offered(*type);
+            DeleteMediaType(type);
+            platform::dshow::Picture picture = platform::dshow::PictureOf(offered, {0, 0, 0});
+            if (!IsEqualGUID(offered.Sub(), subtype) || picture.width != width || picture.height != height) continue;
+            EXPECT_EQ(caps.MaxOutputSize.cx, width);
+            std::vector<BYTE> block = offered.Format();
+            const bool mpeg2 = IsEqualGUID(offered.FormatType(), FORMAT_MPEG2Video);
+            DWORD* rate = mpeg2 ? &reinterpret_cast<VIDEOINFOHEADER2*>(block.data())->dwBitRate
+                                : &reinterpret_cast<VIDEOINFOHEADER*>(block.data())->dwBitRate;
+            *rate = bitRate;
+            return MediaType(offered.Major(), offered.Sub(), offered.FormatType(), block);
+        }
+        ADD_FAILURE() << "no such format offered";
+        return {};
+    }
+
     Pin* FirstInput(Filter& filter)
     {
         for (Pin* pin : filter.Pins())
@@ -226,6 +258,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgramStreamCase{"Mpeg2", MC_STREAM_MPEG2, false, "mpeg2video", kWidth, kHeight},
                       ProgramStreamCase{"Mpeg1Vcd", MC_STREAM_VCD, true, "mpeg1video", 352, 288}),
     [](const ::testing::TestParamInfo<ProgramStreamCase>& info) { return info.param.name; });
+
+// The program picks one of the formats the pin offers through its stream
+// configuration and sets it with its own bit rate; the recording then has
+// that kind, size and rate.
+TEST_F(BoxRecordingTest, AFormatSetThroughTheStreamConfigurationIsWhatThePinDelivers)
+{
+    Tune(kKestrelOneKHz);
+    Ref<IAMStreamConfig> config;
+    ASSERT_EQ(m_box->PinNamed("Video Capture")->QueryInterface(IID_PPV_ARGS(config.Put())), S_OK);
+    MediaType chosen = OfferedFormat(MEDIASUBTYPE_MPEG2_VIDEO, 352, 288, 2'000'000);
+    AM_MEDIA_TYPE view = chosen.View();
+    EXPECT_EQ(config->SetFormat(&view), S_OK);
+
+    std::filesystem::path file = BuildMpegRecording(MC_STREAM_MPEG2);
+    RunFor(2000);
+    EXPECT_EQ(config->SetFormat(nullptr), E_POINTER);
+    m_control->Stop();
+
+    MediaProbe probe(file);
+    ASSERT_TRUE(probe.Opened());
+    std::string v = "stream." + std::to_string(probe.StreamOf("video")) + ".";
+    EXPECT_EQ(probe.Text(v + "codec_name"), "mpeg2video");
+    EXPECT_EQ(probe.Number(v + "width"), 352);
+    EXPECT_EQ(probe.Number(v + "height"), 288);
+    EXPECT_EQ(probe.Text(v + "r_frame_rate"), "25/1");
+    EXPECT_EQ(DecodingErrors(file), "");
+}
 
 TEST_F(BoxRecordingTest, ThePicturesShowTheTunedStationsCardAndChangeWithTheStation)
 {
@@ -331,6 +390,9 @@ struct AviCase {
     bool adpcm;
     const char* audioCodec;
     const char* sampleRate;
+    // The pin's own offer, whose bitmap header carries the driver's
+    // configuration after the plain header.
+    bool offeredFormat = false;
 };
 
 void PrintTo(const AviCase& row, std::ostream* out) { *out << row.name; }
@@ -373,7 +435,10 @@ TEST_P(BoxAviTest, RecordsMpeg4InACompleteAviThatPlayersRead)
     ASSERT_EQ(writer.QueryInterface(IID_PPV_ARGS(sink.Put())), S_OK);
     std::u16string name(file.u16string());
     ASSERT_EQ(sink->SetFileName(reinterpret_cast<LPCOLESTR>(name.c_str()), nullptr), S_OK);
-    MediaType video = Mpeg4Video(kWidth, kHeight, 2'000'000);
+    MediaType video = GetParam().offeredFormat
+                          ? OfferedFormat(platform::dshow::FourccSubtype(platform::dshow::MakeFourcc('D', 'X', '5', '0')), kWidth,
+                                          kHeight, 2'000'000)
+                          : Mpeg4Video(kWidth, kHeight, 2'000'000);
     AM_MEDIA_TYPE view = video.View();
     ASSERT_EQ(m_graph->ConnectDirect(m_box->PinNamed("Video Capture"), mux.PinNamed("Input 01"), &view), S_OK);
     ConnectSound(mux);
@@ -407,7 +472,9 @@ TEST_P(BoxAviTest, RecordsMpeg4InACompleteAviThatPlayersRead)
 
 INSTANTIATE_TEST_SUITE_P(SoundPaths, BoxAviTest,
                          ::testing::Values(AviCase{"ImaAdpcm", true, "adpcm_ima_wav", "48000"},
-                                           AviCase{"G729", false, "g729", "8000"}),
+                                           AviCase{"G729", false, "g729", "8000"},
+                                           AviCase{"OfferedFormatWithTheDriversBlock", true, "adpcm_ima_wav", "48000",
+                                                   true}),
                          [](const ::testing::TestParamInfo<AviCase>& info) { return info.param.name; });
 
 TEST_F(BoxRecordingTest, ThePreviewShowsTheCardThroughTheMpeg4DecoderAndPlaysTheTone)
