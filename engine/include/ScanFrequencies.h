@@ -1,22 +1,14 @@
-// Hands a built-in plan to the device as the list of a channel scan. The
-// device keeps walking the array it was given until it gets the next one.
+// A built-in plan as the device takes it: an array of MHz values.
 #pragma once
 
 #include <afx.h>
 
-#include <functional>
-
-// Gives the device a list of MHz values; 1 when it took them.
-using FreqTableSetter = std::function<BOOL(float* pValues, int nCount)>;
 using FreqTableAllocator = float* (*)(int nCount);
 
 // Null when memory is short.
 float* AllocateFreqTable(int nCount);
 
-// Converts plan `nTable` to MHz (empty channels become 0.0) and hands it
-// over. Only once the device holds the new array is the old one in
-// `pFreqTable` freed and replaced; when memory is short or the device
-// refuses the new array, the old one stays where it is. 1 when the device
-// took the plan.
-BOOL HandOverBuiltInFreqTable(int nTable, float*& pFreqTable, const FreqTableSetter& setTable,
-                              FreqTableAllocator allocate = AllocateFreqTable);
+// Plan `nTable` in MHz, empty channels as 0.0, in a new[] array of
+// `nCount` values that the caller owns; null for an unknown plan or when
+// memory is short.
+float* BuildBuiltInFreqTable(int nTable, int& nCount, FreqTableAllocator allocate = AllocateFreqTable);

@@ -26,9 +26,12 @@ BOOL CTVManager::ApplyFrequencyTable()
         return SetFrequencyTable(pValues, nCount);
     }
     case FreqSource::CountryTable:
-    case FreqSource::StandardTable:
-        return HandOverBuiltInFreqTable(choice.nTable, m_pFreqTable,
-                                        [this](float* pValues, int nCount) { return SetFrequencyTable(pValues, nCount); });
+    case FreqSource::StandardTable: {
+        // Memory short: the device keeps the table it has.
+        int nCount = 0;
+        float* pValues = BuildBuiltInFreqTable(choice.nTable, nCount);
+        return pValues ? InstallFrequencyTable(pValues, nCount) : FALSE;
+    }
     case FreqSource::None: break;
     }
     return FALSE;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,8 @@ const PlanSummary kPlanSummaries[] = {
     {37, 1, 69, 38900000, {49750000, 59250000, 77250000}, 855250000, {{12, 19}}},
     {38, 1, 49, 38900000, {111250000, 119250000, 127250000}, 943250000, {}},
 };
+
+void PrintTo(const PlanSummary& summary, std::ostream* os) { *os << "table " << summary.table; }
 
 class BuiltInPlanTest : public testing::TestWithParam<PlanSummary> {};
 
@@ -167,6 +171,8 @@ const ChoiceCase kChoiceCases[] = {
     {"BandSweep", 1, 2, FreqSource::None, 0},
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 class FreqTableChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(FreqTableChoiceTest, PicksThePlan)
@@ -193,60 +199,26 @@ TEST(FreqTableChoiceTest, LaterStandardRowsDecide)
     EXPECT_EQ(0x1u, GetCountryVideoStandard(12345));
 }
 
-// The device's side: what it was last given.
-struct FakeDevice {
-    std::vector<float> values;
-    const float* pointer = nullptr;
-    int calls = 0;
-    BOOL accept = TRUE;
-
-    FreqTableSetter Setter()
-    {
-        return [this](float* p, int n) {
-            ++calls;
-            if (!accept) return FALSE;
-            pointer = p;
-            values.assign(p, p + n);
-            return TRUE;
-        };
-    }
-};
-
 float* NoMemory(int) { return nullptr; }
 
-class HandOverTest : public testing::Test {
-protected:
-    ~HandOverTest() override { delete[] m_pTable; }
-
-    FakeDevice m_device;
-    float* m_pTable = nullptr;
-};
-
-TEST_F(HandOverTest, APlanReachesTheDeviceInMegahertzWithEmptyChannelsAsZero)
+TEST(BuildBuiltInFreqTableTest, APlanBecomesMegahertzWithEmptyChannelsAsZero)
 {
-    ASSERT_TRUE(HandOverBuiltInFreqTable(7, m_pTable, m_device.Setter()));
-    ASSERT_EQ(62u, m_device.values.size());
-    EXPECT_EQ(m_pTable, m_device.pointer);
-    EXPECT_FLOAT_EQ(0.0f, m_device.values[0]);
-    EXPECT_FLOAT_EQ(48.25f, m_device.values[1]);
-    EXPECT_FLOAT_EQ(0.0f, m_device.values[12]);
-    EXPECT_FLOAT_EQ(799.25f, m_device.values[61]);
+    int count = 0;
+    std::unique_ptr<float[]> values(BuildBuiltInFreqTable(7, count));
+    ASSERT_NE(nullptr, values);
+    ASSERT_EQ(62, count);
+    EXPECT_FLOAT_EQ(0.0f, values[0]);
+    EXPECT_FLOAT_EQ(48.25f, values[1]);
+    EXPECT_FLOAT_EQ(0.0f, values[12]);
+    EXPECT_FLOAT_EQ(799.25f, values[61]);
 }
 
-TEST_F(HandOverTest, TheOldArrayStaysWhenMemoryIsShortOrTheDeviceRefuses)
+TEST(BuildBuiltInFreqTableTest, NoPlanOrNoMemoryGivesNothing)
 {
-    ASSERT_TRUE(HandOverBuiltInFreqTable(2, m_pTable, m_device.Setter()));
-    const float* given = m_pTable;
-    EXPECT_FALSE(HandOverBuiltInFreqTable(7, m_pTable, m_device.Setter(), NoMemory));
-    EXPECT_EQ(given, m_pTable);
-    EXPECT_EQ(1, m_device.calls);
-    EXPECT_FLOAT_EQ(73.25f, m_pTable[0]);  // still readable: the array the device walks was not freed
-
-    m_device.accept = FALSE;
-    EXPECT_FALSE(HandOverBuiltInFreqTable(7, m_pTable, m_device.Setter()));
-    EXPECT_EQ(given, m_pTable);
-    EXPECT_EQ(given, m_device.pointer);
-    EXPECT_FALSE(HandOverBuiltInFreqTable(39, m_pTable, m_device.Setter()));
+    int count = -1;
+    EXPECT_EQ(nullptr, BuildBuiltInFreqTable(39, count));
+    EXPECT_EQ(nullptr, BuildBuiltInFreqTable(7, count, NoMemory));
+    EXPECT_EQ(-1, count);
 }
 
 void WriteHostText(const char* windowsPath, const std::string& text)

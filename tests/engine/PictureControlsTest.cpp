@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "TVManager.h"
@@ -35,6 +36,8 @@ const PictureCase kPictureCases[] = {
     {"SharpnessTop", &CTVManager::SetSharpness, 4, 7, true},
     {"SharpnessAbove", &CTVManager::SetSharpness, 4, 8, false},
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureRangeTest : public PictureControlsTest, public testing::WithParamInterface<PictureCase> {};
 

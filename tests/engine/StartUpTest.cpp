@@ -8,6 +8,8 @@
 
 #include "RegistryKey.h"
 #include "TVManager.h"
+#include "Tuner.h"
+#include "CaptureDevice.h"
 #include "TestMachine.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -60,9 +62,19 @@ TEST_F(StartUpTest, AFreshMachineStartsWithDefaultsAndKeepsItsSettingsAcrossRuns
     EXPECT_EQ(1, first->m_bRunOnce);
     EXPECT_EQ(0, first->m_tvChannels.GetSize());
     EXPECT_EQ(50, first->m_tvGraph.m_nProcAmp[0]);
-    // With the device open the scan list of PAL B/G cable reaches the tuner.
+    // With the device open a scan list reaches the tuner: the shipped
+    // ChannelPoint.ini names Germany; the United Kingdom takes its PAL I
+    // cable plan, and the old list goes only once the tuner holds the new.
     EXPECT_TRUE(first->ApplyFrequencyTable());
     EXPECT_EQ(60, first->m_nFreqCount);
+    first->m_nCountryCode = 44;
+    EXPECT_TRUE(first->ApplyFrequencyTable());
+    EXPECT_EQ(56, first->m_nFreqCount);
+    const CTuner* tuner = first->m_tvGraph.m_pCaptureDevice->m_pTuner;
+    EXPECT_EQ(first->m_pFreqTable, tuner->GetChannelTable());
+    EXPECT_FLOAT_EQ(463.25f, tuner->GetChannelTable()[55]);
+    first->m_nCountryCode = 49;
+    EXPECT_NE(0, first->RunPreview(FALSE));
 
     first->m_bRunOnce = 0;
     first->SetHue(-20);
@@ -83,7 +95,7 @@ TEST_F(StartUpTest, AFreshMachineStartsWithDefaultsAndKeepsItsSettingsAcrossRuns
     EXPECT_EQ(45, second.m_nMaxLength);
     EXPECT_EQ("Bonn", std::string(second.m_strCity));
     EXPECT_TRUE(second.ApplyFrequencyTable());
-    EXPECT_EQ(62, second.m_nFreqCount);  // the broadcast plan now
+    EXPECT_EQ(101, second.m_nFreqCount);  // the broadcast section now
     second.CloseDevice();
 }
 
