@@ -224,9 +224,13 @@ TEST_F(DiskSpaceMonitorTest, ADriveRecordKnowsItsRootAndLabel)
     EXPECT_EQ(missing.RefreshFree(), 0);
 }
 
-TEST(DiskSpaceMonitorTimerTest, TheSharedCallbackEndsItsTimerWhenNoMonitorExists)
+// Every engine program holds the manager's monitor from before its entry
+// point, so the callback always finds one; the "no monitor" answer (-1)
+// cannot arise there. With no timer of its own running, a call checks
+// nothing and ends on a monitor.
+TEST(DiskSpaceMonitorTimerTest, TheSharedCallbackFindsTheManagersMonitorAndChecksNoIdleOne)
 {
-    EXPECT_EQ(CDiskSpaceMonitor::OnTimer(), -1);
+    EXPECT_EQ(CDiskSpaceMonitor::OnTimer(), 0);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Makes the machine that ORVANE_MACHINE names (or the default one): drive C:
 // with its Windows and program folders, the registry folder, the default
-// simulated hardware when the machine has none yet, the encoder box's
-// profiles file in the Windows folder and the resource bundles in its program
-// folder. Running it again changes nothing else that is there, but says what
-// is wrong in a hardware.ini that was edited by hand. When the machine cannot
-// be made, it says which path failed and the system's reason, and exits with 1.
+// simulated hardware when the machine has none yet, the regional settings
+// (system locale, telephony country list), the encoder box's profiles file in
+// the Windows folder, and the resource bundles and the viewer's channel data
+// in its program folder. Running it again changes nothing else that is there,
+// but says what is wrong in a hardware.ini that was edited by hand. When the
+// machine cannot be made, it says which path failed and the system's reason,
+// and exits with 1.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,8 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "ShippedChannels.h"
 #include "ShippedProfiles.h"
 #include "platform/hardware/HardwareFile.h"
+#include "platform/locale.h"
 #include "platform/machine.h"
 #include "platform/resources.h"
 
@@ -84,9 +88,17 @@ int main()
                      std::strerror(errno));
         return 1;
     }
+    if (!platform::InstallDefaultSystemLanguage() || !platform::InstallCountryList()) {
+        std::fprintf(stderr, "cannot write the regional settings to %s\n", platform::RegistryFolder().c_str());
+        return 1;
+    }
     if (!ReportHardwareProblems() || !InstallBundles()) return 1;
     if (!InstallVideoProfiles()) {
         std::fprintf(stderr, "cannot write video_profiles.txt into the Windows folder\n");
+        return 1;
+    }
+    if (!InstallChannelData()) {
+        std::fprintf(stderr, "cannot write the channel data files into the program folder\n");
         return 1;
     }
     std::printf("%s\n", platform::MachineRoot().c_str());

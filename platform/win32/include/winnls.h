@@ -22,3 +22,32 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         int multiByteCount, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 int lstrlenW(LPCWSTR text);
+
+// Locales. The machine has one system locale, kept in its registry (see
+// platform/locale.h); every locale id that names "the default" means it.
+#define LOCALE_SYSTEM_DEFAULT 0x0800
+#define LOCALE_USER_DEFAULT 0x0400
+#define LOCALE_ILANGUAGE 0x00000001
+#define LOCALE_SENGLANGUAGE 0x00001001
+#define LOCALE_ICOUNTRY 0x00000005
+#define LOCALE_SENGCOUNTRY 0x00001002
+#define LOCALE_SLIST 0x0000000C
+#define LOCALE_IDEFAULTANSICODEPAGE 0x00001004
+
+#define MAKELANGID(primary, sub) ((WORD)((((WORD)(sub)) << 10) | (WORD)(primary)))
+#define PRIMARYLANGID(lang) ((WORD)(lang) & 0x3FF)
+#define SUBLANGID(lang) ((WORD)(lang) >> 10)
+
+LANGID GetSystemDefaultLangID();
+LANGID GetUserDefaultLangID();
+LCID GetSystemDefaultLCID();
+LCID GetUserDefaultLCID();
+// As on Windows: the count of characters written, terminator included; a
+// size of 0 returns the size needed; a short buffer gives 0 with
+// ERROR_INSUFFICIENT_BUFFER; a locale or item the machine does not know
+// gives 0 with ERROR_INVALID_PARAMETER.
+int GetLocaleInfoA(LCID locale, DWORD item, LPSTR data, int dataSize);
+inline int GetLocaleInfo(LCID locale, DWORD item, LPSTR data, int dataSize)
+{
+    return GetLocaleInfoA(locale, item, data, dataSize);
+}

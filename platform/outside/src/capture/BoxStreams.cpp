@@ -98,7 +98,8 @@ HRESULT BoxStreams::Open(const std::vector<dshow::Pin*>& pins, std::unique_ptr<B
 {
     std::unique_ptr<BoxStreams> opened(new BoxStreams());
     for (dshow::Pin* pin : pins) {
-        if (!pin->IsConnected()) continue;
+        // The analog input only links the crossbar; the board feeds the picture.
+        if (!pin->IsConnected() || pin->Direction() == PINDIR_INPUT) continue;
         dshow::MediaType type = pin->ConnectionType();
         if (IsEqualGUID(type.Major(), MEDIATYPE_Audio)) {
             std::optional<SoundShape> shape = SoundShapeOf(type);

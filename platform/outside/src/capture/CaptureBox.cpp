@@ -169,6 +169,9 @@ CaptureBoxFilter::CaptureBoxFilter(std::shared_ptr<hardware::Board> board)
     std::vector<dshow::MediaType> sounds = {PcmType(kDefaultSound.rate, kDefaultSound.bits, kDefaultSound.channels),
                                             PcmType(44100, 16, 2), PcmType(32000, 16, 2)};
     AddPin<BoxPin>("Audio Capture", sounds, sounds, true).SetCategory(PIN_CATEGORY_CAPTURE);
+    // Where the crossbar's video decoder output arrives; the picture itself
+    // comes from the board, so nothing flows through it.
+    AddInput("Analog Video In", {AnalogVideoType()});
     Serve(IID_IDriverBusControl, m_busControl.Get());
     std::lock_guard lock(g_liveBoxesLock);
     g_liveBoxes.push_back(this);
@@ -260,6 +263,7 @@ void CaptureBoxFilter::SelectInput(int input) { m_input = input; }
 HRESULT CaptureBoxFilter::CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type)
 {
     dshow::MediaType asked(type);
+    if (pin.Direction() == PINDIR_INPUT) return asked.Major() == MEDIATYPE_AnalogVideo ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     bool sound = &pin == PinNamed("Audio Capture");
     bool encodable = sound ? SoundShapeOf(asked).has_value() : VideoSettingsOf(asked).has_value();
     return encodable ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;

@@ -16,11 +16,15 @@ bool IsAudio(LONG input) { return kInputs[input] >= PhysConn_Audio_Tuner; }
 
 }  // namespace
 
+dshow::MediaType AnalogVideoType() { return dshow::MediaType(MEDIATYPE_AnalogVideo, MEDIASUBTYPE_None, FORMAT_None); }
+
+dshow::MediaType AnalogAudioType() { return dshow::MediaType(MEDIATYPE_AnalogAudio, MEDIASUBTYPE_None, FORMAT_None); }
+
 CardCrossbarFilter::CardCrossbarFilter(REFCLSID clsid, std::string name, VideoRoute onVideoRoute)
     : Implements(clsid, std::move(name)), m_onVideoRoute(std::move(onVideoRoute))
 {
-    AddOutput("Video Decoder Out");
-    AddOutput("Audio Decoder Out");
+    AddOutput("0: Video Decoder Out", {AnalogVideoType()});
+    AddOutput("1: Audio Decoder Out", {AnalogAudioType()});
 }
 
 HRESULT CardCrossbarFilter::get_PinCounts(LONG* outputs, LONG* inputs)

@@ -14,6 +14,13 @@
 
 namespace platform::outside {
 
+// What a crossbar's decoder outputs carry to the capture filter beside it,
+// as the kernel-streaming proxy names the medium.
+dshow::MediaType AnalogVideoType();
+dshow::MediaType AnalogAudioType();
+
+// Outputs are named "<index>: <kind> Decoder Out", as the proxy names the
+// pins of a crossbar.
 class CardCrossbarFilter final : public dshow::Implements<dshow::Filter, IAMCrossbar> {
 public:
     using VideoRoute = std::function<void(LONG input)>;
