@@ -129,7 +129,7 @@ public:
     std::string GetTunerModelName() const;
     // The tuner's frequency, then its standard when the model asks for that;
     // 0 without a tuner.
-    int TuneTV(float kHz);
+    virtual int TuneTV(float kHz);
     HRESULT GetPinMediaType(AM_MEDIA_TYPE** type, int pin);
     int SetRemotePollInterval(int ms);
     int ScanI2CAddresses(std::vector<BYTE>& found);

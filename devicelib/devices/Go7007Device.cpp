@@ -1,5 +1,6 @@
 #include "Go7007Device.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -172,7 +173,9 @@ BOOL CGo7007Device::Init()
         return 0;
     }
     BOOL result = 0;
-    if (!m_pEncoder && SUCCEEDED(m_pFilter->QueryInterface(IID_IEncoderControl, reinterpret_cast<void**>(&m_pEncoder))) &&
+    if (m_pEncoder) m_pEncoder->Release();
+    m_pEncoder = nullptr;
+    if (SUCCEEDED(m_pFilter->QueryInterface(IID_IEncoderControl, reinterpret_cast<void**>(&m_pEncoder))) &&
         m_pEncoder && SUCCEEDED(m_pEncoder->GetCapabilities(&m_capabilities)) &&
         ParseVideoProfiles(&m_capabilities, &m_profiles)) {
         LoadTunerInfo();
@@ -388,13 +391,9 @@ int CGo7007Device::SelectEncoderConfig(DWORD standardMask, int stream, int frame
         entry.lambda = 100;
         entry.iQ = entry.pQ = entry.bQ = static_cast<BYTE>(q);
     }
+    if (!FindPin("Video Capture") || !FindPin("Video Preview")) return 0;
     IAMStreamConfig* capture = PinStreamConfig("Video Capture");
     IAMStreamConfig* preview = PinStreamConfig("Video Preview");
-    if (!FindPin("Video Capture") || !FindPin("Video Preview")) {
-        if (capture) capture->Release();
-        if (preview) preview->Release();
-        return 0;
-    }
     int result = capture ? SetPinFormats(capture, config) : 0;
     if (preview) result = SetPinFormats(preview, config) && result;
     if (capture) capture->Release();

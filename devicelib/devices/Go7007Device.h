@@ -45,6 +45,7 @@ public:
     HRESULT ReadTunerInfo(int* maker, int* type) override;
     // The tuner's standard first when the model asks for it, then the frequency.
     virtual int TuneTVFrequency(float kHz);
+    int TuneTV(float kHz) override { return TuneTVFrequency(kHz); }
     virtual int OpenGo7007Bus();
 
     // 1 when both video pins took the configuration chosen from the profiles.

@@ -58,7 +58,8 @@ TEST_F(TavrinBoxTest, OpensByNameWithTheShippedProfilesTunesAStationAndReportsLo
     EXPECT_EQ(72, box->GetTunerType());
     ASSERT_NE(nullptr, box->m_pTuner);
     EXPECT_EQ(8u, box->m_profiles.streamCount);
-    EXPECT_EQ(1, box->TuneTVFrequency(471250.0f));
+    CCaptureDevice* asTheEngineHoldsIt = box;
+    EXPECT_EQ(1, asTheEngineHoldsIt->TuneTV(471250.0f));
     LONG locked = 0;
     EXPECT_EQ(S_OK, box->IsSignalLocked(&locked));
     EXPECT_EQ(1, locked);
