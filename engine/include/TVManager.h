@@ -72,6 +72,7 @@ public:
     HRESULT ShowVideoWindow() { return m_tvGraph.m_saRootGraph.ShowVideoWindow(TRUE); }
     HRESULT SetVideoOwner(HWND hWnd) { return m_tvGraph.m_saRootGraph.SetVideoOwner(hWnd); }
     HRESULT SetVideoMessageDrain(HWND hWnd) { return m_tvGraph.m_saRootGraph.SetMessageDrain(hWnd); }
+    BOOL SetVideoSize(CSize size) { return m_tvGraph.SetVideoSize(size); }
     void GetVideoSize(CSize& size) const { size = m_tvGraph.m_szVideo; }
     BOOL GetGraphUseOverlay() const { return m_tvGraph.GetUseOverlay(); }
     void GetPresetName(CString& strName) const { strName = m_tvGraph.GetCurrentPresetName(); }

@@ -32,6 +32,8 @@ struct RateCase {
     LONG picked;  // 0: no rate
 };
 
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
 class PreviewRateTest : public testing::TestWithParam<RateCase> {};
 
 TEST_P(PreviewRateTest, QualityPicksAmongTheRatesTheDeviceAllows)

@@ -113,6 +113,11 @@ struct SizeCase {
     int wantWidth, wantHeight;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height << (c.ntsc ? " NTSC" : " PAL");
+}
+
 class AdjustVideoSizeTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(AdjustVideoSizeTest, FitsTheSizeToTheStandardFamily)
