@@ -1,6 +1,7 @@
 #include "SoundRendererWrapper.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "RootGraph.h"
@@ -13,6 +14,25 @@ constexpr LONG kSilent = -10000;
 constexpr int kVolumeSpan = 4500;
 
 unsigned TraceWord(const void* pointer) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(pointer)); }
+
+// Beyond the ints by so much that adding an int keeps a value beyond them.
+constexpr int64_t kBeyondInts = int64_t{1} << 33;
+
+// value x numerator / denominator (denominator > 0), truncated; results beyond
+// the ints are held at +-kBeyondInts. Volumes and ranges come from a settings
+// file a user may edit, so any int may reach the scaling: a far too loud
+// value must stay far too loud (for the renderer to refuse), never wrap round
+// into a quiet one.
+int64_t MulDivHeld(int64_t value, int64_t numerator, int64_t denominator)
+{
+    int64_t product = 0;
+    if (__builtin_mul_overflow(value, numerator, &product)) {
+        return (value < 0) != (numerator < 0) ? -kBeyondInts : kBeyondInts;
+    }
+    return std::clamp(product / denominator, -kBeyondInts, kBeyondInts);
+}
+
+int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -44,9 +64,12 @@ BOOL CSoundRendererWrapper::IsMutedVolume(LONG volume) { return volume < kSilent
 
 int CSoundRendererWrapper::ScaleVolume(int value, BOOL toFilter)
 {
-    int span = m_nRangeMax - m_nRangeMin;
-    if (toFilter) return (std::max(value, m_nRangeMin) - m_nRangeMin) * kVolumeSpan / span - kVolumeSpan;
-    return m_nRangeMin + span * (value + kVolumeSpan) / kVolumeSpan;
+    int64_t span = int64_t{m_nRangeMax} - m_nRangeMin;
+    if (toFilter) {
+        int64_t aboveMin = int64_t{std::max(value, m_nRangeMin)} - m_nRangeMin;
+        return ClampToInt(MulDivHeld(aboveMin, kVolumeSpan, span) - kVolumeSpan);
+    }
+    return ClampToInt(m_nRangeMin + MulDivHeld(span, int64_t{value} + kVolumeSpan, kVolumeSpan));
 }
 
 BOOL CSoundRendererWrapper::GetVolume(int* volume, BOOL scaled)
@@ -83,7 +106,7 @@ BOOL CSoundRendererWrapper::GetMute(int* muted)
 
 int CSoundRendererWrapper::SetVolumeRange(int min, int max)
 {
-    if (max - min > 10) {
+    if (int64_t{max} - min > 10) {
         m_nRangeMin = min;
         m_nRangeMax = max;
     }

@@ -19,6 +19,7 @@ public:
     // Integer arithmetic that truncates. To the renderer: the user range
     // onto -4500..0 (values below the range count as its minimum, values
     // above it are not limited); back: the renderer's value into the range.
+    // Results beyond the int range are held at its ends.
     int ScaleVolume(int value, BOOL toFilter);
     // The stored volume (the renderer is not asked); always 1.
     BOOL GetVolume(int* volume, BOOL scaled);

@@ -173,9 +173,11 @@ BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD vo
 // These return the length without the terminator, or the size needed with it
 // when the buffer is too small (nothing is copied then).
 //
-// The stand-in has no 8.3 names: an existing path comes back as given; a
-// missing one gives 0 with ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND when
-// its folder is missing too).
+// GetShortPathNameA: each component of an existing path that is not an 8.3
+// name is replaced by its alias ("C:\Program Files\Orvane" gives
+// "C:\PROGRA~1\Orvane"; the rule is in src/files/ShortNames.h), and every path
+// call takes the alias for the entry. A missing path gives 0 with
+// ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND when its folder is missing too).
 DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength);
 // Nothing is looked up on disk. `filePart` points at the last component in
 // `buffer`, or is null when the path ends in a backslash.

@@ -3,6 +3,9 @@
 // renderer's clock as the graph's.
 #include <gmock/gmock.h>
 
+#include <climits>
+#include <string>
+
 #include "AudioRendererWrapper.h"
 #include "DSoundRendererWrapper.h"
 #include "GraphTestSupport.h"
@@ -61,7 +64,8 @@ TEST_P(VolumeScaling, MapsTheUserRangeOntoTheRenderer)
 
 INSTANTIATE_TEST_SUITE_P(DefaultRange, VolumeScaling,
                          ::testing::Values(ScaleCase{50, -2250, 50}, ScaleCase{0, -4500, 0}, ScaleCase{100, 0, 100},
-                                           ScaleCase{-5, -4500, 0}, ScaleCase{33, -3015, 33}, ScaleCase{1, -4455, 1}));
+                                           ScaleCase{-5, -4500, 0}, ScaleCase{33, -3015, 33}, ScaleCase{1, -4455, 1},
+                                           ScaleCase{INT_MIN, -4500, 0}));
 
 TEST_F(DSoundRendererWrapperTest, AVolumeTheRendererRefusesIsNotStored)
 {
@@ -72,6 +76,43 @@ TEST_F(DSoundRendererWrapperTest, AVolumeTheRendererRefusesIsNotStored)
     EXPECT_FALSE(m_wrapper->SetVolume(&value, TRUE));
     EXPECT_EQ(m_wrapper->m_nVolume, -2250);
     EXPECT_EQ(RendererVolume(), -2250);
+}
+
+// Far too loud values, as a damaged settings file may hold them: 477218 is the
+// last whose product with 4500 fits an int, 954437 wrapped round to a quiet
+// -4507 when the product was formed in an int.
+class LoudVolume : public DSoundRendererWrapperTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoudVolume, IsRefusedAndTheStoredVolumeStays)
+{
+    int value = 50;
+    ASSERT_TRUE(m_wrapper->SetVolume(&value, TRUE));
+    value = GetParam();
+    EXPECT_FALSE(m_wrapper->SetVolume(&value, TRUE));
+    EXPECT_EQ(m_wrapper->m_nVolume, -2250);
+    EXPECT_EQ(RendererVolume(), -2250);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeyondTheIntProduct, LoudVolume, ::testing::Values(477218, 477219, 954437, 1000000, INT_MAX),
+                         [](const ::testing::TestParamInfo<int>& info) { return "User" + std::to_string(info.param); });
+
+TEST_F(DSoundRendererWrapperTest, RangesSpanningMostOfTheIntsScaleWithoutWrapping)
+{
+    // The span of 2^32 - 1 does not fit an int; it is taken and used whole.
+    EXPECT_EQ(m_wrapper->SetVolumeRange(INT_MIN, INT_MAX), INT_MAX);
+    int value = 0;
+    ASSERT_TRUE(m_wrapper->SetVolume(&value, TRUE));
+    EXPECT_EQ(RendererVolume(), -2250);
+    ASSERT_TRUE(m_wrapper->GetVolume(&value, TRUE));
+    EXPECT_EQ(value, -1);
+
+    // A volume stored while muted is not checked; read back it stays at the
+    // top of the ints instead of wrapping.
+    ASSERT_TRUE(m_wrapper->SetMute(TRUE));
+    value = INT_MAX;
+    ASSERT_TRUE(m_wrapper->SetVolume(&value, FALSE));
+    ASSERT_TRUE(m_wrapper->GetVolume(&value, TRUE));
+    EXPECT_EQ(value, INT_MAX);
 }
 
 TEST_F(DSoundRendererWrapperTest, WhileMutedAVolumeWaitsForTheUnmute)
@@ -106,6 +147,8 @@ TEST_F(DSoundRendererWrapperTest, ItsRemovalLeavesTheRendererUnmuted)
 TEST_F(DSoundRendererWrapperTest, ARangeMustSpanMoreThanTen)
 {
     EXPECT_EQ(m_wrapper->SetVolumeRange(0, 10), 10);
+    // max - min is negative, though it wraps to a large span in an int.
+    EXPECT_EQ(m_wrapper->SetVolumeRange(10, INT_MIN), INT_MIN);
     int value = 50;
     m_wrapper->SetVolume(&value, TRUE);
     EXPECT_EQ(RendererVolume(), -2250);

@@ -99,6 +99,8 @@ TEST_F(FileUtilsTest, SystemFoldersAndShortPaths)
     EXPECT_TRUE(shortPath.IsEmpty());
     GetShortPath(shortPath, platform::kProgramFolder);
     EXPECT_FALSE(shortPath.IsEmpty());
+    // Written unquoted into command lines, so it must hold no space.
+    EXPECT_STREQ(shortPath, "C:\\PROGRA~1\\Orvane\\Tavrin");
 }
 
 }  // namespace

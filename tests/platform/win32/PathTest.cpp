@@ -167,10 +167,10 @@ TEST_F(PathTest, ModuleFileIsTheProgramInItsFolder)
     EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError());
 }
 
-TEST_F(PathTest, ShortPathOfAnExistingPathIsThePathItself)
+TEST_F(PathTest, ShortPathOfAnExistingPathOf83NamesIsThePathItself)
 {
     char shortPath[MAX_PATH];
-    const char* longPath = "c:\\program files\\orvane\\tavrin";
+    const char* longPath = "c:\\windows\\system32";
     EXPECT_EQ(strlen(longPath), GetShortPathNameA(longPath, shortPath, MAX_PATH));
     EXPECT_STREQ(longPath, shortPath);
 

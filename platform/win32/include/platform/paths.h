@@ -5,6 +5,8 @@
 //   - "X:\a\b" names drives/X/a/b in the machine; '\' and '/' both separate.
 //   - Each component is found case-insensitively: an existing entry is used
 //     with its own spelling, a missing one keeps the caller's spelling.
+//   - A component that names no entry but is the 8.3 alias of one
+//     ("PROGRA~1", see GetShortPathNameA) means that entry.
 //   - Relative paths ("a\b", "\a", "X:a") are taken against the process's
 //     current directory, which starts at the program folder.
 //   - A path that begins with '/' is a Linux path and is used as it is.

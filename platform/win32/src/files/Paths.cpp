@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HostIo.h"
+#include "ShortNames.h"
 #include "errhandlingapi.h"
 #include "libloaderapi.h"
 #include "platform/machine.h"
@@ -73,7 +74,7 @@ bool IsValidName(std::string_view name)
 
 // The entry of `folder` that `name` means: the exact spelling when it exists,
 // else the first (in byte order, so the choice is stable) that equals it
-// without case.
+// without case, else the entry whose 8.3 alias it is.
 std::optional<std::string> FindEntry(const fs::path& folder, const std::string& name)
 {
     struct stat status {};
@@ -87,6 +88,7 @@ std::optional<std::string> FindEntry(const fs::path& folder, const std::string& 
         if (files::NamesEqual(candidate, name) && (!found || candidate < *found)) found = std::string(candidate);
     }
     ::closedir(dir);
+    if (!found) found = files::EntryWithAlias(folder, name);
     return found;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "HostIo.h"
+#include "ShortNames.h"
 #include "errhandlingapi.h"
 #include "fileapi.h"
 #include "handleapi.h"
@@ -49,7 +50,7 @@ DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength)
         SetLastError(host ? platform::files::ErrorFromErrno(errno, host.path) : host.error);
         return 0;
     }
-    return CopyOutPath(path, shortPath, bufferLength);
+    return CopyOutPath(platform::files::ShortPath(path), shortPath, bufferLength);
 }
 
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart)
