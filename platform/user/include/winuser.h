@@ -602,3 +602,5 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define PeekMessage PeekMessageA
 #define DispatchMessage DispatchMessageA
 #define MessageBox MessageBoxA
+
+#include "winuser_controls.h"
