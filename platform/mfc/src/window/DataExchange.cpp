@@ -50,25 +50,30 @@ CString TextOf(HWND control)
 }
 
 // Reads a whole number: blanks around it are allowed, nothing else.
+// Reads a whole number: blanks around it are allowed, nothing else. `value`
+// changes only when the text is one.
 template <class T>
 bool ParseNumber(const CString& text, T& value)
 {
     const char* start = text;
+    while (*start == ' ' || *start == '\t') ++start;
     char* end = nullptr;
+    T parsedValue;
     if constexpr (std::is_signed_v<T>) {
         long long parsed = std::strtoll(start, &end, 10);
         if (parsed < std::numeric_limits<T>::min() || parsed > std::numeric_limits<T>::max()) return false;
-        value = static_cast<T>(parsed);
+        parsedValue = static_cast<T>(parsed);
     } else {
-        while (*start == ' ' || *start == '\t') ++start;
         if (*start == '-') return false;
         unsigned long long parsed = std::strtoull(start, &end, 10);
         if (parsed > std::numeric_limits<T>::max()) return false;
-        value = static_cast<T>(parsed);
+        parsedValue = static_cast<T>(parsed);
     }
     if (end == start) return false;
     while (*end == ' ' || *end == '\t') ++end;
-    return *end == '\0';
+    if (*end != '\0') return false;
+    value = parsedValue;
+    return true;
 }
 
 template <class T>
