@@ -401,6 +401,10 @@ typedef struct tagMEASUREITEMSTRUCT {
 // ---------------------------------------------------------------------------
 // Mouse: capture, the cursor's place, and the key flags of mouse messages
 
+#ifndef VK_F4
+#define VK_F4 0x73
+#endif
+
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
 #define MK_SHIFT 0x0004
