@@ -214,7 +214,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     } else if (message == WM_NOTIFY) {
         handled = OnNotify(wParam, lParam, &result);
     } else if (IsColourRequest(message)) {
-        handled = ReflectLastMsg(reinterpret_cast<HWND>(lParam), &result) ||
+        // A handler of this very request first, then the control that asks,
+        // then the general colour handler.
+        handled = DispatchToMap(message, 0, 0, wParam, lParam, result) ||
+                  ReflectLastMsg(reinterpret_cast<HWND>(lParam), &result) ||
                   DispatchToMap(WM_CTLCOLOR, message, 0, wParam, lParam, result);
     } else if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {
         HWND control = ControlOfItemMessage(m_hWnd, message, wParam, lParam);
