@@ -5,6 +5,36 @@
 #include "afxwin.h"
 #include "commctrl.h"
 
+#include <utility>
+
+class CImageList : public CObject {
+public:
+    HIMAGELIST m_hImageList = nullptr;
+
+    CImageList() = default;
+    ~CImageList() override { DeleteImageList(); }
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
+
+    operator HIMAGELIST() const { return m_hImageList; }
+    BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
+    BOOL Attach(HIMAGELIST hImageList);
+    HIMAGELIST Detach() { return std::exchange(m_hImageList, nullptr); }
+    BOOL DeleteImageList();
+    int GetImageCount() const { return ::ImageList_GetImageCount(m_hImageList); }
+
+    BOOL BeginDrag(int nImage, CPoint ptHotSpot) { return ::ImageList_BeginDrag(m_hImageList, nImage, ptHotSpot.x, ptHotSpot.y); }
+    BOOL SetDragCursorImage(int nDrag, CPoint ptHotSpot)
+    {
+        return ::ImageList_SetDragCursorImage(m_hImageList, nDrag, ptHotSpot.x, ptHotSpot.y);
+    }
+    static BOOL PASCAL DragEnter(CWnd* pWndLock, CPoint point) { return ::ImageList_DragEnter(pWndLock->GetSafeHwnd(), point.x, point.y); }
+    static BOOL PASCAL DragMove(CPoint pt) { return ::ImageList_DragMove(pt.x, pt.y); }
+    static BOOL PASCAL DragLeave(CWnd* pWndLock) { return ::ImageList_DragLeave(pWndLock->GetSafeHwnd()); }
+    static BOOL PASCAL DragShowNolock(BOOL bShow) { return ::ImageList_DragShowNolock(bShow); }
+    static void PASCAL EndDrag() { ::ImageList_EndDrag(); }
+};
+
 class CToolTipCtrl : public CWnd {
 public:
     using CWnd::Create;
@@ -91,6 +121,8 @@ public:
     CWnd* GetHeaderCtrl() const { return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))); }
     DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
     DWORD SetExtendedStyle(DWORD dwNewStyle) { return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, dwNewStyle)); }
+    // A new image list of the item, owned by the caller; its top-left corner in `lpPoint`.
+    CImageList* CreateDragImage(int nItem, LPPOINT lpPoint);
     // Owner-drawn lists draw here; WM_DRAWITEM is reflected to it.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

@@ -149,3 +149,30 @@ BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     if (pResult) *pResult = TRUE;
     return TRUE;
 }
+
+CImageList* CListCtrl::CreateDragImage(int nItem, LPPOINT lpPoint)
+{
+    auto handle = reinterpret_cast<HIMAGELIST>(SendMessage(LVM_CREATEDRAGIMAGE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpPoint)));
+    if (!handle) return nullptr;
+    auto* images = new CImageList;
+    images->Attach(handle);
+    return images;
+}
+
+BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)
+{
+    return Attach(::ImageList_Create(cx, cy, nFlags, nInitial, nGrow));
+}
+
+BOOL CImageList::Attach(HIMAGELIST hImageList)
+{
+    if (!hImageList || m_hImageList) return FALSE;
+    m_hImageList = hImageList;
+    return TRUE;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    if (!m_hImageList) return FALSE;
+    return ::ImageList_Destroy(Detach());
+}

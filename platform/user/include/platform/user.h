@@ -78,4 +78,14 @@ struct ModalHooks {
 };
 INT_PTR RunModalDialog(HWND dialog, const ModalHooks& hooks = {});
 
+// The image being dragged (ImageList_BeginDrag .. ImageList_EndDrag): where it
+// is, over which window, and whether it shows.
+struct DragImage {
+    bool dragging = false;
+    bool shown = false;
+    HWND window = nullptr;
+    POINT position{0, 0};
+};
+DragImage CurrentDragImage();
+
 }  // namespace platform::user

@@ -432,6 +432,14 @@ std::optional<LRESULT> Answer(HWND window, ListView& list, UINT message, WPARAM 
         list.columns[wParam].width = static_cast<short>(LOWORD(lParam));
         return TRUE;
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(list.header);
+    case LVM_CREATEDRAGIMAGE: {
+        // An image of the item's size, its top-left corner given back.
+        if (!HasIndex(list, wParam)) return 0;
+        RECT bounds = ItemBounds(window, list, static_cast<int>(wParam));
+        if (lParam) *reinterpret_cast<POINT*>(lParam) = POINT{bounds.left, bounds.top};
+        return reinterpret_cast<LRESULT>(
+            ImageList_Create(std::max<LONG>(1, bounds.right - bounds.left), std::max<LONG>(1, bounds.bottom - bounds.top), ILC_MASK, 1, 0));
+    }
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
         const DWORD old = list.extendedStyle;
