@@ -1,6 +1,7 @@
 // The control wrappers: creation under their class names, and owner drawing
 // reflected from the parent to the control.
 
+#include "ItemMessages.h"
 #include "afxwin.h"
 
 namespace {
@@ -41,10 +42,7 @@ void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
+    return platform::mfc_impl::ReflectDrawItem(*this, message, wParam, lParam, pResult);
 }
 
 namespace {
@@ -60,18 +58,6 @@ void TextOfItem(const CWnd& list, UINT lengthMessage, UINT textMessage, int inde
     text.ReleaseBuffer();
 }
 
-// WM_DRAWITEM and WM_MEASUREITEM reach the list's own DrawItem and MeasureItem.
-template <class List>
-BOOL OfferItemMessage(List& list, UINT message, LPARAM lParam, LRESULT* pResult)
-{
-    if (message == WM_DRAWITEM)
-        list.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    else
-        list.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
-}
-
 }  // namespace
 
 void CListBox::GetText(int nIndex, CString& rString) const { TextOfItem(*this, LB_GETTEXTLEN, LB_GETTEXT, nIndex, rString); }
@@ -80,8 +66,7 @@ void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM && message != WM_MEASUREITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    return OfferItemMessage(*this, message, lParam, pResult);
+    return platform::mfc_impl::ReflectItemMessage(*this, message, wParam, lParam, pResult);
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
@@ -93,6 +78,5 @@ void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM && message != WM_MEASUREITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    return OfferItemMessage(*this, message, lParam, pResult);
+    return platform::mfc_impl::ReflectItemMessage(*this, message, wParam, lParam, pResult);
 }
