@@ -118,7 +118,8 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     if (!AttachPermanent(hWnd)) return FALSE;
     PreSubclassWindow();
     auto previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
-    if (previous != AfxWndProc) m_pfnSuper = previous;
+    // A window of the framework's own class has no other procedure under it.
+    m_pfnSuper = previous != AfxWndProc ? previous : nullptr;
     return TRUE;
 }
 

@@ -190,8 +190,13 @@ std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM
         info->hwndList = combo.list;
         return TRUE;
     }
-    case WM_GETTEXT: return Text(combo, wParam, lParam, false);
-    case WM_GETTEXTLENGTH: return Text(combo, 0, 0, true);
+    // A drop-down list shows its selected item; the other kinds keep an edit text.
+    case WM_GETTEXT:
+        if ((StyleOf(window) & 0x3) != CBS_DROPDOWNLIST) return std::nullopt;
+        return Text(combo, wParam, lParam, false);
+    case WM_GETTEXTLENGTH:
+        if ((StyleOf(window) & 0x3) != CBS_DROPDOWNLIST) return std::nullopt;
+        return Text(combo, 0, 0, true);
     case WM_COMMAND:
         if (reinterpret_cast<HWND>(lParam) == combo.list && HIWORD(wParam) == LBN_SELCHANGE) TakeListSelection(window, combo);
         return 0;
