@@ -58,6 +58,8 @@ struct ButtonCase {
     UINT dialogCode;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+
 class ButtonTest : public ControlsTest, public testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(ButtonTest, ClicksChangeTheCheckAsTheStyleSaysAndTellTheParent)
@@ -144,6 +146,8 @@ struct EditCase {
     int changes;
     int maxTextNotices;
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 class EditTest : public ControlsTest, public testing::WithParamInterface<EditCase> {};
 

@@ -73,6 +73,8 @@ struct TimeoutCase {
     uint64_t elapsedMs;
 };
 
+void PrintTo(const TimeoutCase& c, std::ostream* out) { *out << c.name; }
+
 class TimeoutTest : public AutoCloseMsgDlgTest, public testing::WithParamInterface<TimeoutCase> {};
 
 TEST_P(TimeoutTest, TheNoticeClosesItselfOnceItsSecondsHavePassed)
