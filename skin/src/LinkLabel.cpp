@@ -226,13 +226,13 @@ BOOL CLinkLabel::OnEraseBkgnd(CDC* pDC)
 {
     CRect client;
     GetClientRect(&client);
-    ::FillRect(pDC->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::FillRect(pDC ? pDC->m_hDC : nullptr, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     return TRUE;
 }
 
 HBRUSH CLinkLabel::CtlColor(CDC* pDC, UINT)
 {
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = pDC ? pDC->m_hDC : nullptr;
     ::SetTextColor(dc, m_bOverControl ? m_crHover : m_bVisited ? m_crVisited : m_crLink);
     ::SetBkMode(dc, TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));

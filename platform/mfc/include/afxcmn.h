@@ -28,9 +28,12 @@ public:
     {
         return ::ImageList_SetDragCursorImage(m_hImageList, nDrag, ptHotSpot.x, ptHotSpot.y);
     }
-    static BOOL PASCAL DragEnter(CWnd* pWndLock, CPoint point) { return ::ImageList_DragEnter(pWndLock->GetSafeHwnd(), point.x, point.y); }
+    static BOOL PASCAL DragEnter(CWnd* pWndLock, CPoint point)
+    {
+        return ::ImageList_DragEnter(pWndLock ? pWndLock->m_hWnd : nullptr, point.x, point.y);
+    }
     static BOOL PASCAL DragMove(CPoint pt) { return ::ImageList_DragMove(pt.x, pt.y); }
-    static BOOL PASCAL DragLeave(CWnd* pWndLock) { return ::ImageList_DragLeave(pWndLock->GetSafeHwnd()); }
+    static BOOL PASCAL DragLeave(CWnd* pWndLock) { return ::ImageList_DragLeave(pWndLock ? pWndLock->m_hWnd : nullptr); }
     static BOOL PASCAL DragShowNolock(BOOL bShow) { return ::ImageList_DragShowNolock(bShow); }
     static void PASCAL EndDrag() { ::ImageList_EndDrag(); }
 };

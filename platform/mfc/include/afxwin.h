@@ -294,12 +294,13 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    // Callers may hold a null window pointer, as the framework allows.
+    // System code may call these through a null pointer, as the framework
+    // lets it; the volatile read keeps the compiler from assuming `this` is set.
     operator HWND() const { return GetSafeHwnd(); }
     HWND GetSafeHwnd() const
     {
-        const void* self = this;
-        return self ? m_hWnd : nullptr;
+        const CWnd* volatile self = this;
+        return self ? self->m_hWnd : nullptr;
     }
 
     // The permanent map holds the windows the program made or attached;
@@ -357,7 +358,7 @@ public:
     BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
     BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
-    BOOL IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, pWnd->GetSafeHwnd()); }
+    BOOL IsChild(const CWnd* pWnd) const { return pWnd && ::IsChild(m_hWnd, pWnd->m_hWnd); }
     CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
     static CWnd* PASCAL GetFocus() { return FromHandle(::GetFocus()); }
     CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
@@ -739,8 +740,8 @@ public:
 
     HGDIOBJ GetSafeHandle() const
     {
-        const void* self = this;
-        return self ? m_hObject : nullptr;
+        const CGdiObject* volatile self = this;
+        return self ? self->m_hObject : nullptr;
     }
     BOOL Attach(HGDIOBJ hObject);
     HGDIOBJ Detach();
@@ -770,10 +771,42 @@ public:
     operator HDC() const { return GetSafeHdc(); }
     HDC GetSafeHdc() const
     {
-        const void* self = this;
-        return self ? m_hDC : nullptr;
+        const CDC* volatile self = this;
+        return self ? self->m_hDC : nullptr;
     }
     static CDC* PASCAL FromHandle(HDC hDC);
     BOOL Attach(HDC hDC);
     HDC Detach();
+
+    // A memory DC made here is deleted with its wrapper.
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+    // The previous object comes back as a temporary wrapper.
+    CGdiObject* SelectObject(CGdiObject* pObject);
+    HGDIOBJ SelectObject(HGDIOBJ hObject) { return ::SelectObject(m_hDC, hObject); }
+    CGdiObject* SelectStockObject(int nIndex);
+    COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
+    COLORREF SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
+    int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
+    void FillRect(LPCRECT lpRect, CGdiObject* pBrush)
+    {
+        if (pBrush) ::FillRect(m_hDC, lpRect, static_cast<HBRUSH>(pBrush->m_hObject));
+    }
+    void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+    {
+        return ::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, dwRop);
+    }
+    COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+    CSize GetTextExtent(const CString& str) const;
+    BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const { return ::GetTextMetricsA(m_hDC, lpMetrics); }
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) { return ::DrawTextA(m_hDC, str, str.GetLength(), lpRect, nFormat); }
+    BOOL TextOut(int x, int y, const CString& str) { return ::TextOutA(m_hDC, x, y, str, str.GetLength()); }
+    void DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
+
+private:
+    bool m_bOwned = false;
 };
+
+#include "afxgdi.h"

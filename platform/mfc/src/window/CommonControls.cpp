@@ -6,14 +6,14 @@
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
 {
     return CreateEx(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), nullptr);
+                    CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr);
 }
 
 TOOLINFOA CToolTipCtrl::ToolRecord(CWnd* pWnd, UINT_PTR nIDTool)
 {
     TOOLINFOA info{};
     info.cbSize = sizeof info;
-    info.hwnd = pWnd->GetSafeHwnd();
+    info.hwnd = pWnd ? pWnd->m_hWnd : nullptr;
     if (nIDTool == 0) {
         info.uFlags = TTF_IDISHWND;
         info.uId = reinterpret_cast<UINT_PTR>(info.hwnd);

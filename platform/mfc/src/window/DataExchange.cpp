@@ -15,7 +15,7 @@ void AFXAPI AfxThrowUserException() { throw new CUserException; }
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
-    HWND control = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
+    HWND control = ::GetDlgItem(m_pDlgWnd ? m_pDlgWnd->m_hWnd : nullptr, nIDC);
     m_hWndLastControl = control;
     m_bEditLastControl = FALSE;
     return control;

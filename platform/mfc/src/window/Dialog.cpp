@@ -38,7 +38,8 @@ LPCDLGTEMPLATE CDialog::FindTemplate() const
 HWND CDialog::ModalOwner() const
 {
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    return parent ? parent->GetTopLevelParent()->GetSafeHwnd() : nullptr;
+    CWnd* top = parent ? parent->GetTopLevelParent() : nullptr;
+    return top ? top->m_hWnd : nullptr;
 }
 
 BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATE dialogTemplate, HWND parent)
@@ -101,7 +102,7 @@ void CDialog::EndDialog(int nResult)
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
 {
-    ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->GetSafeHwnd()), TRUE);
+    ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl ? pWndCtrl->m_hWnd : nullptr), TRUE);
 }
 
 BOOL CDialog::OnInitDialog()

@@ -61,7 +61,63 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC*)
     return CreateFontIndirect(&font);
 }
 
-CDC::~CDC() { Detach(); }
+CDC::~CDC() { DeleteDC(); }
+
+BOOL CDC::CreateCompatibleDC(CDC* pDC)
+{
+    if (!Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr))) return FALSE;
+    m_bOwned = true;
+    return TRUE;
+}
+
+// Only a DC this wrapper made is deleted; an attached one is let go.
+BOOL CDC::DeleteDC()
+{
+    HDC dc = Detach();
+    if (!dc || !std::exchange(m_bOwned, false)) return FALSE;
+    return ::DeleteDC(dc);
+}
+
+namespace {
+
+// A wrapper of an object someone else owns.
+struct BorrowedObject : CGdiObject {
+    ~BorrowedObject() override { Detach(); }
+};
+
+}  // namespace
+
+CGdiObject* CDC::SelectObject(CGdiObject* pObject)
+{
+    return pObject ? Temporary<BorrowedObject>(::SelectObject(m_hDC, pObject->m_hObject)) : nullptr;
+}
+
+CGdiObject* CDC::SelectStockObject(int nIndex) { return Temporary<BorrowedObject>(::SelectObject(m_hDC, ::GetStockObject(nIndex))); }
+
+void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
+{
+    HBRUSH brush = ::CreateSolidBrush(clr);
+    ::FillRect(m_hDC, lpRect, brush);
+    ::DeleteObject(brush);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
+{
+    RECT rect{x, y, x + cx, y + cy};
+    FillSolidRect(&rect, clr);
+}
+
+CSize CDC::GetTextExtent(const CString& str) const
+{
+    SIZE size{};
+    ::GetTextExtentPoint32A(m_hDC, str, str.GetLength(), &size);
+    return CSize(size);
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
+{
+    return Attach(::CreateCompatibleBitmap(pDC ? pDC->m_hDC : nullptr, nWidth, nHeight));
+}
 
 CDC* PASCAL CDC::FromHandle(HDC hDC) { return Temporary<CDC>(hDC); }
 

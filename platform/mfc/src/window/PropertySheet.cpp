@@ -266,7 +266,8 @@ INT_PTR CPropertySheet::DoModal()
 {
     if (m_pages.empty()) return -1;
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    HWND owner = parent ? parent->GetTopLevelParent()->GetSafeHwnd() : nullptr;
+    CWnd* top = parent ? parent->GetTopLevelParent() : nullptr;
+    HWND owner = top ? top->m_hWnd : nullptr;
     const bool disableOwner = owner && ::IsWindowEnabled(owner);
     AfxHookWindowCreate(this);
     HWND sheet = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), &kSheetTemplate.header, owner, AfxDlgProc, 0);
