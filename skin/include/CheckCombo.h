@@ -15,6 +15,7 @@ public:
     CCheckCombo();
     ~CCheckCombo() override;
 
+    using CWnd::Create;
     // Forces CBS_DROPDOWNLIST, CBS_OWNERDRAWVARIABLE and CBS_HASSTRINGS.
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
