@@ -1,205 +1,845 @@
-// The framework's drawing wrappers: GDI objects (CGdiObject, CBitmap, CRgn,
-// CBrush, CPen, CFont) and device contexts (CDC). Each wrapper owns the
-// handle it created or attached and deletes it with itself.
+// The framework's window layer: command targets and message maps, windows
+// wrapped in CWnd objects (the permanent handle map, subclassing, reflection
+// of notifications to the controls that sent them, the PreTranslateMessage
+// walk), the application object with its message loop and idle processing,
+// dialogs with data exchange, and the standard control wrappers.
+//
+// A message map binds messages to handlers in one table per class:
+//
+//   BEGIN_MESSAGE_MAP(CMyDlg, CDialog)
+//       ON_WM_TIMER()
+//       ON_BN_CLICKED(IDC_APPLY, OnApply)
+//       ON_MESSAGE(WM_APP_SCAN_DONE, OnScanDone)
+//   END_MESSAGE_MAP()
+//
+// Each entry is a small function that unpacks the message for its handler;
+// the map is searched from the class up through its bases. Reflected entries
+// (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT, ON_WM_CTLCOLOR_REFLECT) live in the
+// control's own map and see the notification before its parent does.
 #pragma once
+#define AFXWIN_H
 
 #include "afx.h"
 #include "atltypes.h"
+#include "commctrl.h"
+#include "winuser.h"
 
-#include <type_traits>
+class CWnd;
+class CDC;
+class CFont;
+class CBitmap;
+class CBrush;
+class CPen;
+class CRgn;
+class CMenu;
+class CScrollBar;
+class CDataExchange;
+class CWinThread;
+class CWinApp;
+class CCmdTarget;
 
-// The module resources are loaded from: the one AfxSetResourceHandle named
-// last, else the program.
+// ---------------------------------------------------------------------------
+// Message maps
+
+// The framework's private messages.
+#define WM_KICKIDLE 0x036A        // sent by modal loops while idle: (MSGF_*, idle count)
+#define WM_REFLECT_BASE 0xBC00    // a notification reflected to the control that sent it
+#define MSGF_DIALOGBOX 0
+
+// An entry's unpacker: runs the handler when the message is its own. Returns
+// whether the message was handled; `result` receives the answer.
+typedef BOOL (*AFX_MSG_HANDLER)(CCmdTarget* target, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+struct AFX_MSGMAP_ENTRY {
+    UINT nMessage;  // WM_COMMAND and WM_NOTIFY entries match on code and id too
+    UINT nCode;
+    UINT nID;
+    UINT nLastID;
+    AFX_MSG_HANDLER pfn;
+};
+
+struct AFX_MSGMAP {
+    const AFX_MSGMAP* (*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+#define afx_msg
+
+#define DECLARE_MESSAGE_MAP() \
+protected: \
+    static const AFX_MSGMAP* PASCAL GetThisMessageMap(); \
+    const AFX_MSGMAP* GetMessageMap() const override; \
+\
+private:
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass) \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+    const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() \
+    { \
+        typedef theClass ThisClass; \
+        typedef baseClass TheBaseClass; \
+        static_assert(sizeof(ThisClass) > 0); \
+        static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+
+#define END_MESSAGE_MAP() \
+    {0, 0, 0, 0, nullptr} \
+    } \
+    ; \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+    return &messageMap; \
+    }
+
+// One entry: `body` runs with `self` (the object as its own class), the
+// message's parameters and `result`; it ends with `return TRUE` (handled) or
+// the handler's own verdict.
+#define AFX_MAP_ENTRY(message, code, id, lastId, body) \
+    {message, code, id, lastId, \
+     [](CCmdTarget* afxTarget, UINT afxMessage, WPARAM wParam, LPARAM lParam, LRESULT& result) -> BOOL { \
+         ThisClass* self = static_cast<ThisClass*>(afxTarget); \
+         (void)self; (void)afxMessage; (void)wParam; (void)lParam; (void)result; \
+         body \
+     }},
+
+#define AFX_POINT(lParam) CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))
+
+// Commands and control notifications
+#define ON_COMMAND(id, memberFxn) AFX_MAP_ENTRY(WM_COMMAND, 0, id, id, self->memberFxn(); return TRUE;)
+#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
+    AFX_MAP_ENTRY(WM_COMMAND, 0, id, idLast, self->memberFxn(LOWORD(wParam)); return TRUE;)
+#define ON_CONTROL(code, id, memberFxn) AFX_MAP_ENTRY(WM_COMMAND, code, id, id, self->memberFxn(); return TRUE;)
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn) \
+    AFX_MAP_ENTRY(WM_COMMAND, code, id, idLast, self->memberFxn(LOWORD(wParam)); return TRUE;)
+#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
+#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
+#define ON_CBN_DROPDOWN(id, memberFxn) ON_CONTROL(CBN_DROPDOWN, id, memberFxn)
+#define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(CBN_CLOSEUP, id, memberFxn)
+#define ON_CBN_EDITCHANGE(id, memberFxn) ON_CONTROL(CBN_EDITCHANGE, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
+#define ON_NOTIFY(code, id, memberFxn) \
+    AFX_MAP_ENTRY(WM_NOTIFY, code, id, id, self->memberFxn(reinterpret_cast<NMHDR*>(lParam), &result); return TRUE;)
+#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn) \
+    AFX_MAP_ENTRY(WM_NOTIFY, code, id, idLast, \
+                  self->memberFxn(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), &result); return TRUE;)
+#define ON_MESSAGE(message, memberFxn) AFX_MAP_ENTRY(message, 0, 0, 0, result = self->memberFxn(wParam, lParam); return TRUE;)
+
+// Reflected notifications, in the control's own map. The _EX forms return
+// FALSE to let the parent see the notification as well.
+#define ON_CONTROL_REFLECT(code, memberFxn) \
+    AFX_MAP_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, self->memberFxn(); return TRUE;)
+#define ON_CONTROL_REFLECT_EX(code, memberFxn) \
+    AFX_MAP_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, return self->memberFxn();)
+#define ON_NOTIFY_REFLECT(code, memberFxn) \
+    AFX_MAP_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0, \
+                  self->memberFxn(reinterpret_cast<NMHDR*>(lParam), &result); return TRUE;)
+#define ON_NOTIFY_REFLECT_EX(code, memberFxn) \
+    AFX_MAP_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0, \
+                  return self->memberFxn(reinterpret_cast<NMHDR*>(lParam), &result);)
+#define ON_WM_CTLCOLOR_REFLECT() \
+    AFX_MAP_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, \
+                  HBRUSH brush = self->CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), \
+                                                afxMessage - WM_CTLCOLORMSGBOX); \
+                  result = reinterpret_cast<LRESULT>(brush); return brush != nullptr;)
+#define ON_WM_HSCROLL_REFLECT() \
+    AFX_MAP_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, 0, 0, 0, \
+                  self->HScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return TRUE;)
+#define ON_WM_VSCROLL_REFLECT() \
+    AFX_MAP_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, 0, 0, 0, \
+                  self->VScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return TRUE;)
+
+// Window messages
+#define ON_WM_CREATE() \
+    AFX_MAP_ENTRY(WM_CREATE, 0, 0, 0, result = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); return TRUE;)
+#define ON_WM_DESTROY() AFX_MAP_ENTRY(WM_DESTROY, 0, 0, 0, self->OnDestroy(); return TRUE;)
+#define ON_WM_NCDESTROY() AFX_MAP_ENTRY(WM_NCDESTROY, 0, 0, 0, self->OnNcDestroy(); return TRUE;)
+#define ON_WM_CLOSE() AFX_MAP_ENTRY(WM_CLOSE, 0, 0, 0, self->OnClose(); return TRUE;)
+#define ON_WM_TIMER() AFX_MAP_ENTRY(WM_TIMER, 0, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam)); return TRUE;)
+#define ON_WM_PAINT() AFX_MAP_ENTRY(WM_PAINT, 0, 0, 0, self->OnPaint(); return TRUE;)
+#define ON_WM_ERASEBKGND() \
+    AFX_MAP_ENTRY(WM_ERASEBKGND, 0, 0, 0, \
+                  result = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam))); return TRUE;)
+#define ON_WM_SIZE() \
+    AFX_MAP_ENTRY(WM_SIZE, 0, 0, 0, \
+                  self->OnSize(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)), \
+                               static_cast<short>(HIWORD(lParam))); return TRUE;)
+#define ON_WM_MOVE() \
+    AFX_MAP_ENTRY(WM_MOVE, 0, 0, 0, \
+                  self->OnMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return TRUE;)
+#define ON_WM_SIZING() \
+    AFX_MAP_ENTRY(WM_SIZING, 0, 0, 0, \
+                  self->OnSizing(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam)); result = TRUE; \
+                  return TRUE;)
+#define ON_WM_SHOWWINDOW() \
+    AFX_MAP_ENTRY(WM_SHOWWINDOW, 0, 0, 0, self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); \
+                  return TRUE;)
+#define ON_WM_MOUSEMOVE() \
+    AFX_MAP_ENTRY(WM_MOUSEMOVE, 0, 0, 0, self->OnMouseMove(static_cast<UINT>(wParam), AFX_POINT(lParam)); return TRUE;)
+#define ON_WM_LBUTTONDOWN() \
+    AFX_MAP_ENTRY(WM_LBUTTONDOWN, 0, 0, 0, self->OnLButtonDown(static_cast<UINT>(wParam), AFX_POINT(lParam)); \
+                  return TRUE;)
+#define ON_WM_LBUTTONUP() \
+    AFX_MAP_ENTRY(WM_LBUTTONUP, 0, 0, 0, self->OnLButtonUp(static_cast<UINT>(wParam), AFX_POINT(lParam)); return TRUE;)
+#define ON_WM_LBUTTONDBLCLK() \
+    AFX_MAP_ENTRY(WM_LBUTTONDBLCLK, 0, 0, 0, self->OnLButtonDblClk(static_cast<UINT>(wParam), AFX_POINT(lParam)); \
+                  return TRUE;)
+#define ON_WM_RBUTTONDOWN() \
+    AFX_MAP_ENTRY(WM_RBUTTONDOWN, 0, 0, 0, self->OnRButtonDown(static_cast<UINT>(wParam), AFX_POINT(lParam)); \
+                  return TRUE;)
+#define ON_WM_RBUTTONUP() \
+    AFX_MAP_ENTRY(WM_RBUTTONUP, 0, 0, 0, self->OnRButtonUp(static_cast<UINT>(wParam), AFX_POINT(lParam)); return TRUE;)
+#define ON_WM_SETCURSOR() \
+    AFX_MAP_ENTRY(WM_SETCURSOR, 0, 0, 0, \
+                  result = self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), \
+                                             HIWORD(lParam)); return TRUE;)
+#define ON_WM_CTLCOLOR() \
+    AFX_MAP_ENTRY(WM_CTLCOLOR, 0, 0, 0, \
+                  result = reinterpret_cast<LRESULT>( \
+                      self->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), \
+                                       CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), afxMessage - WM_CTLCOLORMSGBOX)); \
+                  return TRUE;)
+#define ON_WM_KEYDOWN() \
+    AFX_MAP_ENTRY(WM_KEYDOWN, 0, 0, 0, \
+                  self->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return TRUE;)
+#define ON_WM_KEYUP() \
+    AFX_MAP_ENTRY(WM_KEYUP, 0, 0, 0, self->OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); \
+                  return TRUE;)
+#define ON_WM_CHAR() \
+    AFX_MAP_ENTRY(WM_CHAR, 0, 0, 0, self->OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); \
+                  return TRUE;)
+#define ON_WM_SYSKEYDOWN() \
+    AFX_MAP_ENTRY(WM_SYSKEYDOWN, 0, 0, 0, \
+                  self->OnSysKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return TRUE;)
+#define ON_WM_HSCROLL() \
+    AFX_MAP_ENTRY(WM_HSCROLL, 0, 0, 0, \
+                  self->OnHScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), \
+                                  reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))); \
+                  return TRUE;)
+#define ON_WM_VSCROLL() \
+    AFX_MAP_ENTRY(WM_VSCROLL, 0, 0, 0, \
+                  self->OnVScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), \
+                                  reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))); \
+                  return TRUE;)
+#define ON_WM_SETFOCUS() \
+    AFX_MAP_ENTRY(WM_SETFOCUS, 0, 0, 0, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return TRUE;)
+#define ON_WM_KILLFOCUS() \
+    AFX_MAP_ENTRY(WM_KILLFOCUS, 0, 0, 0, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); \
+                  return TRUE;)
+#define ON_WM_DRAWITEM() \
+    AFX_MAP_ENTRY(WM_DRAWITEM, 0, 0, 0, \
+                  self->OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); result = TRUE; \
+                  return TRUE;)
+#define ON_WM_MEASUREITEM() \
+    AFX_MAP_ENTRY(WM_MEASUREITEM, 0, 0, 0, \
+                  self->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); \
+                  result = TRUE; return TRUE;)
+#define ON_WM_CONTEXTMENU() \
+    AFX_MAP_ENTRY(WM_CONTEXTMENU, 0, 0, 0, \
+                  self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), AFX_POINT(lParam)); return TRUE;)
+#define ON_WM_SYSCOMMAND() \
+    AFX_MAP_ENTRY(WM_SYSCOMMAND, 0, 0, 0, self->OnSysCommand(static_cast<UINT>(wParam), lParam); return TRUE;)
+#define ON_WM_GETMINMAXINFO() \
+    AFX_MAP_ENTRY(WM_GETMINMAXINFO, 0, 0, 0, self->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); \
+                  return TRUE;)
+#define ON_WM_WINDOWPOSCHANGED() \
+    AFX_MAP_ENTRY(WM_WINDOWPOSCHANGED, 0, 0, 0, self->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); \
+                  return TRUE;)
+#define ON_WM_QUERYDRAGICON() \
+    AFX_MAP_ENTRY(WM_QUERYDRAGICON, 0, 0, 0, result = reinterpret_cast<LRESULT>(self->OnQueryDragIcon()); return TRUE;)
+#define ON_WM_CAPTURECHANGED() \
+    AFX_MAP_ENTRY(WM_CAPTURECHANGED, 0, 0, 0, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))); \
+                  return TRUE;)
+#define ON_WM_ENABLE() AFX_MAP_ENTRY(WM_ENABLE, 0, 0, 0, self->OnEnable(static_cast<BOOL>(wParam)); return TRUE;)
+
+#ifndef WM_MINMAXINFO_DEFINED
+#define WM_MINMAXINFO_DEFINED
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO, *PMINMAXINFO, *LPMINMAXINFO;
+#endif
+
+// ---------------------------------------------------------------------------
+// Command targets
+
+class CCmdTarget : public CObject {
+public:
+    CCmdTarget() = default;
+
+    // Runs the map entry for a command or control notification.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
+
+protected:
+    static const AFX_MSGMAP* PASCAL GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+
+    // The first entry of the class chain's maps that takes the message.
+    BOOL DispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    friend class CWnd;
+};
+
+// ---------------------------------------------------------------------------
+// Windows
+
+class CWnd : public CCmdTarget {
+public:
+    HWND m_hWnd = nullptr;
+
+    CWnd() = default;
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // System code may call these through a null pointer, as the framework
+    // lets it; the volatile read keeps the compiler from assuming `this` is set.
+    operator HWND() const { return GetSafeHwnd(); }
+    HWND GetSafeHwnd() const
+    {
+        const CWnd* volatile self = this;
+        return self ? self->m_hWnd : nullptr;
+    }
+
+    // The permanent map holds the windows the program made or attached;
+    // FromHandle gives other handles a temporary object, freed at idle time.
+    static CWnd* PASCAL FromHandle(HWND hWnd);
+    static CWnd* PASCAL FromHandlePermanent(HWND hWnd);
+    static void PASCAL DeleteTempMap();
+    BOOL Attach(HWND hWndNew);
+    HWND Detach();
+
+    // Subclassing puts the framework's procedure on the window and keeps its
+    // own for DefWindowProc; unsubclassing gives it back.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    HWND UnsubclassWindow();
+
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                  int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    virtual BOOL DestroyWindow();
+
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    virtual void PreSubclassWindow();
+    virtual void PostNcDestroy();
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A notification this control sent its parent, offered back to it first.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    static BOOL PASCAL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
+    // Offers the message to PreTranslateMessage of its target and each parent
+    // up to `hWndStop`.
+    static BOOL PASCAL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
+    LRESULT Default();
+
+    // Relations and state
+    CWnd* GetParent() const;
+    CWnd* GetOwner() const;
+    CWnd* GetTopLevelParent() const;
+    CWnd* GetDlgItem(int nID) const;
+    int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+    BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
+    BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
+    BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
+    BOOL IsChild(const CWnd* pWnd) const { return pWnd && ::IsChild(m_hWnd, pWnd->m_hWnd); }
+    CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+    static CWnd* PASCAL GetFocus() { return FromHandle(::GetFocus()); }
+    CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+    static CWnd* PASCAL GetCapture() { return FromHandle(::GetCapture()); }
+
+    // Text and font
+    void SetWindowText(LPCTSTR lpszString) { ::SetWindowTextA(m_hWnd, lpszString); }
+    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
+    void GetWindowText(CString& rString) const;
+    int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const;
+
+    // Geometry
+    void GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
+    void GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
+    void ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
+    void ClientToScreen(LPRECT lpRect) const;
+    void ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
+    void ScreenToClient(LPRECT lpRect) const;
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
+
+    // Messages and timers
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+
+    // Dialog items
+    void SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextA(m_hWnd, nID, lpszString); }
+    int GetDlgItemText(int nID, CString& rString) const;
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE) { ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned); }
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
+    UINT IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
+    void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck);
+    LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+    // Data exchange between the window's controls and members.
+    virtual void DoDataExchange(CDataExchange* pDX);
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+protected:
+    static const AFX_MSGMAP* PASCAL GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override;
+
+    // The window's procedure before the framework's took its place.
+    WNDPROC m_pfnSuper = nullptr;
+
+    // Handlers whose default is the window's own procedure.
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnNcDestroy();
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg void OnEnable(BOOL bEnable);
+
+    friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT AfxCallWndProc(CWnd*, HWND, UINT, WPARAM, LPARAM);
+    friend class CDialog;
+
+private:
+    BOOL AttachPermanent(HWND hWnd);
+};
+
+class CScrollBar : public CWnd {};
+
+// The procedure every framework window runs: finds the object and calls its
+// WindowProc with the message remembered for Default().
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Between these two calls, the next window the thread creates is attached to
+// `pWnd` before its procedure hears of it.
+void AFXAPI AfxHookWindowCreate(CWnd* pWnd);
+BOOL AFXAPI AfxUnhookWindowCreate();
+// A window class of the framework's procedure with these traits.
+LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
+                                    HICON hIcon = nullptr);
+
+// ---------------------------------------------------------------------------
+// Dialogs and data exchange
+
+class CUserException : public CException {
+public:
+    DECLARE_DYNAMIC(CUserException)
+};
+[[noreturn]] void AFXAPI AfxThrowUserException();
+
+class CDataExchange {
+public:
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+    HWND m_hWndLastControl = nullptr;
+    BOOL m_bEditLastControl = FALSE;
+
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    HWND PrepareCtrl(int nIDC);
+    HWND PrepareEditCtrl(int nIDC);
+    // Gives the last control the focus and ends the exchange.
+    [[noreturn]] void Fail();
+};
+
+void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);  // DWORD too: the same type here
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+void AFXAPI DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+void AFXAPI DDX_Slider(CDataExchange* pDX, int nIDC, int& value);
+void AFXAPI DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
+void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+void AFXAPI DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
+void AFXAPI DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal);
+void AFXAPI DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVal);
+
+class CDialog : public CWnd {
+public:
+    CDialog();
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+
+    // A template in memory instead of the named one.
+    using CWnd::Create;
+    BOOL InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = nullptr);
+    virtual INT_PTR DoModal();
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+    BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = nullptr);
+    void EndDialog(int nResult);
+    void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    void SetDefID(UINT nID) { ::SendMessageA(m_hWnd, DM_SETDEFID, nID, 0); }
+
+    virtual BOOL OnInitDialog();
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    LPCTSTR m_lpszTemplateName = nullptr;
+    UINT m_nIDHelp = 0;
+    LPCDLGTEMPLATE m_lpDialogTemplate = nullptr;
+    CWnd* m_pParentWnd = nullptr;
+    int m_nModalResult = -1;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    LPCDLGTEMPLATE FindTemplate() const;
+    HWND ModalOwner() const;
+    BOOL CreateFromTemplate(LPCDLGTEMPLATE dialogTemplate, HWND parent);
+
+    friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
+};
+
+INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// The application
+
+class CWinThread : public CCmdTarget {
+public:
+    CWnd* m_pMainWnd = nullptr;
+    MSG m_msgCur{};
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // The message loop: idle processing with a rising count while the queue
+    // is empty, then one message at a time until WM_QUIT.
+    virtual int Run();
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    virtual BOOL OnIdle(LONG lCount);
+    virtual BOOL PumpMessage();
+    virtual BOOL IsIdleMessage(MSG* pMsg);
+    virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+};
+
+class CWinApp : public CWinThread {
+public:
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    LPCTSTR m_pszAppName = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+    LPTSTR m_lpCmdLine = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    LPCTSTR m_pszExeName = nullptr;
+
+    BOOL Enable3dControls() { return TRUE; }
+    BOOL Enable3dControlsStatic() { return TRUE; }
+
+private:
+    CString m_appName;
+};
+
+CWinApp* AFXAPI AfxGetApp();
+CWinThread* AFXAPI AfxGetThread();
+CWnd* AFXAPI AfxGetMainWnd();
+HINSTANCE AFXAPI AfxGetInstanceHandle();
 HINSTANCE AFXAPI AfxGetResourceHandle();
-void AFXAPI AfxSetResourceHandle(HINSTANCE resources);
+void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource);
+inline void AfxEnableControlContainer() {}
+int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// Runs the application object's start, loop and end, as the program's entry does.
+int AFXAPI AfxWinMain(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// ---------------------------------------------------------------------------
+// Standard controls
+
+class CStatic : public CWnd {
+public:
+    using CWnd::Create;
+    BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
+    HICON SetIcon(HICON hIcon) { return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon))); }
+    HICON GetIcon() const { return reinterpret_cast<HICON>(SendMessage(STM_GETICON)); }
+    HBITMAP SetBitmap(HBITMAP hBitmap)
+    {
+        return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+    }
+    HBITMAP GetBitmap() const { return reinterpret_cast<HBITMAP>(SendMessage(STM_GETIMAGE, IMAGE_BITMAP)); }
+};
+
+class CButton : public CWnd {
+public:
+    using CWnd::Create;
+    BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
+    void SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck)); }
+    UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
+    void SetState(BOOL bHighlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight)); }
+    UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+    void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE) { SendMessage(BM_SETSTYLE, nStyle, bRedraw); }
+    // Owner-drawn buttons draw here; WM_DRAWITEM is reflected to it.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+class CEdit : public CWnd {
+public:
+    using CWnd::Create;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void SetLimitText(UINT nMax) { SendMessage(EM_LIMITTEXT, nMax); }
+    void LimitText(int nChars = 0) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nChars)); }
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, bReadOnly)); }
+    void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE)
+    {
+        SendMessage(EM_SETSEL, static_cast<WPARAM>(nStartChar), nEndChar);
+    }
+    void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE)
+    {
+        SendMessage(EM_REPLACESEL, static_cast<WPARAM>(bCanUndo), reinterpret_cast<LPARAM>(lpszNewText));
+    }
+    BOOL GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY)); }
+    void SetModify(BOOL bModified = TRUE) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified)); }
+};
+
+// List-box and combo-box items: owner-drawn kinds draw and measure here.
+class CListBox : public CWnd {
+public:
+    using CWnd::Create;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
+    int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
+    int SetCurSel(int nSelect) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(nSelect))); }
+    int AddString(LPCTSTR lpszItem) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszItem))); }
+    int InsertString(int nIndex, LPCTSTR lpszItem)
+    {
+        return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszItem)));
+    }
+    int DeleteString(UINT nIndex) { return static_cast<int>(SendMessage(LB_DELETESTRING, nIndex)); }
+    void ResetContent() { SendMessage(LB_RESETCONTENT); }
+    void GetText(int nIndex, CString& rString) const;
+    int GetTextLen(int nIndex) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(nIndex))); }
+    DWORD_PTR GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(nIndex))); }
+    int SetItemData(int nIndex, DWORD_PTR dwItemData)
+    {
+        return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData)));
+    }
+    int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
+    int GetItemRect(int nIndex, LPRECT lpRect) const
+    {
+        return static_cast<int>(SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect)));
+    }
+    int GetItemHeight(int nIndex) const { return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex))); }
+    int FindStringExact(int nStart, LPCTSTR lpszFind) const
+    {
+        return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(lpszFind)));
+    }
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+class CComboBox : public CWnd {
+public:
+    using CWnd::Create;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
+    int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
+    int SetCurSel(int nSelect) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(nSelect))); }
+    int AddString(LPCTSTR lpszString) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString))); }
+    int InsertString(int nIndex, LPCTSTR lpszString)
+    {
+        return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszString)));
+    }
+    int DeleteString(UINT nIndex) { return static_cast<int>(SendMessage(CB_DELETESTRING, nIndex)); }
+    void ResetContent() { SendMessage(CB_RESETCONTENT); }
+    void GetLBText(int nIndex, CString& rString) const;
+    int GetLBTextLen(int nIndex) const { return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex))); }
+    DWORD_PTR GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(nIndex))); }
+    int SetItemData(int nIndex, DWORD_PTR dwItemData)
+    {
+        return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData)));
+    }
+    int SelectString(int nStartAfter, LPCTSTR lpszString)
+    {
+        return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(lpszString)));
+    }
+    int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
+    {
+        return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), reinterpret_cast<LPARAM>(lpszFind)));
+    }
+    void ShowDropDown(BOOL bShowIt = TRUE) { SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt)); }
+    BOOL GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
+    int SetItemHeight(int nIndex, UINT cyItemHeight)
+    {
+        return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight));
+    }
+    int GetItemHeight(int nIndex) const { return static_cast<int>(SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex))); }
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+// ---------------------------------------------------------------------------
+// Drawing objects (the parts the window layer needs; afxgdi.h has the rest)
 
 class CGdiObject : public CObject {
 public:
     HGDIOBJ m_hObject = nullptr;
 
     CGdiObject() = default;
-    ~CGdiObject() override { DeleteObject(); }
+    ~CGdiObject() override;
     CGdiObject(const CGdiObject&) = delete;
     CGdiObject& operator=(const CGdiObject&) = delete;
 
-    HGDIOBJ GetSafeHandle() const { return m_hObject; }
-    BOOL Attach(HGDIOBJ object)
+    HGDIOBJ GetSafeHandle() const
     {
-        if (!object) return FALSE;
-        m_hObject = object;
-        return TRUE;
+        const CGdiObject* volatile self = this;
+        return self ? self->m_hObject : nullptr;
     }
-    HGDIOBJ Detach()
-    {
-        HGDIOBJ object = m_hObject;
-        m_hObject = nullptr;
-        return object;
-    }
-    BOOL DeleteObject()
-    {
-        if (!m_hObject) return FALSE;
-        return ::DeleteObject(Detach());
-    }
-    int GetObject(int size, LPVOID buffer) const { return ::GetObjectA(m_hObject, size, buffer); }
-};
-
-class CBitmap : public CGdiObject {
-public:
-    operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
-    BOOL LoadBitmap(UINT id) { return Attach(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCE(id))); }
-    BOOL CreateBitmap(int width, int height, UINT planes, UINT bits, const void* data)
-    {
-        return Attach(::CreateBitmap(width, height, planes, bits, data));
-    }
-    BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
-    int GetBitmap(BITMAP* bitmap) const { return GetObject(sizeof(BITMAP), bitmap); }
-};
-
-class CRgn : public CGdiObject {
-public:
-    operator HRGN() const { return static_cast<HRGN>(m_hObject); }
-    BOOL CreateRectRgn(int left, int top, int right, int bottom)
-    {
-        return Attach(::CreateRectRgn(left, top, right, bottom));
-    }
-    BOOL CreateRectRgnIndirect(LPCRECT rect) { return Attach(::CreateRectRgnIndirect(rect)); }
-    int CombineRgn(const CRgn* a, const CRgn* b, int mode)
-    {
-        return ::CombineRgn(*this, a ? HRGN(*a) : nullptr, b ? HRGN(*b) : nullptr, mode);
-    }
-    int OffsetRgn(int x, int y) { return ::OffsetRgn(*this, x, y); }
-    BOOL PtInRegion(int x, int y) const { return ::PtInRegion(*this, x, y); }
-    int GetRgnBox(LPRECT box) const { return ::GetRgnBox(*this, box); }
-};
-
-class CBrush : public CGdiObject {
-public:
-    CBrush() = default;
-    explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
-    operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
-    BOOL CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
-};
-
-class CPen : public CGdiObject {
-public:
-    operator HPEN() const { return static_cast<HPEN>(m_hObject); }
-    BOOL CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
+    BOOL Attach(HGDIOBJ hObject);
+    HGDIOBJ Detach();
+    BOOL DeleteObject();
+    int GetObject(int nCount, LPVOID lpObject) const { return ::GetObjectA(m_hObject, nCount, lpObject); }
 };
 
 class CFont : public CGdiObject {
 public:
-    operator HFONT() const { return static_cast<HFONT>(m_hObject); }
-    BOOL CreateFontIndirect(const LOGFONT* font) { return Attach(::CreateFontIndirectA(font)); }
-    int GetLogFont(LOGFONT* font) const { return GetObject(sizeof(LOGFONT), font); }
+    operator HFONT() const { return static_cast<HFONT>(GetSafeHandle()); }
+    static CFont* PASCAL FromHandle(HFONT hFont);
+    BOOL CreateFontIndirect(const LOGFONT* lpLogFont) { return Attach(::CreateFontIndirectA(lpLogFont)); }
+    BOOL CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC* pDC = nullptr);
+    int GetLogFont(LOGFONT* pLogFont) const { return GetObject(sizeof(LOGFONT), pLogFont); }
 };
 
 class CDC : public CObject {
 public:
     HDC m_hDC = nullptr;
+    HDC m_hAttribDC = nullptr;
 
     CDC() = default;
-    ~CDC() override
-    {
-        if (m_hDC) ::DeleteDC(Detach());
-    }
+    ~CDC() override;
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    operator HDC() const { return m_hDC; }
-    HDC GetSafeHdc() const { return m_hDC; }
-    BOOL Attach(HDC dc)
+    operator HDC() const { return GetSafeHdc(); }
+    HDC GetSafeHdc() const
     {
-        if (!dc) return FALSE;
-        m_hDC = dc;
-        return TRUE;
+        const CDC* volatile self = this;
+        return self ? self->m_hDC : nullptr;
     }
-    HDC Detach()
-    {
-        HDC dc = m_hDC;
-        m_hDC = nullptr;
-        return dc;
-    }
-    BOOL CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
-    BOOL CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* mode)
-    {
-        return Attach(::CreateICA(driver, device, output, mode));
-    }
-    BOOL DeleteDC()
-    {
-        if (!m_hDC) return FALSE;
-        return ::DeleteDC(Detach());
-    }
+    static CDC* PASCAL FromHandle(HDC hDC);
+    BOOL Attach(HDC hDC);
+    HDC Detach();
 
-    // Selecting returns a pointer to a temporary wrapper of the old object,
-    // as the framework's temporary handle map does; it lives until the next
-    // selection of the same kind.
-    CBitmap* SelectObject(CBitmap* bitmap) { return Select(bitmap, m_oldBitmap); }
-    CBrush* SelectObject(CBrush* brush) { return Select(brush, m_oldBrush); }
-    CPen* SelectObject(CPen* pen) { return Select(pen, m_oldPen); }
-    CFont* SelectObject(CFont* font) { return Select(font, m_oldFont); }
-    int SelectObject(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? HRGN(*region) : nullptr); }
-    int SelectClipRgn(CRgn* region) { return SelectObject(region); }
-
-    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop)
+    // A memory DC made here is deleted with its wrapper.
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+    BOOL CreateIC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void* lpInitData);
+    // The previous object comes back as a temporary wrapper.
+    CGdiObject* SelectObject(CGdiObject* pObject);
+    CBitmap* SelectObject(CBitmap* pBitmap);
+    CBrush* SelectObject(CBrush* pBrush);
+    CPen* SelectObject(CPen* pPen);
+    CFont* SelectObject(CFont* pFont);
+    int SelectObject(CRgn* pRgn) { return SelectClipRgn(pRgn); }
+    int SelectClipRgn(CRgn* pRgn);
+    HGDIOBJ SelectObject(HGDIOBJ hObject) { return ::SelectObject(m_hDC, hObject); }
+    CGdiObject* SelectStockObject(int nIndex);
+    COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
+    COLORREF SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
+    int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
+    void FillRect(LPCRECT lpRect, CGdiObject* pBrush)
     {
-        return ::BitBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, sourceX, sourceY, rop);
+        if (pBrush) ::FillRect(m_hDC, lpRect, static_cast<HBRUSH>(pBrush->m_hObject));
     }
-    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, int sourceWidth,
-                    int sourceHeight, DWORD rop)
+    void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
     {
-        return ::StretchBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, sourceX, sourceY,
-                            sourceWidth, sourceHeight, rop);
+        return ::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, dwRop);
+    }
+    BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+                    int nSrcHeight, DWORD dwRop)
+    {
+        return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, nSrcWidth,
+                            nSrcHeight, dwRop);
     }
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
-    COLORREF SetPixel(int x, int y, COLORREF color) { return ::SetPixel(m_hDC, x, y, color); }
-    COLORREF SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
-    COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
-    int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
-    int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
-    int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+    COLORREF SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }
+    int SetStretchBltMode(int nStretchMode) { return ::SetStretchBltMode(m_hDC, nStretchMode); }
+    int GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
     UINT RealizePalette() { return ::RealizePalette(m_hDC); }
-    void FillSolidRect(LPCRECT rect, COLORREF color)
+    CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
+    CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
+    BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const { return ::GetTextMetricsA(m_hDC, lpMetrics); }
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) { return DrawText(str, str.GetLength(), lpRect, nFormat); }
+    int DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     {
-        ::SetBkColor(m_hDC, color);
-        ::ExtTextOutA(m_hDC, 0, 0, ETO_OPAQUE, rect, "", 0, nullptr);
+        return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);
     }
-    int FillRect(LPCRECT rect, CBrush* brush) { return ::FillRect(m_hDC, rect, brush ? HBRUSH(*brush) : nullptr); }
-    int DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
-    {
-        return ::DrawTextA(m_hDC, text, length, rect, format);
-    }
-    BOOL TextOut(int x, int y, LPCSTR text, int length) { return ::TextOutA(m_hDC, x, y, text, length); }
-    CSize GetTextExtent(LPCSTR text, int length) const
-    {
-        SIZE size{};
-        ::GetTextExtentPoint32A(m_hDC, text, length, &size);
-        return CSize(size.cx, size.cy);
-    }
+    BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
+    BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
+    void DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
 
 private:
-    template <typename T>
-    T* Select(T* object, std::type_identity_t<T>& old)
-    {
-        if (!object) return nullptr;
-        HGDIOBJ previous = ::SelectObject(m_hDC, object->m_hObject);
-        if (!previous) return nullptr;
-        old.Detach();
-        old.Attach(previous);
-        return &old;
-    }
-
-    // Wrappers of the objects a selection replaced; they never delete them.
-    template <typename T>
-    struct Borrowed : T {
-        ~Borrowed() override { this->Detach(); }
-    };
-    Borrowed<CBitmap> m_oldBitmap;
-    Borrowed<CBrush> m_oldBrush;
-    Borrowed<CPen> m_oldPen;
-    Borrowed<CFont> m_oldFont;
+    bool m_bOwned = false;
 };
 
-inline BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
-{
-    return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, width, height));
-}
+#include "afxgdi.h"

@@ -31,6 +31,8 @@
 #if __has_include("winreg.h")
 #include "winreg.h"
 #endif
+#include "winsystem.h"
+#include "shellapi.h"
 #if __has_include("winuser.h")
 #include "winuser.h"
 #endif

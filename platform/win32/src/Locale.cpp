@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "errhandlingapi.h"
@@ -73,6 +74,22 @@ LANGID ReadSystemLanguage()
     return static_cast<LANGID>(value);
 }
 
+// The separator the user chose, if any.
+std::optional<std::string> UserListSeparator()
+{
+    char text[8] = {};
+    DWORD size = sizeof(text) - 1;
+    DWORD type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, platform::kUserInternationalKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    LSTATUS status =
+        RegQueryValueExA(key, platform::kListSeparatorValue, nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+    return std::string(text);
+}
+
 bool IsDefaultLocale(LCID locale)
 {
     return locale == LOCALE_SYSTEM_DEFAULT || locale == LOCALE_USER_DEFAULT || locale == 0;
@@ -109,6 +126,8 @@ int GetLocaleInfoA(LCID locale, DWORD item, LPSTR data, int dataSize)
     const LocaleRow* row = FindLocale(language);
     bool known = false;
     std::string text = row ? LocaleItem(*row, item, known) : std::string();
+    if (known && item == LOCALE_SLIST && IsDefaultLocale(locale))
+        if (auto chosen = UserListSeparator()) text = *chosen;
     if (!known || dataSize < 0 || (dataSize > 0 && !data)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

@@ -18,6 +18,12 @@ inline constexpr LANGID kFallbackLanguage = 0x0409;
 // (Germany), which matches the PAL B/G stations of the default hardware.
 inline constexpr LANGID kDefaultMachineLanguage = 0x0407;
 
+// The user's own list separator, when set, is the value "sList" of HKCU
+// "Control Panel\International", as Windows keeps it; GetLocaleInfoA gives it
+// in place of the locale's for the default locales.
+inline constexpr const char* kUserInternationalKey = "Control Panel\\International";
+inline constexpr const char* kListSeparatorValue = "sList";
+
 // Writes the system locale; 1 on success.
 BOOL SetSystemLanguage(LANGID language);
 // Writes it only when the machine has none yet.

@@ -1,0 +1,164 @@
+// The list-box class, and the drop-down list of combo boxes ("ComboLBox"),
+// which reports to its combo box instead of its parent and closes the combo
+// when the button is released over it.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../UserState.h"
+#include "Control.h"
+#include "ListItems.h"
+
+namespace platform::user_impl {
+
+namespace {
+
+constexpr int kDefaultItemHeight = 16;
+
+struct ListBox : ControlState {
+    std::vector<ListItem> items;
+    int current = LB_ERR;
+    int top = 0;
+    int itemHeight = kDefaultItemHeight;
+    HWND combo = nullptr;  // the combo box a drop-down list belongs to
+};
+
+bool KeepsStrings(HWND window)
+{
+    DWORD style = StyleOf(window);
+    return !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+}
+
+void Notify(HWND window, const ListBox& list, WORD code)
+{
+    if (list.combo)
+        SendMessageA(list.combo, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list.combo), code), reinterpret_cast<LPARAM>(window));
+    else if (StyleOf(window) & LBS_NOTIFY)
+        NotifyParent(window, code);
+}
+
+int Insert(HWND window, ListBox& list, int index, LPARAM lParam, bool sorted)
+{
+    ListItem item = KeepsStrings(window) ? ListItem{reinterpret_cast<LPCSTR>(lParam) ? reinterpret_cast<LPCSTR>(lParam) : "", 0, false}
+                                         : ListItem{{}, static_cast<ULONG_PTR>(lParam), false};
+    int at = InsertItem(list.items, std::move(item), index, sorted && KeepsStrings(window));
+    if (at != LB_ERR && list.current >= at) ++list.current;
+    return at;
+}
+
+LRESULT Delete(ListBox& list, WPARAM index)
+{
+    if (index >= list.items.size()) return LB_ERR;
+    list.items.erase(list.items.begin() + static_cast<long>(index));
+    if (list.current == static_cast<int>(index))
+        list.current = LB_ERR;
+    else if (list.current > static_cast<int>(index))
+        --list.current;
+    return static_cast<LRESULT>(list.items.size());
+}
+
+LRESULT Select(ListBox& list, WPARAM index)
+{
+    const int wanted = static_cast<int>(index);
+    if (wanted < 0 || wanted >= static_cast<int>(list.items.size())) {
+        list.current = LB_ERR;
+        return LB_ERR;
+    }
+    list.current = wanted;
+    return wanted;
+}
+
+int ItemAt(const ListBox& list, int y)
+{
+    if (y < 0) return LB_ERR;
+    int index = list.top + y / std::max(1, list.itemHeight);
+    return index < static_cast<int>(list.items.size()) ? index : LB_ERR;
+}
+
+void Click(HWND window, ListBox& list, LPARAM point)
+{
+    int index = ItemAt(list, static_cast<short>(HIWORD(point)));
+    if (index == LB_ERR || index == list.current) return;
+    list.current = index;
+    Notify(window, list, LBN_SELCHANGE);
+}
+
+void Step(HWND window, ListBox& list, int by)
+{
+    if (list.items.empty()) return;
+    int next = std::clamp(list.current == LB_ERR ? 0 : list.current + by, 0, static_cast<int>(list.items.size()) - 1);
+    if (next == list.current) return;
+    list.current = next;
+    Notify(window, list, LBN_SELCHANGE);
+}
+
+std::optional<LRESULT> Answer(HWND window, ListBox& list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool sorted = (StyleOf(window) & LBS_SORT) != 0;
+    switch (message) {
+    case WM_NCCREATE:
+        if (auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam); create && (create->style & LBS_COMBOBOX))
+            list.combo = static_cast<HWND>(create->lpCreateParams);
+        return std::nullopt;
+    case LB_ADDSTRING: return Insert(window, list, -1, lParam, sorted);
+    case LB_INSERTSTRING: return Insert(window, list, static_cast<int>(wParam), lParam, false);
+    case LB_DELETESTRING: return Delete(list, wParam);
+    case LB_RESETCONTENT:
+        list.items.clear();
+        list.current = LB_ERR;
+        list.top = 0;
+        return 0;
+    case LB_GETCOUNT: return static_cast<LRESULT>(list.items.size());
+    case LB_SETCURSEL: return Select(list, wParam);
+    case LB_GETCURSEL: return list.current;
+    case LB_GETTEXT: return CopyItemText(list.items, wParam, lParam, KeepsStrings(window));
+    case LB_GETTEXTLEN: return ItemTextLength(list.items, wParam, KeepsStrings(window));
+    case LB_SETITEMDATA: return SetItemData(list.items, wParam, lParam);
+    case LB_GETITEMDATA: return wParam < list.items.size() ? static_cast<LRESULT>(list.items[wParam].data) : LB_ERR;
+    case LB_FINDSTRING: return FindItem(list.items, wParam, reinterpret_cast<LPCSTR>(lParam), false);
+    case LB_FINDSTRINGEXACT: return FindItem(list.items, wParam, reinterpret_cast<LPCSTR>(lParam), true);
+    case LB_SELECTSTRING: {
+        int found = FindItem(list.items, wParam, reinterpret_cast<LPCSTR>(lParam), false);
+        return found == LB_ERR ? LB_ERR : Select(list, static_cast<WPARAM>(found));
+    }
+    case LB_GETTOPINDEX: return list.top;
+    case LB_SETTOPINDEX:
+        if (wParam >= list.items.size() && !list.items.empty()) return LB_ERR;
+        list.top = static_cast<int>(wParam);
+        return 0;
+    case LB_GETITEMHEIGHT: return list.itemHeight;
+    case LB_SETITEMHEIGHT: list.itemHeight = std::max(1, static_cast<int>(LOWORD(lParam))); return 0;
+    case LB_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect || wParam >= list.items.size()) return LB_ERR;
+        RECT client;
+        GetClientRect(window, &client);
+        const int top = (static_cast<int>(wParam) - list.top) * list.itemHeight;
+        *rect = RECT{0, top, client.right, top + list.itemHeight};
+        return 0;
+    }
+    case LB_ITEMFROMPOINT: {
+        int index = ItemAt(list, static_cast<short>(HIWORD(lParam)));
+        return index == LB_ERR ? MAKELONG(list.items.size(), 1) : MAKELONG(index, 0);
+    }
+    case WM_LBUTTONDOWN: Click(window, list, lParam); return 0;
+    case WM_LBUTTONUP:
+        if (list.combo) SendMessageA(list.combo, CB_SHOWDROPDOWN, FALSE, 0);
+        return 0;
+    case WM_LBUTTONDBLCLK: Notify(window, list, LBN_DBLCLK); return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_DOWN || wParam == VK_UP) Step(window, list, wParam == VK_DOWN ? 1 : -1);
+        if (list.combo && (wParam == VK_RETURN || wParam == VK_ESCAPE)) SendMessageA(list.combo, CB_SHOWDROPDOWN, FALSE, 0);
+        return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default: return std::nullopt;
+    }
+}
+
+const ControlClass<ListBox, Answer> g_listBoxClass{"ListBox"};
+const ControlClass<ListBox, Answer> g_comboListClass{"ComboLBox"};
+
+}  // namespace
+
+}  // namespace platform::user_impl

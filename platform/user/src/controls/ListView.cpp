@@ -1,0 +1,479 @@
+// The list-view class in its report and list styles (icon styles keep item
+// positions but are otherwise laid out as small icons), with a header child
+// that counts the columns. Geometry, in client pixels:
+//   report: rows kItemHeight high below a header kHeaderHeight high (none with
+//           LVS_NOCOLUMNHEADER), as wide as the columns together, scrolled by
+//           whole rows vertically and by pixels across;
+//   list:   columns kListColumnWidth wide, as many rows as fit, scrolled by
+//           whole columns;
+//   icons:  each item at its own position, kIconCell square, minus the origin.
+// With LVS_EX_CHECKBOXES the first kStateIconWidth pixels of an item are its
+// check box (state image 1 unchecked, 2 checked); a click there toggles it.
+// A press on an item followed by a move of kDragDistance pixels begins a drag
+// (LVN_BEGINDRAG); state changes tell the parent LVN_ITEMCHANGED.
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "../UserState.h"
+#include "Control.h"
+
+namespace platform::user_impl {
+
+namespace {
+
+constexpr int kItemHeight = 16;
+constexpr int kHeaderHeight = 20;
+constexpr int kListColumnWidth = 100;
+constexpr int kIconCell = 75;
+constexpr int kStateIconWidth = 16;
+constexpr int kDragDistance = 4;
+constexpr UINT kCheckMask = INDEXTOSTATEIMAGEMASK(3);
+
+struct Column {
+    int format = LVCFMT_LEFT;
+    int width = 0;
+    std::string text;
+};
+
+struct Item {
+    std::vector<std::string> texts{1};  // the item, then its sub-items
+    int image = 0;
+    UINT state = 0;
+    LPARAM param = 0;
+    int indent = 0;
+    POINT position{0, 0};  // icon views
+};
+
+struct ListView : ControlState {
+    std::vector<Column> columns;
+    std::vector<Item> items;
+    DWORD extendedStyle = 0;
+    HANDLE imageLists[3]{};
+    POINT scroll{0, 0};  // pixels (report rows, list columns in whole steps)
+    HWND header = nullptr;
+    int pressed = -1;  // item under a pressed button, until a drag begins
+    POINT pressPoint{0, 0};
+};
+
+DWORD View(HWND window) { return StyleOf(window) & LVS_TYPEMASK; }
+
+int HeaderHeight(HWND window) { return View(window) == LVS_REPORT && !(StyleOf(window) & LVS_NOCOLUMNHEADER) ? kHeaderHeight : 0; }
+
+RECT Client(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return client;
+}
+
+int RowsPerListColumn(HWND window) { return std::max(1, static_cast<int>(Client(window).bottom) / kItemHeight); }
+
+int TotalWidth(const ListView& list)
+{
+    int width = 0;
+    for (const Column& column : list.columns) width += column.width;
+    return width;
+}
+
+RECT ItemBounds(HWND window, const ListView& list, int index)
+{
+    switch (View(window)) {
+    case LVS_REPORT: {
+        const int top = HeaderHeight(window) + index * kItemHeight - list.scroll.y;
+        return RECT{-list.scroll.x, top, TotalWidth(list) - list.scroll.x, top + kItemHeight};
+    }
+    case LVS_LIST: {
+        const int rows = RowsPerListColumn(window);
+        const int left = (index / rows) * kListColumnWidth - list.scroll.x;
+        const int top = (index % rows) * kItemHeight;
+        return RECT{left, top, left + kListColumnWidth, top + kItemHeight};
+    }
+    default: {
+        const POINT at = list.items[static_cast<size_t>(index)].position;
+        return RECT{at.x - list.scroll.x, at.y - list.scroll.y, at.x - list.scroll.x + kIconCell,
+                    at.y - list.scroll.y + kIconCell};
+    }
+    }
+}
+
+bool Inside(const RECT& rect, POINT point)
+{
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+bool HasIndex(const ListView& list, WPARAM index) { return index < list.items.size(); }
+
+LRESULT Notify(HWND window, UINT code, int item, int subItem = 0, UINT newState = 0, UINT oldState = 0, UINT changed = 0,
+               POINT point = {}, LPARAM param = 0)
+{
+    NMLISTVIEW note{};
+    note.iItem = item;
+    note.iSubItem = subItem;
+    note.uNewState = newState;
+    note.uOldState = oldState;
+    note.uChanged = changed;
+    note.ptAction = point;
+    note.lParam = param;
+    return NotifyParent(window, note.hdr, code);
+}
+
+void ChangeState(HWND window, ListView& list, size_t index, UINT state, UINT mask)
+{
+    Item& item = list.items[index];
+    const UINT old = item.state;
+    item.state = (old & ~mask) | (state & mask);
+    if (item.state == old) return;
+    if ((item.state & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (StyleOf(window) & LVS_SINGLESEL))
+        for (size_t other = 0; other < list.items.size(); ++other)
+            if (other != index && (list.items[other].state & LVIS_SELECTED)) ChangeState(window, list, other, 0, LVIS_SELECTED);
+    Notify(window, LVN_ITEMCHANGED, static_cast<int>(index), 0, item.state, old, LVIF_STATE, {}, item.param);
+}
+
+void SetState(HWND window, ListView& list, WPARAM index, const LVITEMA* change)
+{
+    if (!change) return;
+    if (static_cast<int>(index) == -1) {
+        for (size_t i = 0; i < list.items.size(); ++i) ChangeState(window, list, i, change->state, change->stateMask);
+    } else if (HasIndex(list, index)) {
+        ChangeState(window, list, index, change->state, change->stateMask);
+    }
+}
+
+LRESULT CopyText(const std::string& text, LVITEMA& item)
+{
+    if (!item.pszText || item.cchTextMax <= 0) return 0;
+    return CopyTextOut(text, item.pszText, item.cchTextMax);
+}
+
+LRESULT GetItem(const ListView& list, LVITEMA* item)
+{
+    if (!item || !HasIndex(list, static_cast<WPARAM>(item->iItem))) return FALSE;
+    const Item& found = list.items[static_cast<size_t>(item->iItem)];
+    const size_t sub = static_cast<size_t>(std::max(0, item->iSubItem));
+    if (item->mask & LVIF_TEXT) CopyText(sub < found.texts.size() ? found.texts[sub] : std::string{}, *item);
+    if (item->mask & LVIF_IMAGE) item->iImage = found.image;
+    if (item->mask & LVIF_PARAM) item->lParam = found.param;
+    if (item->mask & LVIF_STATE) item->state = found.state & item->stateMask;
+    if (item->mask & LVIF_INDENT) item->iIndent = found.indent;
+    return TRUE;
+}
+
+void SetText(Item& item, int subItem, LPCSTR text)
+{
+    const size_t sub = static_cast<size_t>(std::max(0, subItem));
+    if (item.texts.size() <= sub) item.texts.resize(sub + 1);
+    item.texts[sub] = text && text != LPSTR_TEXTCALLBACKA ? text : "";
+}
+
+LRESULT SetItem(HWND window, ListView& list, const LVITEMA* change)
+{
+    if (!change || !HasIndex(list, static_cast<WPARAM>(change->iItem))) return FALSE;
+    Item& item = list.items[static_cast<size_t>(change->iItem)];
+    if (change->mask & LVIF_TEXT) SetText(item, change->iSubItem, change->pszText);
+    if (change->iSubItem > 0) return TRUE;
+    if (change->mask & LVIF_IMAGE) item.image = change->iImage;
+    if (change->mask & LVIF_PARAM) item.param = change->lParam;
+    if (change->mask & LVIF_INDENT) item.indent = change->iIndent;
+    if (change->mask & LVIF_STATE) ChangeState(window, list, static_cast<size_t>(change->iItem), change->state, change->stateMask);
+    return TRUE;
+}
+
+LRESULT InsertItem(HWND window, ListView& list, const LVITEMA* change)
+{
+    if (!change || change->iSubItem != 0) return -1;
+    const size_t at = std::min(static_cast<size_t>(std::max(0, change->iItem)), list.items.size());
+    Item item;
+    if (change->mask & LVIF_TEXT) SetText(item, 0, change->pszText);
+    if (change->mask & LVIF_IMAGE) item.image = change->iImage;
+    if (change->mask & LVIF_PARAM) item.param = change->lParam;
+    if (change->mask & LVIF_STATE) item.state = change->state & change->stateMask;
+    if (list.extendedStyle & LVS_EX_CHECKBOXES && !(item.state & LVIS_STATEIMAGEMASK)) item.state |= INDEXTOSTATEIMAGEMASK(1);
+    const int perRow = std::max(1, static_cast<int>(Client(window).right) / kIconCell);
+    item.position = POINT{static_cast<LONG>((at % perRow) * kIconCell), static_cast<LONG>((at / perRow) * kIconCell)};
+    list.items.insert(list.items.begin() + static_cast<long>(at), std::move(item));
+    Notify(window, LVN_INSERTITEM, static_cast<int>(at));
+    return static_cast<LRESULT>(at);
+}
+
+LRESULT DeleteItem(HWND window, ListView& list, WPARAM index)
+{
+    if (!HasIndex(list, index)) return FALSE;
+    Notify(window, LVN_DELETEITEM, static_cast<int>(index), 0, 0, 0, 0, {}, list.items[index].param);
+    list.items.erase(list.items.begin() + static_cast<long>(index));
+    return TRUE;
+}
+
+LRESULT NextItem(const ListView& list, WPARAM start, LPARAM flags)
+{
+    const UINT wanted = (flags & LVNI_SELECTED ? LVIS_SELECTED : 0) | (flags & LVNI_FOCUSED ? LVIS_FOCUSED : 0);
+    for (size_t i = static_cast<int>(start) < 0 ? 0 : start + 1; i < list.items.size(); ++i)
+        if ((list.items[i].state & wanted) == wanted) return static_cast<LRESULT>(i);
+    return -1;
+}
+
+LRESULT HitTest(HWND window, const ListView& list, LVHITTESTINFO* info, bool subItems)
+{
+    if (!info) return -1;
+    info->iItem = -1;
+    info->iSubItem = 0;
+    info->flags = 0;
+    RECT client = Client(window);
+    client.top = HeaderHeight(window);
+    if (info->pt.y < client.top) info->flags |= LVHT_ABOVE;
+    if (info->pt.y >= client.bottom) info->flags |= LVHT_BELOW;
+    if (info->pt.x < client.left) info->flags |= LVHT_TOLEFT;
+    if (info->pt.x >= client.right) info->flags |= LVHT_TORIGHT;
+    if (info->flags) return -1;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        RECT bounds = ItemBounds(window, list, static_cast<int>(i));
+        if (!Inside(bounds, info->pt)) continue;
+        info->iItem = static_cast<int>(i);
+        const bool onCheck = (list.extendedStyle & LVS_EX_CHECKBOXES) && info->pt.x < bounds.left + kStateIconWidth;
+        info->flags = onCheck ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+        if (subItems)
+            for (int x = bounds.left, column = 0; column < static_cast<int>(list.columns.size()); ++column) {
+                x += list.columns[static_cast<size_t>(column)].width;
+                if (info->pt.x < x) {
+                    info->iSubItem = column;
+                    break;
+                }
+            }
+        return info->iItem;
+    }
+    info->flags = LVHT_NOWHERE;
+    return -1;
+}
+
+LRESULT Scroll(HWND window, ListView& list, int dx, int dy)
+{
+    const RECT client = Client(window);
+    switch (View(window)) {
+    case LVS_REPORT: {
+        const int rows = dy / kItemHeight + (dy % kItemHeight != 0 ? (dy > 0 ? 1 : -1) : 0);
+        const int pageHeight = static_cast<int>(client.bottom) - HeaderHeight(window);
+        const int maxY = std::max(0, static_cast<int>(list.items.size()) * kItemHeight - pageHeight);
+        list.scroll.y = std::clamp(static_cast<int>(list.scroll.y) + rows * kItemHeight, 0, (maxY + kItemHeight - 1) / kItemHeight * kItemHeight);
+        list.scroll.x = std::clamp(static_cast<int>(list.scroll.x) + dx, 0, std::max(0, TotalWidth(list) - static_cast<int>(client.right)));
+        return TRUE;
+    }
+    case LVS_LIST: {
+        const int columns = (static_cast<int>(list.items.size()) + RowsPerListColumn(window) - 1) / RowsPerListColumn(window);
+        const int steps = dx / kListColumnWidth + (dx % kListColumnWidth != 0 ? (dx > 0 ? 1 : -1) : 0);
+        list.scroll.x = std::clamp(static_cast<int>(list.scroll.x) + steps * kListColumnWidth, 0,
+                                   std::max(0, columns * kListColumnWidth - static_cast<int>(client.right)));
+        return TRUE;
+    }
+    default:
+        list.scroll.x += dx;
+        list.scroll.y += dy;
+        return TRUE;
+    }
+}
+
+LRESULT ItemRect(HWND window, const ListView& list, WPARAM index, RECT* rect)
+{
+    if (!rect || !HasIndex(list, index)) return FALSE;
+    const LONG code = rect->left;
+    RECT bounds = ItemBounds(window, list, static_cast<int>(index));
+    const int firstColumn = list.columns.empty() ? bounds.right - bounds.left : list.columns.front().width;
+    switch (code) {
+    case LVIR_ICON: bounds.right = bounds.left + kStateIconWidth; break;
+    case LVIR_LABEL:
+        if (View(window) == LVS_REPORT) bounds.right = bounds.left + firstColumn;
+        break;
+    default: break;
+    }
+    *rect = bounds;
+    return TRUE;
+}
+
+void Press(HWND window, ListView& list, LPARAM point)
+{
+    SetFocus(window);
+    LVHITTESTINFO hit{{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))}, 0, -1, 0};
+    int index = static_cast<int>(HitTest(window, list, &hit, false));
+    list.pressed = index;
+    list.pressPoint = hit.pt;
+    if (index < 0) {
+        Notify(window, NM_CLICK, -1, 0, 0, 0, 0, hit.pt);
+        return;
+    }
+    Item& item = list.items[static_cast<size_t>(index)];
+    if (hit.flags == LVHT_ONITEMSTATEICON) {
+        const UINT checked = (item.state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+        ChangeState(window, list, static_cast<size_t>(index), INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), kCheckMask);
+    }
+    ChangeState(window, list, static_cast<size_t>(index), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Notify(window, NM_CLICK, index, 0, 0, 0, 0, hit.pt);
+}
+
+void Move(HWND window, ListView& list, WPARAM keys, LPARAM point)
+{
+    if (list.pressed < 0 || !(keys & MK_LBUTTON)) return;
+    const POINT at{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+    if (std::abs(at.x - list.pressPoint.x) < kDragDistance && std::abs(at.y - list.pressPoint.y) < kDragDistance) return;
+    const int item = std::exchange(list.pressed, -1);
+    Notify(window, LVN_BEGINDRAG, item, 0, 0, 0, 0, list.pressPoint, list.items[static_cast<size_t>(item)].param);
+}
+
+LRESULT ColumnMessage(ListView& list, UINT message, WPARAM index, LVCOLUMNA* column)
+{
+    const bool exists = index < list.columns.size();
+    switch (message) {
+    case LVM_INSERTCOLUMNA: {
+        if (!column) return -1;
+        const size_t at = std::min(index, list.columns.size());
+        Column added;
+        if (column->mask & LVCF_FMT) added.format = column->fmt;
+        if (column->mask & LVCF_WIDTH) added.width = column->cx;
+        if (column->mask & LVCF_TEXT && column->pszText) added.text = column->pszText;
+        list.columns.insert(list.columns.begin() + static_cast<long>(at), std::move(added));
+        return static_cast<LRESULT>(at);
+    }
+    case LVM_DELETECOLUMN:
+        if (!exists) return FALSE;
+        list.columns.erase(list.columns.begin() + static_cast<long>(index));
+        return TRUE;
+    case LVM_GETCOLUMNA:
+        if (!exists || !column) return FALSE;
+        if (column->mask & LVCF_FMT) column->fmt = list.columns[index].format;
+        if (column->mask & LVCF_WIDTH) column->cx = list.columns[index].width;
+        if (column->mask & LVCF_TEXT && column->pszText) CopyTextOut(list.columns[index].text, column->pszText, column->cchTextMax);
+        return TRUE;
+    case LVM_SETCOLUMNA:
+        if (!exists || !column) return FALSE;
+        if (column->mask & LVCF_FMT) list.columns[index].format = column->fmt;
+        if (column->mask & LVCF_WIDTH) list.columns[index].width = column->cx;
+        if (column->mask & LVCF_TEXT && column->pszText) list.columns[index].text = column->pszText;
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+std::optional<LRESULT> Answer(HWND window, ListView& list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* item = reinterpret_cast<LVITEMA*>(lParam);
+    switch (message) {
+    case WM_CREATE:
+        list.header = CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | (HeaderHeight(window) ? WS_VISIBLE : 0), 0, 0,
+                                      static_cast<int>(Client(window).right), kHeaderHeight, window, nullptr, nullptr, nullptr);
+        return 0;
+    case LVM_GETITEMCOUNT: return static_cast<LRESULT>(list.items.size());
+    case LVM_INSERTITEMA: return InsertItem(window, list, item);
+    case LVM_DELETEITEM: return DeleteItem(window, list, wParam);
+    case LVM_DELETEALLITEMS:
+        Notify(window, LVN_DELETEALLITEMS, -1);
+        list.items.clear();
+        list.scroll = POINT{0, 0};
+        return TRUE;
+    case LVM_GETITEMA: return GetItem(list, item);
+    case LVM_SETITEMA: return SetItem(window, list, item);
+    case LVM_GETITEMTEXTA: {
+        if (!item || !HasIndex(list, wParam)) return 0;
+        const Item& found = list.items[wParam];
+        const size_t sub = static_cast<size_t>(std::max(0, item->iSubItem));
+        return CopyText(sub < found.texts.size() ? found.texts[sub] : std::string{}, *item);
+    }
+    case LVM_SETITEMTEXTA:
+        if (!item || !HasIndex(list, wParam)) return FALSE;
+        SetText(list.items[wParam], item->iSubItem, item->pszText);
+        return TRUE;
+    case LVM_SETITEMSTATE: SetState(window, list, wParam, item); return TRUE;
+    case LVM_GETITEMSTATE: return HasIndex(list, wParam) ? list.items[wParam].state & static_cast<UINT>(lParam) : 0;
+    case LVM_GETNEXTITEM: return NextItem(list, wParam, lParam);
+    case LVM_GETSELECTEDCOUNT:
+        return std::count_if(list.items.begin(), list.items.end(), [](const Item& i) { return i.state & LVIS_SELECTED; });
+    case LVM_GETITEMRECT: return ItemRect(window, list, wParam, reinterpret_cast<RECT*>(lParam));
+    case LVM_GETITEMPOSITION: {
+        if (!lParam || !HasIndex(list, wParam)) return FALSE;
+        RECT bounds = ItemBounds(window, list, static_cast<int>(wParam));
+        *reinterpret_cast<POINT*>(lParam) = POINT{bounds.left, bounds.top};
+        return TRUE;
+    }
+    case LVM_SETITEMPOSITION:
+        if (!HasIndex(list, wParam)) return FALSE;
+        list.items[wParam].position = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        return TRUE;
+    case LVM_SETITEMPOSITION32:
+        if (!lParam || !HasIndex(list, wParam)) return FALSE;
+        list.items[wParam].position = *reinterpret_cast<const POINT*>(lParam);
+        return TRUE;
+    case LVM_GETORIGIN:
+        if (lParam) *reinterpret_cast<POINT*>(lParam) = View(window) == LVS_ICON || View(window) == LVS_SMALLICON ? list.scroll : POINT{0, 0};
+        return View(window) == LVS_ICON || View(window) == LVS_SMALLICON;
+    case LVM_HITTEST: return HitTest(window, list, reinterpret_cast<LVHITTESTINFO*>(lParam), false);
+    case LVM_SUBITEMHITTEST: return HitTest(window, list, reinterpret_cast<LVHITTESTINFO*>(lParam), true);
+    case LVM_SCROLL: return Scroll(window, list, static_cast<int>(wParam), static_cast<int>(lParam));
+    case LVM_GETTOPINDEX:
+        if (View(window) == LVS_REPORT) return list.scroll.y / kItemHeight;
+        if (View(window) == LVS_LIST) return list.scroll.x / kListColumnWidth * RowsPerListColumn(window);
+        return 0;
+    case LVM_GETCOUNTPERPAGE:
+        return View(window) == LVS_REPORT ? std::max(0, (static_cast<int>(Client(window).bottom) - HeaderHeight(window)) / kItemHeight)
+                                          : static_cast<int>(list.items.size());
+    case LVM_ENSUREVISIBLE: {
+        if (!HasIndex(list, wParam) || View(window) != LVS_REPORT) return HasIndex(list, wParam);
+        RECT bounds = ItemBounds(window, list, static_cast<int>(wParam));
+        if (bounds.top < HeaderHeight(window)) Scroll(window, list, 0, bounds.top - HeaderHeight(window));
+        if (bounds.bottom > Client(window).bottom) Scroll(window, list, 0, bounds.bottom - Client(window).bottom);
+        return TRUE;
+    }
+    case LVM_INSERTCOLUMNA:
+    case LVM_DELETECOLUMN:
+    case LVM_GETCOLUMNA:
+    case LVM_SETCOLUMNA: return ColumnMessage(list, message, wParam, reinterpret_cast<LVCOLUMNA*>(lParam));
+    case LVM_GETCOLUMNWIDTH: return wParam < list.columns.size() ? list.columns[wParam].width : 0;
+    case LVM_SETCOLUMNWIDTH:
+        if (wParam >= list.columns.size()) return FALSE;
+        list.columns[wParam].width = static_cast<short>(LOWORD(lParam));
+        return TRUE;
+    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(list.header);
+    case LVM_CREATEDRAGIMAGE: {
+        // An image of the item's size, its top-left corner given back.
+        if (!HasIndex(list, wParam)) return 0;
+        RECT bounds = ItemBounds(window, list, static_cast<int>(wParam));
+        if (lParam) *reinterpret_cast<POINT*>(lParam) = POINT{bounds.left, bounds.top};
+        return reinterpret_cast<LRESULT>(
+            ImageList_Create(std::max<LONG>(1, bounds.right - bounds.left), std::max<LONG>(1, bounds.bottom - bounds.top), ILC_MASK, 1, 0));
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
+        const DWORD old = list.extendedStyle;
+        list.extendedStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return list.extendedStyle;
+    case LVM_SETIMAGELIST:
+        if (wParam > LVSIL_STATE) return 0;
+        return reinterpret_cast<LRESULT>(std::exchange(list.imageLists[wParam], reinterpret_cast<HANDLE>(lParam)));
+    case LVM_GETIMAGELIST: return wParam <= LVSIL_STATE ? reinterpret_cast<LRESULT>(list.imageLists[wParam]) : 0;
+    case HDM_GETITEMCOUNT: return static_cast<LRESULT>(list.columns.size());
+    case WM_LBUTTONDOWN: Press(window, list, lParam); return 0;
+    case WM_MOUSEMOVE: Move(window, list, wParam, lParam); return 0;
+    case WM_LBUTTONUP: list.pressed = -1; return 0;
+    case WM_LBUTTONDBLCLK: Notify(window, NM_DBLCLK, list.pressed); return 0;
+    case WM_RBUTTONDOWN: Notify(window, NM_RCLICK, -1); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default: return std::nullopt;
+    }
+}
+
+// The header counts its list's columns.
+struct Header : ControlState {};
+
+std::optional<LRESULT> HeaderAnswer(HWND window, Header&, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == HDM_GETITEMCOUNT) return SendMessageA(GetParent(window), HDM_GETITEMCOUNT, 0, 0);
+    return std::nullopt;
+}
+
+const ControlClass<ListView, Answer> g_listViewClass{WC_LISTVIEWA};
+const ControlClass<Header, HeaderAnswer> g_headerClass{WC_HEADERA};
+
+}  // namespace
+
+}  // namespace platform::user_impl

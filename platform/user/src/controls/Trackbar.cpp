@@ -1,0 +1,203 @@
+// The trackbar class. Its geometry, along the channel (x for horizontal bars,
+// y for TBS_VERT ones) and across it:
+//   channel: from kChannelInset to length - kChannelInset, kChannelTop to
+//            kChannelTop + kChannelThickness across;
+//   thumb:   kThumbWidth wide along the channel, centred on the position's
+//            place (min at the channel's start, max at its end), and the
+//            thumb length across, from kThumbTop.
+// Moves of the thumb tell the parent with WM_HSCROLL (WM_VSCROLL when
+// vertical): TB_THUMBTRACK while dragging, TB_THUMBPOSITION on release, the
+// line and page codes for keys and clicks beside the thumb, then TB_ENDTRACK.
+
+#include <algorithm>
+#include <utility>
+
+#include "Control.h"
+
+namespace platform::user_impl {
+
+namespace {
+
+constexpr int kChannelInset = 8;
+constexpr int kChannelTop = 8;
+constexpr int kChannelThickness = 4;
+constexpr int kThumbWidth = 11;
+constexpr int kThumbTop = 2;
+constexpr int kDefaultThumbLength = 20;
+
+struct Trackbar : ControlState {
+    int minimum = 0;
+    int maximum = 100;
+    int position = 0;
+    int line = 1;
+    int page = 20;
+    int thumbLength = kDefaultThumbLength;
+    bool dragging = false;
+    int pendingEnd = -1;  // TB_ENDTRACK owed at the button or key release
+};
+
+bool Vertical(HWND window) { return (StyleOf(window) & TBS_VERT) != 0; }
+
+// Client size along and across the channel.
+std::pair<int, int> Extent(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return Vertical(window) ? std::pair{static_cast<int>(client.bottom), static_cast<int>(client.right)}
+                            : std::pair{static_cast<int>(client.right), static_cast<int>(client.bottom)};
+}
+
+RECT Oriented(HWND window, int alongStart, int alongEnd, int acrossStart, int acrossEnd)
+{
+    return Vertical(window) ? RECT{acrossStart, alongStart, acrossEnd, alongEnd}
+                            : RECT{alongStart, acrossStart, alongEnd, acrossEnd};
+}
+
+int ChannelLength(HWND window) { return std::max(0, Extent(window).first - 2 * kChannelInset); }
+
+int PlaceOf(HWND window, const Trackbar& bar, int position)
+{
+    const int span = bar.maximum - bar.minimum;
+    if (span <= 0) return kChannelInset;
+    return kChannelInset + static_cast<int>(static_cast<long long>(position - bar.minimum) * ChannelLength(window) / span);
+}
+
+int PositionAt(HWND window, const Trackbar& bar, int place)
+{
+    const int length = ChannelLength(window);
+    if (length <= 0) return bar.minimum;
+    const long long offset = std::clamp(place - kChannelInset, 0, length);
+    // Nearest position, so that the thumb follows the pointer's place.
+    return bar.minimum + static_cast<int>((offset * (bar.maximum - bar.minimum) + length / 2) / length);
+}
+
+RECT ThumbRect(HWND window, const Trackbar& bar)
+{
+    const int centre = PlaceOf(window, bar, bar.position);
+    return Oriented(window, centre - kThumbWidth / 2, centre + kThumbWidth / 2 + 1, kThumbTop, kThumbTop + bar.thumbLength);
+}
+
+void Clamp(Trackbar& bar) { bar.position = std::clamp(bar.position, bar.minimum, std::max(bar.minimum, bar.maximum)); }
+
+void Tell(HWND window, int code, int position)
+{
+    const bool carriesPosition = code == TB_THUMBTRACK || code == TB_THUMBPOSITION;
+    SendMessageA(GetParent(window), Vertical(window) ? WM_VSCROLL : WM_HSCROLL,
+                 MAKEWPARAM(code, carriesPosition ? position : 0), reinterpret_cast<LPARAM>(window));
+}
+
+void MoveBy(HWND window, Trackbar& bar, int code, int target)
+{
+    bar.position = target;
+    Clamp(bar);
+    Tell(window, code, bar.position);
+    bar.pendingEnd = TB_ENDTRACK;
+}
+
+void EndTrack(HWND window, Trackbar& bar)
+{
+    if (bar.pendingEnd < 0) return;
+    bar.pendingEnd = -1;
+    Tell(window, TB_ENDTRACK, bar.position);
+}
+
+int AlongOf(HWND window, LPARAM point)
+{
+    return Vertical(window) ? static_cast<short>(HIWORD(point)) : static_cast<short>(LOWORD(point));
+}
+
+void Press(HWND window, Trackbar& bar, LPARAM point)
+{
+    SetFocus(window);
+    SetCapture(window);
+    RECT thumb = ThumbRect(window, bar);
+    const POINT at{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+    if (at.x >= thumb.left && at.x < thumb.right && at.y >= thumb.top && at.y < thumb.bottom) {
+        bar.dragging = true;
+        return;
+    }
+    const bool before = AlongOf(window, point) < PlaceOf(window, bar, bar.position);
+    MoveBy(window, bar, before ? TB_PAGEUP : TB_PAGEDOWN, bar.position + (before ? -bar.page : bar.page));
+}
+
+void Drag(HWND window, Trackbar& bar, LPARAM point)
+{
+    if (!bar.dragging) return;
+    int position = PositionAt(window, bar, AlongOf(window, point));
+    if (position == bar.position) return;
+    bar.position = position;
+    Tell(window, TB_THUMBTRACK, position);
+}
+
+void Release(HWND window, Trackbar& bar)
+{
+    if (GetCapture() == window) ReleaseCapture();
+    if (bar.dragging) {
+        bar.dragging = false;
+        Tell(window, TB_THUMBPOSITION, bar.position);
+        bar.pendingEnd = TB_ENDTRACK;
+    }
+    EndTrack(window, bar);
+}
+
+void Key(HWND window, Trackbar& bar, WPARAM key)
+{
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP: MoveBy(window, bar, TB_LINEUP, bar.position - bar.line); break;
+    case VK_RIGHT:
+    case VK_DOWN: MoveBy(window, bar, TB_LINEDOWN, bar.position + bar.line); break;
+    case VK_PRIOR: MoveBy(window, bar, TB_PAGEUP, bar.position - bar.page); break;
+    case VK_NEXT: MoveBy(window, bar, TB_PAGEDOWN, bar.position + bar.page); break;
+    case VK_HOME: MoveBy(window, bar, TB_TOP, bar.minimum); break;
+    case VK_END: MoveBy(window, bar, TB_BOTTOM, bar.maximum); break;
+    default: break;
+    }
+}
+
+std::optional<LRESULT> Answer(HWND window, Trackbar& bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case TBM_GETPOS: return bar.position;
+    case TBM_SETPOS:
+        bar.position = static_cast<int>(lParam);
+        Clamp(bar);
+        return 0;
+    case TBM_GETRANGEMIN: return bar.minimum;
+    case TBM_GETRANGEMAX: return bar.maximum;
+    case TBM_SETRANGE:
+        bar.minimum = static_cast<short>(LOWORD(lParam));
+        bar.maximum = static_cast<short>(HIWORD(lParam));
+        Clamp(bar);
+        return 0;
+    case TBM_SETRANGEMIN: bar.minimum = static_cast<int>(lParam); Clamp(bar); return 0;
+    case TBM_SETRANGEMAX: bar.maximum = static_cast<int>(lParam); Clamp(bar); return 0;
+    case TBM_SETPAGESIZE: return std::exchange(bar.page, static_cast<int>(lParam));
+    case TBM_GETPAGESIZE: return bar.page;
+    case TBM_SETLINESIZE: return std::exchange(bar.line, static_cast<int>(lParam));
+    case TBM_GETLINESIZE: return bar.line;
+    case TBM_SETTHUMBLENGTH: bar.thumbLength = std::max(1, static_cast<int>(wParam)); return 0;
+    case TBM_GETTHUMBLENGTH: return bar.thumbLength;
+    case TBM_GETTHUMBRECT:
+        if (lParam) *reinterpret_cast<RECT*>(lParam) = ThumbRect(window, bar);
+        return 0;
+    case TBM_GETCHANNELRECT:
+        if (lParam)
+            *reinterpret_cast<RECT*>(lParam) = Oriented(window, kChannelInset, Extent(window).first - kChannelInset,
+                                                        kChannelTop, kChannelTop + kChannelThickness);
+        return 0;
+    case WM_LBUTTONDOWN: Press(window, bar, lParam); return 0;
+    case WM_MOUSEMOVE: Drag(window, bar, lParam); return 0;
+    case WM_LBUTTONUP: Release(window, bar); return 0;
+    case WM_KEYDOWN: Key(window, bar, wParam); return 0;
+    case WM_KEYUP: EndTrack(window, bar); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    default: return std::nullopt;
+    }
+}
+
+const ControlClass<Trackbar, Answer> g_trackbarClass{TRACKBAR_CLASSA};
+
+}  // namespace
+
+}  // namespace platform::user_impl

@@ -1,0 +1,64 @@
+// The shell and system calls as tests see them: every call is recorded as a
+// line of text, and a test may answer program starts and the folder browser.
+//
+// Lines, by example:
+//   ShellExecute verb="open" file="C:\Program Files\Orvane\Tavrin.exe" parameters="/Rec" folder="" show=1
+//   WinExec "C:\browser.exe C:\page.htm" show=5
+//   MessageBeep 48
+//   ExitWindowsEx 9
+//   AdjustTokenPrivileges SeShutdownPrivilege enabled
+//   SystemParametersInfo 17 0 flags=3
+//   RegisterDeviceNotification
+//   SHBrowseForFolder title="Choose a folder" flags=0x51
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "windef.h"
+
+namespace platform::shell {
+
+std::vector<std::string> SystemCalls();
+void ClearSystemCalls();
+
+// A program or document start (ShellExecute, WinExec). The answer is the
+// call's result; without a responder, a start of one of the suite's programs
+// ("Tavrin.exe", "Nimbrel.exe", "Fendrix.exe", "regsvr32.exe") runs the
+// matching program when it is built (in ORVANE_PROGRAM_DIR, else beside the
+// running program) and answers 42; a local file that does not exist answers
+// SE_ERR_FNF; anything else is only recorded and answers 42.
+struct Start {
+    std::string verb;
+    std::string file;  // for WinExec, the whole command line
+    std::string parameters;
+    std::string folder;
+    int show;
+};
+using StartResponder = std::function<int(const Start&)>;
+void SetStartResponder(StartResponder responder);
+
+// The folder browser: called with the dialog's title and flags; answers the
+// chosen folder's Windows path, or nothing for Cancel (the default).
+using FolderResponder = std::function<std::optional<std::string>(const std::string& title, UINT flags)>;
+void SetFolderResponder(FolderResponder responder);
+
+// The user's own list separator (LOCALE_SLIST), kept in the machine's registry.
+void SetListSeparator(std::string separator);
+
+// SystemParametersInfo values a test may set and read: the screen saver flag
+// and the power-off time-out in seconds.
+struct SystemParameters {
+    BOOL screenSaverActive = TRUE;
+    UINT powerOffTimeout = 1200;
+    BOOL powerOffActive = TRUE;
+};
+SystemParameters GetSystemParameters();
+void SetSystemParameters(const SystemParameters& parameters);
+
+// Puts everything above back to its default.
+void ResetShell();
+
+}  // namespace platform::shell

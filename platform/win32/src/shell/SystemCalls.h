@@ -1,0 +1,13 @@
+// The record of shell and system calls, shared by the files that make them.
+#pragma once
+
+#include <string>
+
+namespace platform::shell_impl {
+
+void Record(std::string line);
+
+// `"text"` with the quotes, for readable log lines.
+std::string Quoted(const char* text);
+
+}  // namespace platform::shell_impl

@@ -1,0 +1,349 @@
+// The standard controls, each against a table of what its styles do with the
+// messages the programs send, and the notifications its parent receives.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include "UserTestSupport.h"
+
+using namespace user_test;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace {
+
+constexpr int kControlId = 77;
+
+class ControlsTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        m_parent = Create("Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    }
+
+    HWND Make(const char* className, const char* text, DWORD style, RECT rect = {0, 0, 100, 30}, int id = kControlId)
+    {
+        HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
+                                       rect.right - rect.left, rect.bottom - rect.top, m_parent,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        Log().ClearLog();
+        return control;
+    }
+
+    // The notification codes the parent received in WM_COMMAND, in order.
+    std::vector<int> Commands() const
+    {
+        std::vector<int> codes;
+        for (const Delivery& delivery : Log().Of(WM_COMMAND))
+            if (delivery.window == m_parent) codes.push_back(HIWORD(delivery.wParam));
+        return codes;
+    }
+
+    HWND m_parent = nullptr;
+};
+
+LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+
+// ---------------------------------------------------------------------------
+
+struct ButtonCase {
+    const char* name;
+    DWORD style;
+    std::vector<UINT> checksAfterClicks;  // after each of two clicks
+    int clickNotifications;
+    UINT checkAfterSetting2;
+    UINT dialogCode;
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+
+class ButtonTest : public ControlsTest, public testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ButtonTest, ClicksChangeTheCheckAsTheStyleSaysAndTellTheParent)
+{
+    const ButtonCase& c = GetParam();
+    HWND button = Make("Button", "B", c.style);
+    std::vector<UINT> checks;
+    for (int i = 0; i < 2; ++i) {
+        SendMessageA(button, BM_CLICK, 0, 0);
+        checks.push_back(static_cast<UINT>(SendMessageA(button, BM_GETCHECK, 0, 0)));
+    }
+    EXPECT_EQ(checks, c.checksAfterClicks);
+    EXPECT_EQ(Commands(), std::vector<int>(static_cast<size_t>(c.clickNotifications), BN_CLICKED));
+    SendMessageA(button, BM_SETCHECK, BST_INDETERMINATE, 0);
+    EXPECT_EQ(SendMessageA(button, BM_GETCHECK, 0, 0), static_cast<LRESULT>(c.checkAfterSetting2));
+    EXPECT_EQ(SendMessageA(button, WM_GETDLGCODE, 0, 0), static_cast<LRESULT>(c.dialogCode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, ButtonTest,
+    testing::Values(
+        ButtonCase{"Push", BS_PUSHBUTTON, {0, 0}, 2, 0, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+        ButtonCase{"DefaultPush", BS_DEFPUSHBUTTON, {0, 0}, 2, 0, DLGC_BUTTON | DLGC_DEFPUSHBUTTON},
+        ButtonCase{"CheckBoxLeftToTheParent", BS_CHECKBOX, {0, 0}, 2, 1, DLGC_BUTTON},
+        ButtonCase{"AutoCheckBox", BS_AUTOCHECKBOX, {1, 0}, 2, 1, DLGC_BUTTON},
+        ButtonCase{"AutoThreeState", BS_AUTO3STATE, {1, 2}, 2, 2, DLGC_BUTTON},
+        ButtonCase{"AutoRadio", BS_AUTORADIOBUTTON, {1, 1}, 2, 1, DLGC_BUTTON | DLGC_RADIOBUTTON},
+        ButtonCase{"GroupBoxTakesNoClicks", BS_GROUPBOX, {0, 0}, 0, 0, DLGC_STATIC},
+        ButtonCase{"OwnerDrawn", BS_OWNERDRAW, {0, 0}, 2, 0, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, AnAutoRadioButtonUnchecksTheOthersOfItsGroupOnly)
+{
+    HWND first = Make("Button", "1", BS_AUTORADIOBUTTON | WS_GROUP, {0, 0, 50, 20}, 1);
+    HWND second = Make("Button", "2", BS_AUTORADIOBUTTON, {0, 20, 50, 40}, 2);
+    HWND otherGroup = Make("Button", "3", BS_AUTORADIOBUTTON | WS_GROUP, {0, 40, 50, 60}, 3);
+    SendMessageA(first, BM_CLICK, 0, 0);
+    SendMessageA(otherGroup, BM_CLICK, 0, 0);
+    SendMessageA(second, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageA(first, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageA(second, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(otherGroup, BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST_F(ControlsTest, AButtonReleasedOutsideItselfIsNotClicked)
+{
+    HWND button = Make("Button", "B", BS_PUSHBUTTON);
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    EXPECT_EQ(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
+    EXPECT_EQ(GetCapture(), button);
+    SendMessageA(button, WM_LBUTTONUP, 0, At(500, 5));
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    SendMessageA(button, WM_LBUTTONUP, 0, At(6, 6));
+    EXPECT_THAT(Commands(), ElementsAre(BN_CLICKED));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(ControlsTest, AStaticTellsOfClicksOnlyWithSsNotifyAndKeepsItsIcon)
+{
+    HWND plain = Make("Static", "Plain", SS_LEFT);
+    SendMessageA(plain, WM_LBUTTONDOWN, 0, At(1, 1));
+    EXPECT_TRUE(Commands().empty());
+
+    HWND link = Make("Static", "Link", SS_NOTIFY);
+    SendMessageA(link, WM_LBUTTONDOWN, 0, At(1, 1));
+    SendMessageA(link, WM_LBUTTONDBLCLK, 0, At(1, 1));
+    EXPECT_THAT(Commands(), ElementsAre(STN_CLICKED, STN_DBLCLK));
+
+    HICON icon = reinterpret_cast<HICON>(0x1234);
+    EXPECT_EQ(SendMessageA(link, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0), 0);
+    EXPECT_EQ(SendMessageA(link, STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(icon));
+}
+
+// ---------------------------------------------------------------------------
+
+struct EditCase {
+    const char* name;
+    DWORD style;
+    int limit;  // 0: none
+    const char* typed;
+    const char* text;
+    int changes;
+    int maxTextNotices;
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+class EditTest : public ControlsTest, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditTest, TypingChangesTheTextAsTheStyleAllows)
+{
+    const EditCase& c = GetParam();
+    HWND edit = Make("Edit", "", c.style);
+    if (c.limit) SendMessageA(edit, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+    for (const char* typed = c.typed; *typed; ++typed) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*typed), 0);
+    char text[32];
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+    std::vector<int> commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), EN_CHANGE), c.changes);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), EN_MAXTEXT), c.maxTextNotices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EditTest,
+                         testing::Values(EditCase{"Plain", 0, 0, "ab", "ab", 2, 0},
+                                         EditCase{"Backspace", 0, 0, "abc\b", "ab", 4, 0},
+                                         EditCase{"ReadOnly", ES_READONLY, 0, "ab", "", 0, 0},
+                                         EditCase{"DigitsOnly", ES_NUMBER, 0, "a1b2", "12", 2, 0},
+                                         EditCase{"Uppercase", ES_UPPERCASE, 0, "ab", "AB", 2, 0},
+                                         EditCase{"Limited", 0, 3, "abcd", "abc", 3, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, AnEditTellsOfNewTextAndCanBeMadeReadOnly)
+{
+    HWND edit = Make("Edit", "start", 0);
+    SetWindowTextA(edit, "C:\\Video");
+    EXPECT_THAT(Commands(), ElementsAre(EN_UPDATE, EN_CHANGE));
+    SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+    EXPECT_TRUE(GetWindowLongA(edit, GWL_STYLE) & ES_READONLY);
+    SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_CHAR, 'X', 0);
+    char text[16];
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "X") << "typing replaces the selection";
+}
+
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> Items(HWND list, UINT count, UINT lengthOf, UINT textOf)
+{
+    std::vector<std::string> items;
+    for (LRESULT i = 0, n = SendMessageA(list, count, 0, 0); i < n; ++i) {
+        std::string text(static_cast<size_t>(SendMessageA(list, lengthOf, static_cast<WPARAM>(i), 0)) + 1, '\0');
+        SendMessageA(list, textOf, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        text.pop_back();
+        items.push_back(text);
+    }
+    return items;
+}
+
+TEST_F(ControlsTest, AListBoxSortsFindsAndKeepsItsSelectionOnTheSameItem)
+{
+    HWND list = Make("ListBox", "", LBS_SORT | LBS_NOTIFY, {0, 0, 100, 160});
+    for (const char* text : {"pear", "Apple", "banana"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_THAT(Items(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT), ElementsAre("Apple", "banana", "pear"));
+    EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("BAN")), 1);
+    EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ban")), LB_ERR);
+    EXPECT_EQ(SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("p")), 2);
+    SendMessageA(list, LB_DELETESTRING, 0, 0);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1) << "the selection stays on \"pear\"";
+    EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 5, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 16 + 3));  // the second row
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_THAT(Commands(), ElementsAre(LBN_SELCHANGE));
+}
+
+TEST_F(ControlsTest, AComboDropsARealListThatAsksForColoursAndPicksTheClickedItem)
+{
+    HWND combo = Make("ComboBox", "", CBS_DROPDOWNLIST, {0, 0, 120, 150});
+    for (const char* text : {"Mon", "Tue", "Wed"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(combo, CB_SETITEMDATA, 2, 99);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    ASSERT_NE(info.hwndList, nullptr);
+    EXPECT_FALSE(IsWindowVisible(info.hwndList));
+
+    SendMessageA(combo, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(IsWindowVisible(info.hwndList));
+    auto colours = Log().Of(WM_CTLCOLORLISTBOX);
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours[0].lParam, reinterpret_cast<LPARAM>(info.hwndList));
+
+    int itemHeight = static_cast<int>(SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageA(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 2 * itemHeight + 1));
+    SendMessageA(info.hwndList, WM_LBUTTONUP, 0, At(5, 2 * itemHeight + 1));
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 2, 0), 99);
+    char text[16];
+    GetWindowTextA(combo, text, sizeof text);
+    EXPECT_STREQ(text, "Wed");
+    EXPECT_THAT(Commands(), ElementsAre(CBN_DROPDOWN, CBN_SELCHANGE, CBN_CLOSEUP));
+}
+
+TEST_F(ControlsTest, AnOwnerDrawnVariableComboAsksItsParentForEachItemsHeight)
+{
+    Log().React([](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_MEASUREITEM) return std::nullopt;
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        measure->itemHeight = measure->itemID == static_cast<UINT>(-1) ? 18 : 20 + measure->itemID;
+        return TRUE;
+    });
+    HWND combo = Make("ComboBox", "", CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, {0, 0, 120, 150});
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("a"));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("b"));
+    EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 18);
+    EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, 1, 0), 21);
+}
+
+// ---------------------------------------------------------------------------
+
+struct ScrollNote {
+    int code;
+    int position;
+    bool operator==(const ScrollNote&) const = default;
+};
+void PrintTo(const ScrollNote& note, std::ostream* out) { *out << "{" << note.code << ", " << note.position << "}"; }
+
+class TrackbarTest : public ControlsTest {
+protected:
+    std::vector<ScrollNote> Notes() const
+    {
+        std::vector<ScrollNote> notes;
+        for (const Delivery& delivery : Log().Of(WM_HSCROLL))
+            notes.push_back({LOWORD(delivery.wParam), static_cast<short>(HIWORD(delivery.wParam))});
+        return notes;
+    }
+};
+
+TEST_F(TrackbarTest, RangeAndPositionAreKeptInsideEachOther)
+{
+    HWND bar = Make(TRACKBAR_CLASSA, "", 0, {0, 0, 216, 30});
+    struct Step {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        int position;
+    };
+    const Step steps[] = {
+        {TBM_SETRANGE, TRUE, MAKELPARAM(-10, 10), 0},
+        {TBM_SETPOS, TRUE, 25, 10},
+        {TBM_SETPOS, TRUE, -25, -10},
+        {TBM_SETRANGEMIN, TRUE, 0, 0},
+        {TBM_SETPOS, TRUE, 7, 7},
+        {TBM_SETRANGEMAX, TRUE, 5, 5},
+    };
+    for (const Step& step : steps) {
+        SendMessageA(bar, step.message, step.wParam, step.lParam);
+        EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), step.position) << "after message " << step.message;
+    }
+}
+
+TEST_F(TrackbarTest, TheThumbSitsWhereItsPositionIsAlongTheChannel)
+{
+    HWND bar = Make(TRACKBAR_CLASSA, "", 0, {0, 0, 216, 30});  // a 200-pixel channel from x 8
+    SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageA(bar, TBM_SETTHUMBLENGTH, 16, 0);
+    for (auto [position, centre] : {std::pair{0, 8}, std::pair{50, 108}, std::pair{100, 208}}) {
+        SendMessageA(bar, TBM_SETPOS, TRUE, position);
+        RECT thumb;
+        SendMessageA(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+        EXPECT_EQ((thumb.left + thumb.right - 1) / 2, centre) << position;
+        EXPECT_EQ(thumb.bottom - thumb.top, 16);
+    }
+}
+
+TEST_F(TrackbarTest, DraggingTheThumbTracksThenEndsAndClicksBesideItPage)
+{
+    HWND bar = Make(TRACKBAR_CLASSA, "", 0, {0, 0, 216, 30});
+    SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageA(bar, TBM_SETPAGESIZE, 0, 10);
+    SendMessageA(bar, TBM_SETPOS, TRUE, 50);
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, At(108, 10));
+    SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, At(128, 10));
+    SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, At(148, 10));
+    SendMessageA(bar, WM_LBUTTONUP, 0, At(148, 10));
+    EXPECT_THAT(Notes(), ElementsAre(ScrollNote{TB_THUMBTRACK, 60}, ScrollNote{TB_THUMBTRACK, 70},
+                                     ScrollNote{TB_THUMBPOSITION, 70}, ScrollNote{TB_ENDTRACK, 0}));
+
+    Log().ClearLog();
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, At(20, 10));
+    SendMessageA(bar, WM_LBUTTONUP, 0, At(20, 10));
+    SendMessageA(bar, WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessageA(bar, WM_KEYUP, VK_RIGHT, 0);
+    EXPECT_THAT(Notes(), ElementsAre(ScrollNote{TB_PAGEUP, 0}, ScrollNote{TB_ENDTRACK, 0}, ScrollNote{TB_LINEDOWN, 0},
+                                     ScrollNote{TB_ENDTRACK, 0}));
+    EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 61);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "TestClock.h"
+#include "TestMachine.h"
+#include "platform/shell.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+// The window system's values, which this layer does not know.
+constexpr int kShowNormal = 5;   // SW_SHOW
+constexpr UINT kWarningBeep = 0x30;  // MB_ICONWARNING
+
+class ShellTest : public testing_support::MachineTest {
+protected:
+    void SetUp() override { platform::shell::ResetShell(); }
+    void TearDown() override
+    {
+        platform::shell::ResetShell();
+        unsetenv("ORVANE_PROGRAM_DIR");
+    }
+};
+
+int Started(LPCSTR file, LPCSTR parameters = nullptr)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", file, parameters, nullptr, kShowNormal)));
+}
+
+TEST_F(ShellTest, StartsAreRecordedAndAnsweredByWhatTheyName)
+{
+    setenv("ORVANE_PROGRAM_DIR", m_machine.Root().c_str(), 1);  // no program is built there
+    ASSERT_TRUE(CreateDirectoryA("C:\\docs", nullptr));
+    HANDLE file = CreateFileA("C:\\docs\\page.htm", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    CloseHandle(file);
+    struct Case {
+        const char* file;
+        int result;
+    };
+    const Case cases[] = {
+        {"http://www.example.org/", 42},
+        {"C:\\docs\\page.htm", 42},
+        {"C:\\docs\\missing.htm", SE_ERR_FNF},
+        {"C:\\Program Files\\Orvane\\Tavrin.exe", SE_ERR_FNF},
+        {"", SE_ERR_FNF},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Started(c.file), c.result) << c.file;
+    EXPECT_EQ(platform::shell::SystemCalls().front(),
+              "ShellExecute verb=\"open\" file=\"http://www.example.org/\" parameters=\"\" folder=\"\" show=5");
+}
+
+TEST_F(ShellTest, AStartOfTheSuitesProgramRunsItWithItsParameters)
+{
+    const auto folder = m_machine.Root() / "programs";
+    std::filesystem::create_directories(folder);
+    const auto marker = m_machine.Root() / "started.txt";
+    {
+        std::ofstream script(folder / "Tavrin");
+        script << "#!/bin/sh\necho \"$@\" > '" << marker.string() << "'\n";
+    }
+    std::filesystem::permissions(folder / "Tavrin", std::filesystem::perms::owner_all);
+    setenv("ORVANE_PROGRAM_DIR", folder.c_str(), 1);
+
+    EXPECT_EQ(Started("C:\\Program Files\\Orvane\\TAVRIN.EXE", "/Rec \"two words\""), 42);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        std::error_code error;
+        return std::filesystem::file_size(marker, error) > 0 && !error;
+    }));
+    std::ifstream written(marker);
+    std::string line;
+    std::getline(written, line);
+    EXPECT_EQ(line, "/Rec two words");
+}
+
+TEST_F(ShellTest, WinExecSplitsTheProgramFromItsParametersAndTheResponderAnswers)
+{
+    platform::shell::Start seen{};
+    platform::shell::SetStartResponder([&](const platform::shell::Start& start) {
+        seen = start;
+        return SE_ERR_NOASSOC;
+    });
+    EXPECT_EQ(WinExec("\"C:\\Program Files\\Browser\\browse.exe\" \"C:\\a b.htm\"", kShowNormal), static_cast<UINT>(SE_ERR_NOASSOC));
+    EXPECT_EQ(seen.file, "C:\\Program Files\\Browser\\browse.exe");
+    EXPECT_EQ(seen.parameters, "\"C:\\a b.htm\"");
+}
+
+TEST_F(ShellTest, SystemCallsAreRecordedAndTheSettingsAnswer)
+{
+    platform::shell::SetListSeparator(";");
+    char separator[10];
+    EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST, separator, sizeof separator), 2);
+    EXPECT_STREQ(separator, ";");
+
+    UINT timeout = 0;
+    EXPECT_TRUE(SystemParametersInfoA(SPI_SETPOWEROFFTIMEOUT, 60, nullptr, 0));
+    EXPECT_TRUE(SystemParametersInfoA(SPI_GETPOWEROFFTIMEOUT, 0, &timeout, 0));
+    EXPECT_EQ(timeout, 60u);
+
+    HANDLE token;
+    TOKEN_PRIVILEGES privileges{1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
+    ASSERT_TRUE(OpenProcessToken(nullptr, TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
+    ASSERT_TRUE(LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid));
+    EXPECT_TRUE(AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr));
+    EXPECT_TRUE(ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, 0));
+    EXPECT_TRUE(MessageBeep(kWarningBeep));
+    EXPECT_THAT(platform::shell::SystemCalls(),
+                ElementsAre("SystemParametersInfo 82 60 flags=0", "SystemParametersInfo 80 0 flags=0",
+                            "AdjustTokenPrivileges SeShutdownPrivilege enabled", "ExitWindowsEx 9", "MessageBeep 48"));
+}
+
+TEST_F(ShellTest, TheFolderBrowserGivesTheChosenFolderAsAnItemList)
+{
+    char display[MAX_PATH];
+    BROWSEINFOA info{nullptr, nullptr, display, "Pick", BIF_RETURNONLYFSDIRS, nullptr, 0, 0};
+    EXPECT_EQ(SHBrowseForFolderA(&info), nullptr) << "nobody chooses: Cancel";
+
+    platform::shell::SetFolderResponder([](const std::string& title, UINT) { return "D:\\Recordings\\" + title; });
+    LPITEMIDLIST list = SHBrowseForFolderA(&info);
+    ASSERT_NE(list, nullptr);
+    char path[MAX_PATH];
+    ASSERT_TRUE(SHGetPathFromIDListA(list, path));
+    EXPECT_STREQ(path, "D:\\Recordings\\Pick");
+    EXPECT_STREQ(display, "Pick");
+    ILFree(list);
+}
+
+}  // namespace
