@@ -19,6 +19,6 @@ if [[ -x "$build_dir/Tavrin" ]]; then
     exec "$build_dir/Tavrin" "$@"
 fi
 
-echo "Tavrin is not built yet: this checkout holds the platform stand-in, the device library's graph, bus and video-profile code and the engine's files so far."
+echo "Tavrin is not built yet: its windows are still to come. The platform stand-in, the device library, the engine and the skin library exist."
 echo "What exists is tested by scripts/test.sh; built test programs:"
 find "$build_dir" -maxdepth 1 -name '*_tests' -printf '  %f\n' | sort
