@@ -698,3 +698,5 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
 #define GetMenuString GetMenuStringA
 #define LoadMenu LoadMenuA
 #define LoadString LoadStringA
+
+#include "winuser_controls.h"

@@ -39,6 +39,8 @@ void Inset(RECT& rect, LONG left, LONG top, LONG right, LONG bottom)
     rect.bottom -= bottom;
 }
 
+}  // namespace
+
 POINT ClientOriginOnScreen(const UserState& state, const Window& window)
 {
     POINT origin{window.client.left, window.client.top};
@@ -48,6 +50,8 @@ POINT ClientOriginOnScreen(const UserState& state, const Window& window)
     }
     return origin;
 }
+
+namespace {
 
 // The window's rectangle after ShowWindow brings it to `state` (WS_MINIMIZE,
 // WS_MAXIMIZE or neither).

@@ -8,6 +8,9 @@ namespace platform::user_impl {
 
 RECT ScreenRect();
 
+// Where the window's client area starts on the screen. State lock held.
+POINT ClientOriginOnScreen(const UserState& state, const Window& window);
+
 // The client rectangle DefWindowProc leaves inside `windowRect` for a frame of
 // this style: borders, caption, client edge, scroll bars.
 RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Geometry.h"
+#include "Hooks.h"
 #include "MachineWindows.h"
 #include "RemoteMessages.h"
 #include "ThreadQueue.h"
@@ -194,7 +195,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                          windowName,
                          className,
                          exStyle};
-    if (!SendMessageA(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+    if (!CallCreationHooks(window, create) || !SendMessageA(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         // Refused before WM_CREATE: the window only hears of its end.
         FreeWindow(window);
         return nullptr;

@@ -59,4 +59,35 @@ std::shared_ptr<platform::gdi::PixelBuffer> WindowSurface(HWND window);
 // rectangle, or its client area. For tests and screenshots.
 HBITMAP CaptureWindow(HWND window, bool clientOnly);
 
+// Modal dialogs never wait for a person in a test: once a dialog is up, the
+// responder the test installed is called on the dialog's thread, inside the
+// dialog's modal loop, and may send it messages, move the clock or end it.
+// When it returns with the dialog still up, the loop goes on: on the virtual
+// clock it moves time to the thread's next timer, and with no timer left it
+// ends the dialog with IDCANCEL, as a person closing it would; on the other
+// clocks it waits for input. Every modal dialog is recorded.
+struct DialogCall {
+    HWND dialog;
+    std::string caption;
+    INT_PTR result;  // as EndDialog gave it; 0 until the dialog ends
+};
+using DialogResponder = std::function<void(HWND dialog)>;
+void SetDialogResponder(DialogResponder responder);  // empty: the loop alone
+std::vector<DialogCall> DialogCalls();
+void ClearDialogCalls();
+
+// Runs a dialog made with CreateDialogIndirectParam as a modal one: calls the
+// responder, loops until EndDialog and returns its result (-1 when the dialog
+// went away without one); the dialog still exists afterwards.
+struct ModalHooks {
+    // Takes each message before dispatch; true when it was dealt with.
+    // Without it, IsDialogMessage does that.
+    std::function<bool(MSG&)> preTranslate;
+    // Called while the queue is empty, with a count that starts at 0 after
+    // each message; returns whether it wants to be called again before the
+    // next message.
+    std::function<bool(long idleCount)> onIdle;
+};
+INT_PTR RunModalDialog(HWND dialog, const ModalHooks& hooks = {});
+
 }  // namespace platform::user

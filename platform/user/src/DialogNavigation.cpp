@@ -1,0 +1,142 @@
+// Keyboard navigation inside dialogs: Tab between tab stops, arrows inside a
+// group, Enter for the default button, Esc for Cancel.
+
+#include <vector>
+
+#include "DialogState.h"
+#include "winuser.h"
+
+namespace {
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
+
+// By the control's own style: a dialog prepares its focus before it is shown.
+bool Reachable(HWND control) { return (StyleOf(control) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
+
+std::vector<HWND> ControlsOf(HWND dialog)
+{
+    std::vector<HWND> controls;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) controls.push_back(child);
+    return controls;
+}
+
+// From `start`, the next (or previous) control in `controls` that `accept`
+// takes, wrapping round; null when none does.
+template <class Accept>
+HWND Step(const std::vector<HWND>& controls, size_t start, bool previous, Accept accept)
+{
+    const size_t count = controls.size();
+    for (size_t step = 1; step <= count; ++step) {
+        size_t index = previous ? (start + count - step) % count : (start + step) % count;
+        if (accept(controls[index])) return controls[index];
+    }
+    return nullptr;
+}
+
+size_t IndexOf(const std::vector<HWND>& controls, HWND control)
+{
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i] == control || IsChild(controls[i], control)) return i;
+    return controls.size();
+}
+
+UINT DialogCodeOf(HWND control, const MSG* msg)
+{
+    return static_cast<UINT>(
+        SendMessageA(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
+}
+
+// Enter presses the focused push button, else the default one.
+void PressDefault(HWND dialog, HWND focus)
+{
+    UINT code = focus ? DialogCodeOf(focus, nullptr) : 0;
+    int id = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? GetDlgCtrlID(focus) : IDOK;
+    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        if (HIWORD(defId) == DC_HASDEFID) id = LOWORD(defId);
+    }
+    HWND button = GetDlgItem(dialog, id);
+    if (button && !IsWindowEnabled(button)) return;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+void MoveInGroup(HWND dialog, HWND focus, bool previous)
+{
+    HWND next = GetNextDlgGroupItem(dialog, focus, previous);
+    if (!next || next == focus) return;
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    if (DialogCodeOf(next, nullptr) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
+}
+
+// True when the key was a navigation key the focused control leaves to the dialog.
+bool Navigate(HWND dialog, const MSG& msg)
+{
+    HWND focus = GetFocus();
+    UINT code = DialogCodeOf(msg.hwnd, &msg);
+    if (code & DLGC_WANTMESSAGE) return false;
+    switch (msg.wParam) {
+    case VK_TAB:
+        if (code & DLGC_WANTTAB) return false;
+        SendMessageA(dialog, WM_NEXTDLGCTL, 0, 0);
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (code & DLGC_WANTARROWS) return false;
+        MoveInGroup(dialog, focus, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
+        return true;
+    case VK_RETURN: PressDefault(dialog, focus); return true;
+    case VK_ESCAPE:
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return true;
+    default: return false;
+    }
+}
+
+bool IsNavigationCharacter(WPARAM character)
+{
+    return character == '\t' || character == '\r' || character == 0x1B;
+}
+
+}  // namespace
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> controls = ControlsOf(dialog);
+    if (controls.empty()) return nullptr;
+    size_t start = IndexOf(controls, control);
+    if (start == controls.size()) start = previous ? 0 : controls.size() - 1;
+    HWND found = Step(controls, start, previous != FALSE,
+                      [](HWND candidate) { return Reachable(candidate) && (StyleOf(candidate) & WS_TABSTOP); });
+    return found ? found : control;
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> controls = ControlsOf(dialog);
+    size_t at = IndexOf(controls, control);
+    if (at == controls.size()) return nullptr;
+    // The group runs from the last WS_GROUP control at or before `at` to the
+    // control before the next WS_GROUP one.
+    size_t first = at;
+    while (first > 0 && !(StyleOf(controls[first]) & WS_GROUP)) --first;
+    size_t end = at + 1;
+    while (end < controls.size() && !(StyleOf(controls[end]) & WS_GROUP)) ++end;
+    std::vector<HWND> group(controls.begin() + static_cast<long>(first), controls.begin() + static_cast<long>(end));
+    HWND found = Step(group, at - first, previous != FALSE, Reachable);
+    return found ? found : control;
+}
+
+BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
+{
+    if (!msg || !dialog || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
+    if (msg->message == WM_KEYDOWN && Navigate(dialog, *msg)) return TRUE;
+    if (msg->message == WM_CHAR && IsNavigationCharacter(msg->wParam) &&
+        !(DialogCodeOf(msg->hwnd, msg) & (DLGC_WANTMESSAGE | DLGC_WANTCHARS)))
+        return TRUE;
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
+    return TRUE;
+}

@@ -1,0 +1,285 @@
+// Dialogs from in-memory templates: the dialog class and its default
+// procedure, creation of the dialog and its items, and ending it.
+
+#include <algorithm>
+
+#include "DialogState.h"
+#include "DialogTemplate.h"
+#include "Geometry.h"
+#include "errhandlingapi.h"
+#include "platform/user.h"
+#include "wingdi.h"
+#include "winerror.h"
+
+using namespace platform::user_impl;
+
+namespace {
+
+// Base units of the headless dialog font (8-point sans at 96 dpi): a dialog
+// unit is a quarter of the average character width, an eighth of its height.
+constexpr int kBaseUnitX = 6;
+constexpr int kBaseUnitY = 13;
+
+int Scale(int units, int base, int divisor)
+{
+    // Rounded to nearest, as MulDiv does.
+    long long product = static_cast<long long>(units) * base;
+    return static_cast<int>((product >= 0 ? product + divisor / 2 : product - divisor / 2) / divisor);
+}
+
+// Messages whose answer is the dialog procedure's own return value instead of
+// DWLP_MSGRESULT.
+bool AnswersDirectly(UINT message)
+{
+    switch (message) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_INITDIALOG:
+    case WM_QUERYDRAGICON: return true;
+    default: return false;
+    }
+}
+
+void FocusControl(HWND dialog, HWND control)
+{
+    if (!control) return;
+    SetFocus(control);
+    if (DialogState* state = DialogStateOf(dialog)) state->savedFocus = control;
+}
+
+LRESULT NextControl(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
+    FocusControl(dialog, target);
+    return 0;
+}
+
+// Closing a dialog is pressing its Cancel button, unless that is disabled.
+void CloseAsCancel(HWND dialog)
+{
+    HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    if (cancel && !IsWindowEnabled(cancel)) return;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+}
+
+LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DialogState* state = DialogStateOf(dialog);
+    switch (message) {
+    case WM_NCCREATE:
+        SetPropA(dialog, kDialogStateProperty, new DialogState());
+        return DefWindowProcA(dialog, message, wParam, lParam);
+    case WM_NCDESTROY:
+        delete state;
+        RemovePropA(dialog, kDialogStateProperty);
+        return 0;
+    case WM_CLOSE: CloseAsCancel(dialog); return 0;
+    case WM_NEXTDLGCTL: return NextControl(dialog, wParam, lParam);
+    case WM_SETFOCUS:
+        FocusControl(dialog, state && IsWindow(state->savedFocus) ? state->savedFocus
+                                                                   : GetNextDlgTabItem(dialog, nullptr, FALSE));
+        return 0;
+    case WM_SETFONT:
+        if (state) state->font = reinterpret_cast<HFONT>(wParam);
+        return 0;
+    case WM_GETFONT: return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    case DM_GETDEFID: return state ? MAKELONG(state->defaultId, DC_HASDEFID) : 0;
+    case DM_SETDEFID:
+        if (state) state->defaultId = static_cast<WORD>(wParam);
+        return TRUE;
+    case WM_GETDLGCODE: return 0;
+    default: return DefWindowProcA(dialog, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK DialogClassProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefDlgProcA(dialog, message, wParam, lParam);
+}
+
+const struct DialogClassRegistrar {
+    DialogClassRegistrar()
+    {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS | CS_SAVEBITS;
+        windowClass.lpfnWndProc = DialogClassProcedure;
+        windowClass.cbWndExtra = DLGWINDOWEXTRA;
+        windowClass.lpszClassName = WC_DIALOG;
+        platform::user::RegisterSystemClass(windowClass);
+    }
+} g_dialogClass;
+
+// The window rectangle whose client area has the template's size.
+RECT FrameAround(DWORD style, DWORD exStyle, RECT client)
+{
+    const RECT probe{0, 0, 1000, 1000};
+    RECT inner = DefaultClientRect(style, exStyle, probe);
+    return RECT{client.left - inner.left, client.top - inner.top, client.right + (probe.right - inner.right),
+                client.bottom + (probe.bottom - inner.bottom)};
+}
+
+// Top-level dialogs are placed relative to the screen, centred with
+// DS_CENTER; child dialogs relative to their parent's client area.
+RECT PlaceDialog(const DialogTemplate& dialog, DWORD style, DWORD exStyle)
+{
+    RECT client = DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
+    RECT rect = (style & WS_CHILD) ? client : FrameAround(style, exStyle, client);
+    if ((dialog.style & DS_CENTER) && !(style & WS_CHILD)) {
+        RECT screen = ScreenRect();
+        const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+        rect.left = (screen.right - width) / 2;
+        rect.top = (screen.bottom - height) / 2;
+        rect.right = rect.left + width;
+        rect.bottom = rect.top + height;
+    }
+    return rect;
+}
+
+bool CreateItems(HWND dialog, HINSTANCE instance, const DialogTemplate& dialogTemplate, HFONT font)
+{
+    for (const DialogItemTemplate& item : dialogTemplate.items) {
+        RECT rect = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+        const void* creationData = item.creationData.empty() ? nullptr : item.creationData.data();
+        HWND control = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(),
+                                       item.text.AsPointer(), item.style | WS_CHILD, rect.left, rect.top,
+                                       rect.right - rect.left, rect.bottom - rect.top, dialog,
+                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
+                                       const_cast<void*>(creationData));
+        if (!control) {
+            if (dialogTemplate.style & DS_NOFAILCREATE) continue;
+            return false;
+        }
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item.className == "Button")
+            SendMessageA(dialog, DM_SETDEFID, item.id, 0);
+    }
+    return true;
+}
+
+HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC dialogProc,
+                 LPARAM initParam, bool visible)
+{
+    DWORD style = dialogTemplate.style & ~WS_VISIBLE;
+    DWORD exStyle = dialogTemplate.exStyle;
+    if (dialogTemplate.style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
+    if (dialogTemplate.style & DS_CONTROL) exStyle |= WS_EX_CONTROLPARENT;
+    RECT rect = PlaceDialog(dialogTemplate, style, exStyle);
+    std::string className = dialogTemplate.windowClass.Empty() ? WC_DIALOG : dialogTemplate.windowClass.text;
+    HWND dialog = CreateWindowExA(exStyle, dialogTemplate.windowClass.ordinal ? dialogTemplate.windowClass.AsPointer()
+                                                                             : className.c_str(),
+                                  dialogTemplate.caption.c_str(), style, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, parent, nullptr, instance, reinterpret_cast<LPVOID>(initParam));
+    if (!dialog) return nullptr;
+    SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(dialogProc));
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (dialogTemplate.style & DS_SETFONT) SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (!CreateItems(dialog, instance, dialogTemplate, font)) {
+        DestroyWindow(dialog);
+        return nullptr;
+    }
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam) && IsWindow(first))
+        FocusControl(dialog, first);
+    if (!IsWindow(dialog)) return nullptr;
+    if (visible) ShowWindow(dialog, SW_SHOWNORMAL);
+    return dialog;
+}
+
+// The top-level window a modal dialog disables while it runs, or null.
+HWND ModalOwner(HWND parent)
+{
+    HWND owner = parent;
+    while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+    return owner && IsWindowEnabled(owner) ? owner : nullptr;
+}
+
+}  // namespace
+
+namespace platform::user_impl {
+
+DialogState* DialogStateOf(HWND dialog) { return static_cast<DialogState*>(GetPropA(dialog, kDialogStateProperty)); }
+
+RECT DialogUnitsToPixels(short x, short y, short cx, short cy)
+{
+    RECT rect{x, y, x + cx, y + cy};
+    MapDialogRect(nullptr, &rect);
+    return rect;
+}
+
+}  // namespace platform::user_impl
+
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
+    if (procedure && message != WM_NCDESTROY) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+        if (INT_PTR handled = procedure(dialog, message, wParam, lParam))
+            return AnswersDirectly(message) ? handled : GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
+    }
+    return DefaultDialogAnswer(dialog, message, wParam, lParam);
+}
+
+LONG GetDialogBaseUnits() { return MAKELONG(kBaseUnitX, kBaseUnitY); }
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect)
+{
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    rect->left = Scale(rect->left, kBaseUnitX, 4);
+    rect->right = Scale(rect->right, kBaseUnitX, 4);
+    rect->top = Scale(rect->top, kBaseUnitY, 8);
+    rect->bottom = Scale(rect->bottom, kBaseUnitY, 8);
+    return TRUE;
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent, DLGPROC dialogProc,
+                                LPARAM initParam)
+{
+    if (!dialogTemplate) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    DialogTemplate read = ReadDialogTemplate(dialogTemplate);
+    return BuildDialog(instance, read, parent, dialogProc, initParam, (read.style & WS_VISIBLE) != 0);
+}
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent, DLGPROC dialogProc,
+                                LPARAM initParam)
+{
+    if (!dialogTemplate) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    HWND owner = ModalOwner(parent);
+    HWND dialog = BuildDialog(instance, ReadDialogTemplate(dialogTemplate), parent, dialogProc, initParam, false);
+    if (!dialog) return -1;
+    if (owner) EnableWindow(owner, FALSE);
+    DialogState* state = DialogStateOf(dialog);
+    if (state && !state->ended) ShowWindow(dialog, SW_SHOWNORMAL);
+    INT_PTR result = platform::user::RunModalDialog(dialog);
+    if (owner) EnableWindow(owner, TRUE);
+    DestroyWindow(dialog);
+    return result;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
+    DialogState* state = DialogStateOf(dialog);
+    if (!state) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    state->result = result;
+    state->ended = true;
+    ShowWindow(dialog, SW_HIDE);
+    PostMessageA(dialog, WM_NULL, 0, 0);  // wakes a loop waiting for input
+    return TRUE;
+}

@@ -1,0 +1,176 @@
+// The mouse without a screen: one cursor position for the process, set by a
+// test or the display backend, the capture, and the conversions between
+// client and screen coordinates. GetMessagePos answers the cursor's position,
+// since headless input arrives as messages sent at that place.
+
+#include <algorithm>
+#include <mutex>
+
+#include "Geometry.h"
+#include "UserState.h"
+#include "errhandlingapi.h"
+#include "winerror.h"
+
+using namespace platform::user_impl;
+
+namespace {
+
+struct Mouse {
+    std::mutex mutex;
+    POINT cursor{0, 0};
+    HWND capture = nullptr;
+};
+
+Mouse& TheMouse()
+{
+    static Mouse* mouse = new Mouse();
+    return *mouse;
+}
+
+bool ClientOrigin(HWND window, POINT& origin)
+{
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Window* found = state.Find(window);
+    if (!found) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    origin = found == state.Find(state.desktop) ? POINT{0, 0} : ClientOriginOnScreen(state, *found);
+    return true;
+}
+
+bool Contains(const RECT& rect, POINT point)
+{
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+// The topmost visible child of `parent` under `point` (parent's client
+// coordinates), or null. State lock held.
+const Window* ChildAt(const UserState& state, const Window& parent, POINT point)
+{
+    for (HWND handle : parent.children) {
+        const Window* child = state.Find(handle);
+        if (child && (child->style & WS_VISIBLE) && Contains(child->rect, point)) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HWND SetCapture(HWND window)
+{
+    HWND previous;
+    {
+        std::lock_guard lock(TheMouse().mutex);
+        previous = TheMouse().capture;
+        TheMouse().capture = window;
+    }
+    if (previous && previous != window) SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    return previous;
+}
+
+BOOL ReleaseCapture()
+{
+    HWND previous;
+    {
+        std::lock_guard lock(TheMouse().mutex);
+        previous = TheMouse().capture;
+        TheMouse().capture = nullptr;
+    }
+    if (previous) SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    std::lock_guard lock(TheMouse().mutex);
+    if (TheMouse().capture && !IsWindow(TheMouse().capture)) TheMouse().capture = nullptr;
+    return TheMouse().capture;
+}
+
+BOOL GetCursorPos(LPPOINT point)
+{
+    if (!point) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard lock(TheMouse().mutex);
+    *point = TheMouse().cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    RECT screen = ScreenRect();
+    std::lock_guard lock(TheMouse().mutex);
+    TheMouse().cursor = POINT{std::clamp<LONG>(x, screen.left, screen.right - 1),
+                              std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
+    return TRUE;
+}
+
+DWORD GetMessagePos()
+{
+    POINT point;
+    GetCursorPos(&point);
+    return static_cast<DWORD>(MAKELONG(static_cast<short>(point.x), static_cast<short>(point.y)));
+}
+
+BOOL ClientToScreen(HWND window, LPPOINT point)
+{
+    POINT origin;
+    if (!point || !ClientOrigin(window, origin)) return FALSE;
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, LPPOINT point)
+{
+    POINT origin;
+    if (!point || !ClientOrigin(window, origin)) return FALSE;
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
+{
+    POINT fromOrigin{0, 0}, toOrigin{0, 0};
+    if ((from && !ClientOrigin(from, fromOrigin)) || (to && !ClientOrigin(to, toOrigin))) return 0;
+    const LONG dx = fromOrigin.x - toOrigin.x, dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return MAKELONG(static_cast<short>(dx), static_cast<short>(dy));
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point)
+{
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Window* found = state.Find(parent);
+    if (!found) return nullptr;
+    if (const Window* child = ChildAt(state, *found, point)) return child->handle;
+    RECT client{0, 0, found->client.right - found->client.left, found->client.bottom - found->client.top};
+    return Contains(client, point) ? parent : nullptr;
+}
+
+HWND WindowFromPoint(POINT point)
+{
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Window* found = state.Find(state.desktop);
+    const Window* deepest = nullptr;
+    POINT local = point;
+    while (found) {
+        const Window* child = ChildAt(state, *found, local);
+        if (!child) break;
+        deepest = child;
+        local.x -= child->client.left;
+        local.y -= child->client.top;
+        found = child;
+    }
+    return deepest ? deepest->handle : nullptr;
+}

@@ -1,0 +1,72 @@
+// What every standard control shares: its state in one struct hung off the
+// first window bytes, made at WM_NCCREATE and freed at WM_NCDESTROY; the font
+// it was given; the notifications to its parent; registration as a class
+// every process has.
+//
+// A control is one procedure, `Answer(window, state, message, wParam,
+// lParam)`, returning the answer or nothing for DefWindowProc:
+//
+//   struct Kind : ControlState { ... };
+//   std::optional<LRESULT> Answer(HWND, Kind&, UINT, WPARAM, LPARAM);
+//   const ControlClass<Kind, Answer> g_class{"Name"};
+#pragma once
+
+#include <optional>
+
+#include "commctrl.h"
+#include "platform/user.h"
+#include "winuser.h"
+
+namespace platform::user_impl {
+
+struct ControlState {
+    HFONT font = nullptr;
+};
+
+inline DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
+
+// WM_COMMAND with the control's id and `code` to its parent.
+void NotifyParent(HWND control, WORD code);
+// WM_NOTIFY to the parent; `header` gets the control's handle and id filled in.
+LRESULT NotifyParent(HWND control, NMHDR& header, UINT code);
+
+template <class State>
+State* ControlStateOf(HWND window)
+{
+    return reinterpret_cast<State*>(GetWindowLongPtrA(window, 0));
+}
+
+template <class State, std::optional<LRESULT> (*Answer)(HWND, State&, UINT, WPARAM, LPARAM)>
+class ControlClass {
+public:
+    explicit ControlClass(const char* name, UINT classStyle = CS_DBLCLKS)
+    {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = classStyle | CS_GLOBALCLASS;
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.cbWndExtra = sizeof(State*);
+        windowClass.lpszClassName = name;
+        platform::user::RegisterSystemClass(windowClass);
+    }
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(new State()));
+        State* state = ControlStateOf<State>(window);
+        if (!state) return DefWindowProcA(window, message, wParam, lParam);
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrA(window, 0, 0);
+            delete state;
+            return 0;
+        }
+        if (std::optional<LRESULT> answer = Answer(window, *state, message, wParam, lParam)) return *answer;
+        switch (message) {
+        case WM_SETFONT: state->font = reinterpret_cast<HFONT>(wParam); return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
+        default: return DefWindowProcA(window, message, wParam, lParam);
+        }
+    }
+};
+
+}  // namespace platform::user_impl

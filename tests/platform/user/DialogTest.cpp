@@ -1,0 +1,202 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "DialogTemplateBuilder.h"
+#include "UserTestSupport.h"
+
+using namespace user_test;
+using testing_support::DialogTemplateBuilder;
+
+namespace {
+
+constexpr int kNameEdit = 100;
+constexpr int kAgreeBox = 101;
+
+// A small form: an edit, a disabled check box, OK and Cancel.
+DialogTemplateBuilder Form(bool extended = false)
+{
+    DialogTemplateBuilder form("Form", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {10, 10, 210, 110}, extended);
+    form.Add({.className = {}, .classOrdinal = 0x0081, .id = kNameEdit, .text = "initial", .style = WS_VISIBLE | WS_TABSTOP | WS_BORDER,
+              .rect = {8, 8, 108, 22}})
+        .Add({.className = "Button", .id = kAgreeBox, .text = "Agree",
+              .style = WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_AUTOCHECKBOX, .rect = {8, 30, 108, 40}})
+        .Add({.className = {}, .classOrdinal = 0x0080, .id = IDOK, .text = "OK", .style = WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+              .rect = {100, 80, 150, 94}})
+        .Add({.className = {}, .classOrdinal = 0x0080, .id = IDCANCEL, .text = "Cancel", .style = WS_VISIBLE | WS_TABSTOP,
+              .rect = {152, 80, 198, 94}});
+    return form;
+}
+
+// Ends the dialog on OK and Cancel, and remembers what the edit held at OK.
+struct FormProcedure {
+    static inline std::string s_nameAtOk;
+    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_INITDIALOG) return TRUE;  // the first tab stop takes the focus
+        if (message != WM_COMMAND) return FALSE;
+        if (LOWORD(wParam) == IDOK) {
+            char text[64];
+            GetDlgItemTextA(dialog, kNameEdit, text, sizeof text);
+            s_nameAtOk = text;
+        }
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+class DialogTest : public UserTest {
+protected:
+    void TearDown() override
+    {
+        platform::user::SetDialogResponder(nullptr);
+        platform::user::ClearDialogCalls();
+        UserTest::TearDown();
+    }
+
+    static void KeyTo(HWND window, WPARAM key)
+    {
+        MSG msg{window, WM_KEYDOWN, key, 0, 0, {}};
+        IsDialogMessageA(GetParent(window), &msg);
+    }
+};
+
+class TemplateFormTest : public DialogTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TemplateFormTest, ItemsAreMadeWithTheirClassesIdsTextsAndPlaces)
+{
+    auto form = Form(GetParam());
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    char name[32];
+    GetWindowTextA(dialog, name, sizeof name);
+    EXPECT_STREQ(name, "Form");
+    RECT client;
+    GetClientRect(dialog, &client);
+    // 200 x 100 dialog units at base units 6 x 13: 300 x 163 pixels.
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 163);
+
+    struct Expected {
+        int id;
+        const char* className;
+        const char* text;
+        RECT rect;
+    };
+    const Expected items[] = {
+        {kNameEdit, "Edit", "initial", {12, 13, 162, 36}},
+        {kAgreeBox, "Button", "Agree", {12, 49, 162, 65}},
+        {IDOK, "Button", "OK", {150, 130, 225, 153}},
+        {IDCANCEL, "Button", "Cancel", {228, 130, 297, 153}},
+    };
+    for (const Expected& item : items) {
+        SCOPED_TRACE(item.text);
+        HWND control = GetDlgItem(dialog, item.id);
+        ASSERT_NE(control, nullptr);
+        GetClassNameA(control, name, sizeof name);
+        EXPECT_STREQ(name, item.className);
+        GetWindowTextA(control, name, sizeof name);
+        EXPECT_STREQ(name, item.text);
+        RECT rect;
+        GetWindowRect(control, &rect);
+        POINT origin{0, 0};
+        ClientToScreen(dialog, &origin);
+        EXPECT_EQ(rect.left - origin.x, item.rect.left);
+        EXPECT_EQ(rect.top - origin.y, item.rect.top);
+        EXPECT_EQ(rect.right - origin.x, item.rect.right);
+        EXPECT_EQ(rect.bottom - origin.y, item.rect.bottom);
+        EXPECT_EQ(SendMessageA(control, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+    }
+    EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    DestroyWindow(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClassicAndExtended, TemplateFormTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Extended" : "Classic"; });
+
+TEST_F(DialogTest, AModalDialogRunsThroughTheResponderWithItsOwnerDisabled)
+{
+    HWND owner = Create("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    BOOL ownerEnabledInside = TRUE;
+    platform::user::SetDialogResponder([&](HWND dialog) {
+        ownerEnabledInside = IsWindowEnabled(owner);
+        SetDlgItemTextA(dialog, kNameEdit, "typed");
+        SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    });
+    auto form = Form();
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, form.Get(), owner, FormProcedure::Procedure, 0), IDOK);
+    EXPECT_EQ(FormProcedure::s_nameAtOk, "typed");
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    auto calls = platform::user::DialogCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, "Form");
+    EXPECT_EQ(calls[0].result, IDOK);
+    EXPECT_FALSE(IsWindow(calls[0].dialog));
+}
+
+TEST_F(DialogTest, AnUnattendedDialogWaitsForItsTimersOnTheVirtualClockThenGivesUpWithCancel)
+{
+    VirtualClock clock;
+    const uint64_t start = platform::TickMs();
+    platform::user::SetDialogResponder([](HWND dialog) { SetTimer(dialog, 7, 5000, nullptr); });
+    struct TimerEnds {
+        static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+        {
+            if (message == WM_TIMER && wParam == 7) EndDialog(dialog, 42);
+            return message == WM_TIMER;
+        }
+    };
+    auto form = Form();
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, form.Get(), nullptr, TimerEnds::Procedure, 0), 42);
+    EXPECT_EQ(platform::TickMs() - start, 5000u);
+
+    platform::user::SetDialogResponder(nullptr);
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, form.Get(), nullptr, FormProcedure::Procedure, 0), IDCANCEL);
+}
+
+TEST_F(DialogTest, KeysMoveBetweenTabStopsAndPressTheDefaultAndCancelButtons)
+{
+    auto form = Form();
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, FormProcedure::Procedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = GetDlgItem(dialog, kNameEdit);
+    EXPECT_EQ(GetFocus(), edit) << "the first tab stop takes the focus";
+
+    KeyTo(edit, VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK)) << "the disabled check box is skipped";
+    KeyTo(GetFocus(), VK_TAB);
+    KeyTo(GetFocus(), VK_TAB);
+    EXPECT_EQ(GetFocus(), edit) << "Tab wraps round";
+
+    SetDlgItemTextA(dialog, kNameEdit, "entered");
+    KeyTo(edit, VK_RETURN);
+    EXPECT_EQ(FormProcedure::s_nameAtOk, "entered");
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, ItemNumbersAreReadAsWholeNumbersOnly)
+{
+    auto form = Form();
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, nullptr, 0);
+    struct Case {
+        const char* text;
+        BOOL isSigned;
+        BOOL translated;
+        UINT value;
+    };
+    const Case cases[] = {
+        {"42", FALSE, TRUE, 42},       {"  7", FALSE, TRUE, 7},         {"-3", TRUE, TRUE, static_cast<UINT>(-3)},
+        {"-3", FALSE, FALSE, 0},       {"12ab", FALSE, FALSE, 0},       {"", FALSE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, 4294967295u}, {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetDlgItemTextA(dialog, kNameEdit, c.text);
+        BOOL translated = -1;
+        EXPECT_EQ(GetDlgItemInt(dialog, kNameEdit, &translated, c.isSigned), c.value);
+        EXPECT_EQ(translated, c.translated);
+    }
+    DestroyWindow(dialog);
+}
+
+}  // namespace
