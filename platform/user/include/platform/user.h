@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,5 +90,44 @@ struct ModalHooks {
     std::function<bool(long idleCount)> onIdle;
 };
 INT_PTR RunModalDialog(HWND dialog, const ModalHooks& hooks = {});
+
+
+// What a display shows of a top-level window (or pop-up): where it is on the
+// screen, whether it shows, above the others or not, its title and its shape.
+struct TopLevelWindow {
+    HWND window = nullptr;
+    RECT rect{};  // screen coordinates
+    bool visible = false;
+    bool topmost = false;
+    std::string title;
+    std::optional<platform::gdi::Region> shape;  // window coordinates; none: the whole rectangle
+};
+
+// A display backend hears of every top-level window as it is created,
+// placed (moved, sized, shown, hidden, raised), retitled and reshaped, when
+// something was drawn on its surface, and when it is gone. Calls come on the
+// thread making the change, with no lock of the window system held; an
+// observer takes note and returns quickly.
+class WindowObserver {
+public:
+    virtual ~WindowObserver() = default;
+    virtual void WindowChanged(const TopLevelWindow& window) = 0;
+    virtual void WindowDrawn(HWND window) = 0;
+    virtual void WindowGone(HWND window) = 0;
+};
+// One observer at a time; null removes it. Returns the one it replaced.
+std::shared_ptr<WindowObserver> SetWindowObserver(std::shared_ptr<WindowObserver> observer);
+// The top-level windows of this process that exist now, topmost first.
+std::vector<TopLevelWindow> TopLevelWindows();
+
+// Where keyboard input for a top-level window goes: the focus of the thread
+// that owns it when the focus lies inside that window, else the window itself.
+HWND KeyboardTarget(HWND topLevel);
+
+// The keyboard as a display reports it. GetKeyState answers from it, and
+// TranslateMessage gives the characters of a US keyboard with Shift and
+// Caps Lock as they are.
+void SetKeyDown(BYTE virtualKey, bool down);
+void SetCapsLock(bool on);
 
 }  // namespace platform::user
