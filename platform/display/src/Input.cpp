@@ -106,7 +106,6 @@ void InputTranslator::Button(const XButtonEvent& event, HWND topLevel, POINT ori
                                [&](const MouseButton& b) { return b.xButton == event.button; });
     if (button == std::end(kButtons)) return;
     m_down[button->virtualKey] = pressed;
-    platform::user::SetKeyDown(button->virtualKey, pressed);
     PostMouse(pressed ? button->down : button->up, topLevel, screen, MouseFlags());
 }
 
@@ -131,7 +130,6 @@ void InputTranslator::Key(Display* display, const XKeyEvent& event, HWND topLeve
     platform::user::SetCapsLock((event.state & LockMask) != 0);
     bool wasDown = m_down[key];
     m_down[key] = pressed;
-    platform::user::SetKeyDown(key, pressed);
 
     // With Alt held (and not Ctrl, which makes AltGr combinations), and for
     // F10, Windows sends the system key messages.

@@ -59,6 +59,26 @@ char CharacterOfKey(WPARAM key)
     return 0;
 }
 
+void NoteKeyboardMessage(const MSG& msg)
+{
+    struct Transition {
+        UINT message;
+        BYTE key;  // 0: the key of wParam
+        bool down;
+    };
+    static constexpr Transition kTransitions[] = {
+        {WM_KEYDOWN, 0, true},          {WM_SYSKEYDOWN, 0, true},        {WM_KEYUP, 0, false},
+        {WM_SYSKEYUP, 0, false},        {WM_LBUTTONDOWN, VK_LBUTTON, true}, {WM_LBUTTONUP, VK_LBUTTON, false},
+        {WM_RBUTTONDOWN, VK_RBUTTON, true}, {WM_RBUTTONUP, VK_RBUTTON, false}, {WM_MBUTTONDOWN, VK_MBUTTON, true},
+        {WM_MBUTTONUP, VK_MBUTTON, false},
+    };
+    for (const Transition& transition : kTransitions)
+        if (transition.message == msg.message) {
+            BYTE key = transition.key ? transition.key : static_cast<BYTE>(msg.wParam);
+            Keys().down[key].store(transition.down);
+        }
+}
+
 }  // namespace platform::user_impl
 
 HWND platform::user::KeyboardTarget(HWND topLevel)
@@ -74,7 +94,6 @@ HWND platform::user::KeyboardTarget(HWND topLevel)
     return topLevel;
 }
 
-void platform::user::SetKeyDown(BYTE virtualKey, bool down) { Keys().down[virtualKey].store(down); }
 void platform::user::SetCapsLock(bool on) { Keys().capsLock.store(on); }
 
 SHORT GetKeyState(int virtualKey)

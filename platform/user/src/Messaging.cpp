@@ -173,6 +173,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     auto queue = CurrentQueue();
     queue->Retrieve(*msg, filter, true, true);
     queue->lastMessageTime = static_cast<LONG>(msg->time);
+    NoteKeyboardMessage(*msg);
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -183,6 +184,7 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     auto queue = CurrentQueue();
     if (!queue->Retrieve(*msg, filter, (removeFlags & PM_REMOVE) != 0, false)) return FALSE;
     queue->lastMessageTime = static_cast<LONG>(msg->time);
+    if (removeFlags & PM_REMOVE) NoteKeyboardMessage(*msg);
     return TRUE;
 }
 

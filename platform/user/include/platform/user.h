@@ -124,10 +124,10 @@ std::vector<TopLevelWindow> TopLevelWindows();
 // that owns it when the focus lies inside that window, else the window itself.
 HWND KeyboardTarget(HWND topLevel);
 
-// The keyboard as a display reports it. GetKeyState answers from it, and
-// TranslateMessage gives the characters of a US keyboard with Shift and
-// Caps Lock as they are.
-void SetKeyDown(BYTE virtualKey, bool down);
+// Keys and mouse buttons are down as of the last input message the program
+// read (GetKeyState), and TranslateMessage gives the characters of a US
+// keyboard with Shift, Ctrl and Caps Lock as they were then. Caps Lock is
+// what the display last reported.
 void SetCapsLock(bool on);
 
 }  // namespace platform::user
