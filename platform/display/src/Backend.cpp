@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -40,6 +41,36 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                             KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
 // The window manager hint that asks for no decorations: the windows draw their own frames.
 constexpr long kMotifHintDecorations = 1L << 1;
+
+// The X cursor font's shape for each of the system's cursors; any other
+// cursor (a program's own picture) shows as the arrow.
+struct PointerShape {
+    WORD systemId;
+    unsigned fontShape;
+};
+constexpr PointerShape kPointerShapes[] = {
+    {32512, XC_left_ptr},  // IDC_ARROW
+    {32513, XC_xterm},     // IDC_IBEAM
+    {32514, XC_watch},     // IDC_WAIT
+    {32515, XC_crosshair},  // IDC_CROSS
+    {32516, XC_sb_up_arrow},  // IDC_UPARROW
+    {32642, XC_bottom_right_corner},  // IDC_SIZENWSE
+    {32643, XC_bottom_left_corner},   // IDC_SIZENESW
+    {32644, XC_sb_h_double_arrow},    // IDC_SIZEWE
+    {32645, XC_sb_v_double_arrow},    // IDC_SIZENS
+    {32646, XC_fleur},     // IDC_SIZEALL
+    {32648, XC_circle},    // IDC_NO
+    {32649, XC_hand2},     // IDC_HAND
+    {32650, XC_watch},     // IDC_APPSTARTING
+};
+
+unsigned FontShapeOf(HCURSOR cursor)
+{
+    WORD id = platform::gdi::SystemCursorId(cursor);
+    for (const PointerShape& shape : kPointerShapes)
+        if (shape.systemId == id) return shape.fontShape;
+    return XC_left_ptr;
+}
 
 LONG Width(const RECT& rect) { return rect.right - rect.left; }
 LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
@@ -86,6 +117,7 @@ private:
     void Put(Shown& shown, const RECT& rect);
     void ResizeImage(Shown& shown, int width, int height);
     void HandleEvent(XEvent& event);
+    void FollowCursor();
 
     Display* m_display;
     int m_screen;
@@ -112,6 +144,8 @@ private:
     std::unordered_map<HWND, Shown> m_shown;
     std::unordered_map<::Window, HWND> m_byX;
     std::vector<::Window> m_stacking;
+    unsigned m_fontShape = XC_left_ptr;
+    std::unordered_map<unsigned, Cursor> m_cursors;  // made on first use
     platform::display_impl::InputTranslator m_input;
 
     std::atomic<uint64_t> m_copies{0}, m_pixels{0}, m_nanoseconds{0};
@@ -153,6 +187,7 @@ Backend::Backend(Display* display)
 Backend::~Backend()
 {
     StopThread();
+    for (auto& [shape, cursor] : m_cursors) XFreeCursor(m_display, cursor);
     for (auto& [handle, shown] : m_shown) ResizeImage(shown, 0, 0);
     XCloseDisplay(m_display);
     for (int fd : m_wake)
@@ -245,6 +280,7 @@ void Backend::Run()
             XNextEvent(m_display, &event);
             HandleEvent(event);
         }
+        FollowCursor();
         if (flushTicket > m_flushDone) {
             XSync(m_display, False);
             std::lock_guard lock(m_mutex);
@@ -321,6 +357,8 @@ void Backend::Create(Shown& shown)
                     reinterpret_cast<unsigned char*>(motif), 5);
     XClassHint classHint{const_cast<char*>("orvane"), const_cast<char*>("Orvane")};
     XSetClassHint(m_display, shown.x, &classHint);
+    if (auto cursor = m_cursors.find(m_fontShape); cursor != m_cursors.end())
+        XDefineCursor(m_display, shown.x, cursor->second);
     m_byX[shown.x] = shown.state.window;
     std::lock_guard lock(m_mutex);
     m_xWindows[shown.state.window] = shown.x;
@@ -431,6 +469,17 @@ void Backend::Put(Shown& shown, const RECT& rect)
     if (!shown.image) return;
     XPutImage(m_display, shown.x, m_gc, shown.image, rect.left, rect.top, rect.left, rect.top, Width(rect),
               Height(rect));
+}
+
+// The pointer takes the shape the program set last over every window it shows.
+void Backend::FollowCursor()
+{
+    unsigned fontShape = FontShapeOf(GetCursor());
+    if (fontShape == m_fontShape) return;
+    m_fontShape = fontShape;
+    Cursor& cursor = m_cursors[fontShape];
+    if (!cursor) cursor = XCreateFontCursor(m_display, fontShape);
+    for (auto& [handle, shown] : m_shown) XDefineCursor(m_display, shown.x, cursor);
 }
 
 void Backend::HandleEvent(XEvent& event)

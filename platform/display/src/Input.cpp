@@ -88,6 +88,9 @@ void InputTranslator::Motion(const XMotionEvent& event, HWND topLevel, POINT ori
 {
     POINT screen{origin.x + event.x, origin.y + event.y};
     SetCursorPos(screen.x, screen.y);
+    // The window under the pointer chooses its shape first, as Windows asks it before each move.
+    HWND target = MouseTarget(topLevel, screen);
+    PostMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     PostMouse(WM_MOUSEMOVE, topLevel, screen, MouseFlags());
 }
 

@@ -55,6 +55,25 @@ TEST_F(Input, TheMouseGoesToTheCaptureOutsideItsWindowAndTheWheelToTheFocus)
     EXPECT_EQ(XOf(wheel[0].lParam), 550) << "the wheel carries screen coordinates";
 }
 
+TEST_F(Input, ThePointerTakesTheClassCursorOfTheWindowItMovesOver)
+{
+    WNDCLASSEXA linkClass{};
+    linkClass.cbSize = sizeof linkClass;
+    linkClass.lpfnWndProc = DefWindowProcA;
+    linkClass.lpszClassName = "DisplayTestLink";
+    linkClass.hCursor = LoadCursorA(nullptr, IDC_HAND);
+    ASSERT_NE(RegisterClassExA(&linkClass), 0);
+    HWND link = CreateWindowExA(0, "DisplayTestLink", "Link", WS_POPUP | WS_VISIBLE, 300, 300, 100, 30, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND plain = ShowPicture("Plain", RECT{100, 100, 200, 200});
+    ASSERT_TRUE(ScreenShows(plain));
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    MovePointer(350, 310);
+    ASSERT_TRUE(PumpUntil([] { return platform::gdi::SystemCursorId(GetCursor()) == 32649; }))
+        << "IDC_HAND, the link class's cursor";
+    DestroyWindow(link);
+}
+
 struct KeyCase {
     const char* name;
     unsigned long keysym;
