@@ -62,6 +62,7 @@ struct IconObject : GdiObject {
     std::shared_ptr<PixelBuffer> mask;  // 1 keeps what lies below
     POINT hotSpot{0, 0};
     bool cursor = false;
+    WORD systemId = 0;  // IDC_ or IDI_ number of one of the system's own
     DWORD Type() const override { return 0; }
 };
 

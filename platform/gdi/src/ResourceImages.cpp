@@ -66,10 +66,11 @@ HICON LoadGroup(HINSTANCE instance, LPCSTR name, bool cursor)
 }
 
 // The system's icons and cursors: a framed square of their size.
-HICON SystemPicture(bool cursor)
+HICON SystemPicture(bool cursor, WORD id)
 {
     auto icon = std::make_shared<IconObject>();
     icon->cursor = cursor;
+    icon->systemId = id;
     icon->picture = std::make_shared<PixelBuffer>(kSystemIconSize, kSystemIconSize, 32);
     icon->mask = std::make_shared<PixelBuffer>(kSystemIconSize, kSystemIconSize, 1);
     for (int y = 0; y < kSystemIconSize; ++y)
@@ -90,13 +91,13 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name)
 {
-    if (!instance && IS_INTRESOURCE(name)) return SystemPicture(false);
+    if (!instance && IS_INTRESOURCE(name)) return SystemPicture(false, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
     return LoadGroup(instance, name, false);
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
-    if (!instance && IS_INTRESOURCE(name)) return SystemPicture(true);
+    if (!instance && IS_INTRESOURCE(name)) return SystemPicture(true, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
     return LoadGroup(instance, name, true);
 }
 
@@ -107,6 +108,12 @@ HICON CopyIcon(HICON icon)
     auto copy = std::make_shared<IconObject>(*found);
     copy->stock = false;
     return static_cast<HICON>(AddObject(copy));
+}
+
+WORD platform::gdi::SystemCursorId(HCURSOR cursor)
+{
+    auto found = FindAs<IconObject>(cursor);
+    return found && found->cursor ? found->systemId : 0;
 }
 
 BOOL DestroyIcon(HICON icon) { return FindAs<IconObject>(icon) && RemoveObject(icon) ? TRUE : FALSE; }

@@ -415,6 +415,9 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
+// The shape the mouse pointer has; DefWindowProc sets the class cursor on WM_SETCURSOR.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 DWORD GetMessagePos();
 BOOL ClientToScreen(HWND window, LPPOINT point);
 BOOL ScreenToClient(HWND window, LPPOINT point);

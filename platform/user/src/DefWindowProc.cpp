@@ -19,6 +19,22 @@ LRESULT CalculateClient(HWND window, WPARAM withPosition, LPARAM lParam)
     return 0;
 }
 
+// Over the client area the pointer takes the class cursor, if the class has one.
+LRESULT SetClassCursor(HWND window, LPARAM lParam)
+{
+    if (LOWORD(lParam) != HTCLIENT) return FALSE;
+    HCURSOR cursor = nullptr;
+    {
+        UserState& state = State();
+        std::lock_guard lock(state.mutex);
+        const Window* found = state.FindCreated(window);
+        if (found) cursor = found->windowClass->cursor;
+    }
+    if (!cursor) return FALSE;
+    SetCursor(cursor);
+    return TRUE;
+}
+
 bool ClassForbidsClose(HWND window)
 {
     UserState& state = State();
@@ -66,6 +82,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_SETCURSOR: return SetClassCursor(window, lParam);
     case WM_PAINT: return DefaultPaint(window);
     case WM_ERASEBKGND: return DefaultEraseBackground(window, reinterpret_cast<HDC>(wParam));
     case WM_NCPAINT: return DefaultFramePaint(window);

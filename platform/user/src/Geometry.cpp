@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Observer.h"
 #include "Painting.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
@@ -250,6 +251,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         if (Width(client) == Width(oldClient) && Height(client) == Height(oldClient)) pos.flags |= SWP_NOCLIENTSIZE;
     }
     OnWindowPlaced(window, oldRect, oldStyle, pos.flags);
+    NotifyWindowChanged(window);
     SendMessageA(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "Geometry.h"
 #include "Hooks.h"
 #include "MachineWindows.h"
+#include "Observer.h"
 #include "RemoteMessages.h"
 #include "ThreadQueue.h"
 #include "UserState.h"
@@ -148,11 +149,13 @@ void FreeWindow(HWND window)
     SendMessageA(window, WM_NCDESTROY, 0, 0);
 
     std::filesystem::path published;
+    bool topLevel;
     {
         std::lock_guard lock(state.mutex);
         auto entry = state.windows.find(window);
         if (entry == state.windows.end()) return;
         std::shared_ptr<Window> gone = entry->second;
+        topLevel = state.IsTopLevel(*gone);
         state.Unlink(*gone);
         state.windows.erase(entry);
         gone->queue->ForgetWindow(window);
@@ -162,6 +165,7 @@ void FreeWindow(HWND window)
         published = gone->publishedEntry;
     }
     if (!published.empty()) UnpublishWindow(published);
+    if (topLevel) NotifyWindowGone(window);
 }
 
 }  // namespace
@@ -217,6 +221,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                            : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                                                    : SW_SHOW);
     PublishLocalWindow(window);
+    NotifyWindowChanged(window);
     return IsWindow(window) ? window : nullptr;
 }
 

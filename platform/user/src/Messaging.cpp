@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Keyboard.h"
 #include "RemoteMessages.h"
 #include "UserState.h"
 #include "errhandlingapi.h"
@@ -55,23 +56,6 @@ std::shared_ptr<ThreadQueue> QueueOfWindow(HWND window)
     std::lock_guard lock(state.mutex);
     Window* found = state.FindCreated(window);
     return found ? found->queue : nullptr;
-}
-
-// The characters the keys give with no modifier held; the display backend
-// brings the keyboard state when there is a real keyboard.
-char CharacterOfKey(WPARAM key)
-{
-    if (key >= '0' && key <= '9') return static_cast<char>(key);
-    if (key >= 'A' && key <= 'Z') return static_cast<char>(key - 'A' + 'a');
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<char>('0' + (key - VK_NUMPAD0));
-    switch (key) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 0x1B;
-    case VK_BACK: return 0x08;
-    case VK_TAB: return '\t';
-    default: return 0;
-    }
 }
 
 }  // namespace
@@ -189,6 +173,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     auto queue = CurrentQueue();
     queue->Retrieve(*msg, filter, true, true);
     queue->lastMessageTime = static_cast<LONG>(msg->time);
+    NoteKeyboardMessage(*msg);
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -199,6 +184,7 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     auto queue = CurrentQueue();
     if (!queue->Retrieve(*msg, filter, (removeFlags & PM_REMOVE) != 0, false)) return FALSE;
     queue->lastMessageTime = static_cast<LONG>(msg->time);
+    if (removeFlags & PM_REMOVE) NoteKeyboardMessage(*msg);
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Observer.h"
 #include "ThreadQueue.h"
 #include "WindowText.h"
 #include "errhandlingapi.h"
@@ -293,6 +294,7 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint)
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
     if (paint && paint->hdc) DeleteDC(paint->hdc);
+    NotifyWindowDrawn(window);
     return TRUE;
 }
 
@@ -308,7 +310,12 @@ HDC GetWindowDC(HWND window)
     return DcOnWindow(window, false, nullptr);
 }
 
-int ReleaseDC(HWND window, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
+int ReleaseDC(HWND window, HDC dc)
+{
+    BOOL released = DeleteDC(dc);
+    NotifyWindowDrawn(window);
+    return released ? 1 : 0;
+}
 
 BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags)
 {
@@ -393,18 +400,21 @@ int SetWindowRgn(HWND handle, HRGN region, BOOL redraw)
         if (!shape) return 0;
         DeleteObject(region);  // the window's from now on
     }
-    UserState& state = State();
-    std::lock_guard lock(state.mutex);
-    Window* window = FindOrFail(state, handle);
-    if (!window) return 0;
-    window->windowRegion = shape;
-    if (redraw) {
-        InvalidateWhole(state, *window);
-        // The parent shows where the window's new shape left it.
-        Window* parent = state.Find(window->parent);
-        if (parent && !state.IsTopLevel(*window))
-            Invalidate(state, *parent, Region(window->rect), true, true);
+    {
+        UserState& state = State();
+        std::lock_guard lock(state.mutex);
+        Window* window = FindOrFail(state, handle);
+        if (!window) return 0;
+        window->windowRegion = shape;
+        if (redraw) {
+            InvalidateWhole(state, *window);
+            // The parent shows where the window's new shape left it.
+            Window* parent = state.Find(window->parent);
+            if (parent && !state.IsTopLevel(*window))
+                Invalidate(state, *parent, Region(window->rect), true, true);
+        }
     }
+    NotifyWindowChanged(handle);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 
 #include "Geometry.h"
 #include "MachineWindows.h"
+#include "Observer.h"
 #include "ThreadQueue.h"
 #include "processthreadsapi.h"
 
@@ -49,6 +50,7 @@ void ThreadExitGuard::ReleaseThread(UserState& state, DWORD threadId)
 {
     std::shared_ptr<ThreadQueue> queue;
     std::vector<std::shared_ptr<Window>> gone;
+    std::vector<HWND> goneTopLevel;
     {
         std::lock_guard lock(state.mutex);
         auto found = state.queues.find(threadId);
@@ -59,6 +61,7 @@ void ThreadExitGuard::ReleaseThread(UserState& state, DWORD threadId)
         for (auto& [handle, window] : state.windows)
             if (window->threadId == threadId && window->queue == queue) roots.push_back(handle);
         for (HWND root : roots) {
+            if (const Window* window = state.Find(root); window && state.IsTopLevel(*window)) goneTopLevel.push_back(root);
             for (HWND handle : state.Subtree(root)) {
                 auto it = state.windows.find(handle);
                 if (it == state.windows.end()) continue;
@@ -71,6 +74,7 @@ void ThreadExitGuard::ReleaseThread(UserState& state, DWORD threadId)
     queue->Close();
     for (auto& window : gone)
         if (!window->publishedEntry.empty()) UnpublishWindow(window->publishedEntry);
+    for (HWND window : goneTopLevel) NotifyWindowGone(window);
 }
 
 thread_local ThreadExitGuard t_exitGuard;

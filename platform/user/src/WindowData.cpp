@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "MachineWindows.h"
+#include "Observer.h"
 #include "RemoteMessages.h"
 #include "ThreadQueue.h"
 #include "UserState.h"
@@ -74,6 +75,7 @@ void StoreWindowText(HWND window, LPCSTR text)
         published = !found->publishedEntry.empty();
     }
     if (published) PublishLocalWindow(window);
+    NotifyWindowChanged(window);
 }
 
 std::string WindowText(HWND window)

@@ -109,6 +109,9 @@ std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap);
 // A new bitmap handle over existing pixels (a copy of a window, a decoded picture).
 HBITMAP NewBitmap(std::shared_ptr<PixelBuffer> pixels);
 
+// The IDC_ number of one of the system's own cursors; 0 for any other handle.
+WORD SystemCursorId(HCURSOR cursor);
+
 // Region handles and their areas.
 HRGN NewRegion(const Region& region);
 std::optional<Region> RegionOf(HRGN region);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ std::shared_ptr<platform::gdi::PixelBuffer> WindowSurface(HWND window);
 // A new 32-bit bitmap holding a copy of what a window shows now: its window
 // rectangle, or its client area. For tests and screenshots.
 HBITMAP CaptureWindow(HWND window, bool clientOnly);
+
 // Modal dialogs never wait for a person in a test: once a dialog is up, the
 // responder the test installed is called on the dialog's thread, inside the
 // dialog's modal loop, and may send it messages, move the clock or end it.
@@ -98,5 +100,43 @@ struct DragImage {
     POINT position{0, 0};
 };
 DragImage CurrentDragImage();
+
+// What a display shows of a top-level window (or pop-up): where it is on the
+// screen, whether it shows, above the others or not, its title and its shape.
+struct TopLevelWindow {
+    HWND window = nullptr;
+    RECT rect{};  // screen coordinates
+    bool visible = false;
+    bool topmost = false;
+    std::string title;
+    std::optional<platform::gdi::Region> shape;  // window coordinates; none: the whole rectangle
+};
+
+// A display backend hears of every top-level window as it is created,
+// placed (moved, sized, shown, hidden, raised), retitled and reshaped, when
+// something was drawn on its surface, and when it is gone. Calls come on the
+// thread making the change, with no lock of the window system held; an
+// observer takes note and returns quickly.
+class WindowObserver {
+public:
+    virtual ~WindowObserver() = default;
+    virtual void WindowChanged(const TopLevelWindow& window) = 0;
+    virtual void WindowDrawn(HWND window) = 0;
+    virtual void WindowGone(HWND window) = 0;
+};
+// One observer at a time; null removes it. Returns the one it replaced.
+std::shared_ptr<WindowObserver> SetWindowObserver(std::shared_ptr<WindowObserver> observer);
+// The top-level windows of this process that exist now, topmost first.
+std::vector<TopLevelWindow> TopLevelWindows();
+
+// Where keyboard input for a top-level window goes: the focus of the thread
+// that owns it when the focus lies inside that window, else the window itself.
+HWND KeyboardTarget(HWND topLevel);
+
+// Keys and mouse buttons are down as of the last input message the program
+// read (GetKeyState), and TranslateMessage gives the characters of a US
+// keyboard with Shift, Ctrl and Caps Lock as they were then. Caps Lock is
+// what the display last reported.
+void SetCapsLock(bool on);
 
 }  // namespace platform::user

@@ -1,0 +1,587 @@
+// The X11 side of the display. One thread owns the X connection: it applies
+// the window changes the window system's observer queued, copies what was
+// drawn on each surface (only its damaged rectangles, from a copy taken under
+// the surface's lock, so a frame never shows half drawn), and turns X events
+// into messages. Observer calls come on any thread; they queue and wake it.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/shape.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "Input.h"
+#include "platform/display.h"
+#include "platform/user.h"
+#include "winuser.h"
+
+using platform::gdi::PixelBuffer;
+using platform::user::TopLevelWindow;
+
+namespace {
+
+// How often the thread looks for drawing nobody announced (a DC kept
+// across frames), when nothing else wakes it.
+constexpr int kIdlePollMs = 40;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                            KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+// The window manager hint that asks for no decorations: the windows draw their own frames.
+constexpr long kMotifHintDecorations = 1L << 1;
+
+// The X cursor font's shape for each of the system's cursors; any other
+// cursor (a program's own picture) shows as the arrow.
+struct PointerShape {
+    WORD systemId;
+    unsigned fontShape;
+};
+constexpr PointerShape kPointerShapes[] = {
+    {32512, XC_left_ptr},  // IDC_ARROW
+    {32513, XC_xterm},     // IDC_IBEAM
+    {32514, XC_watch},     // IDC_WAIT
+    {32515, XC_crosshair},  // IDC_CROSS
+    {32516, XC_sb_up_arrow},  // IDC_UPARROW
+    {32642, XC_bottom_right_corner},  // IDC_SIZENWSE
+    {32643, XC_bottom_left_corner},   // IDC_SIZENESW
+    {32644, XC_sb_h_double_arrow},    // IDC_SIZEWE
+    {32645, XC_sb_v_double_arrow},    // IDC_SIZENS
+    {32646, XC_fleur},     // IDC_SIZEALL
+    {32648, XC_circle},    // IDC_NO
+    {32649, XC_hand2},     // IDC_HAND
+    {32650, XC_watch},     // IDC_APPSTARTING
+};
+
+unsigned FontShapeOf(HCURSOR cursor)
+{
+    WORD id = platform::gdi::SystemCursorId(cursor);
+    for (const PointerShape& shape : kPointerShapes)
+        if (shape.systemId == id) return shape.fontShape;
+    return XC_left_ptr;
+}
+
+LONG Width(const RECT& rect) { return rect.right - rect.left; }
+LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+// A top-level window as the X server shows it.
+struct Shown {
+    ::Window x = 0;
+    TopLevelWindow state;
+    bool mapped = false;
+    // The last frame copied, 0x00RRGGBB, the backing of Expose events.
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    XImage* image = nullptr;
+};
+
+class Backend final : public platform::user::WindowObserver {
+public:
+    static std::shared_ptr<Backend> Open(const std::string& displayName);
+    ~Backend() override;
+
+    void WindowChanged(const TopLevelWindow& window) override;
+    void WindowDrawn(HWND window) override { Wake(); }
+    void WindowGone(HWND window) override;
+
+    void StartThread();
+    void StopThread();
+    bool Flush(std::chrono::milliseconds timeout);
+    unsigned long XWindowOf(HWND window);
+    platform::display::CopyStatistics Statistics() const;
+
+private:
+    explicit Backend(Display* display);
+    void Wake();
+    void Run();
+    void ApplyPending();
+    void Apply(const TopLevelWindow& window);
+    void Create(Shown& shown);
+    void Forget(HWND window);
+    void SetTitle(const Shown& shown);
+    void SetShape(const Shown& shown);
+    void Restack();
+    void CopyDamage(Shown& shown);
+    void Put(Shown& shown, const RECT& rect);
+    void ResizeImage(Shown& shown, int width, int height);
+    void HandleEvent(XEvent& event);
+    void FollowCursor();
+
+    Display* m_display;
+    int m_screen;
+    ::Window m_root;
+    Visual* m_visual;
+    int m_depth;
+    GC m_gc;
+    bool m_hasShape;
+    Atom m_protocols, m_deleteWindow, m_netWmName, m_utf8String, m_motifHints;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+
+    // Under m_mutex: what the observer queued, and the flush handshake.
+    std::mutex m_mutex;
+    std::condition_variable m_flushed;
+    std::map<HWND, TopLevelWindow> m_changes;
+    std::vector<HWND> m_gone;
+    uint64_t m_flushRequested = 0;
+    uint64_t m_flushDone = 0;
+    std::unordered_map<HWND, ::Window> m_xWindows;  // for XWindowOf
+
+    // The thread's own.
+    std::unordered_map<HWND, Shown> m_shown;
+    std::unordered_map<::Window, HWND> m_byX;
+    std::vector<::Window> m_stacking;
+    unsigned m_fontShape = XC_left_ptr;
+    std::unordered_map<unsigned, Cursor> m_cursors;  // made on first use
+    platform::display_impl::InputTranslator m_input;
+
+    std::atomic<uint64_t> m_copies{0}, m_pixels{0}, m_nanoseconds{0};
+};
+
+std::shared_ptr<Backend> Backend::Open(const std::string& displayName)
+{
+    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!display) return nullptr;
+    Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    // Surfaces hold 0x00RRGGBB words; only a true-colour screen of that layout takes them as they are.
+    if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF ||
+        DefaultDepth(display, DefaultScreen(display)) < 24) {
+        std::fprintf(stderr, "display: the X screen is not 24-bit true colour; running without windows\n");
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return std::shared_ptr<Backend>(new Backend(display));
+}
+
+Backend::Backend(Display* display)
+    : m_display(display),
+      m_screen(DefaultScreen(display)),
+      m_root(RootWindow(display, m_screen)),
+      m_visual(DefaultVisual(display, m_screen)),
+      m_depth(DefaultDepth(display, m_screen)),
+      m_gc(DefaultGC(display, m_screen))
+{
+    int eventBase, errorBase;
+    m_hasShape = XShapeQueryExtension(m_display, &eventBase, &errorBase);
+    m_protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    m_deleteWindow = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+    m_netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
+    m_utf8String = XInternAtom(m_display, "UTF8_STRING", False);
+    m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    if (pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0) m_wake[0] = m_wake[1] = -1;
+}
+
+Backend::~Backend()
+{
+    StopThread();
+    for (auto& [shape, cursor] : m_cursors) XFreeCursor(m_display, cursor);
+    for (auto& [handle, shown] : m_shown) ResizeImage(shown, 0, 0);
+    XCloseDisplay(m_display);
+    for (int fd : m_wake)
+        if (fd >= 0) close(fd);
+}
+
+void Backend::StartThread() { m_thread = std::thread([this] { Run(); }); }
+
+void Backend::StopThread()
+{
+    if (!m_thread.joinable()) return;
+    m_stop = true;
+    Wake();
+    m_thread.join();
+    std::lock_guard lock(m_mutex);
+    m_flushed.notify_all();
+}
+
+void Backend::Wake()
+{
+    char byte = 1;
+    if (m_wake[1] >= 0 && write(m_wake[1], &byte, 1) < 0) {
+        // The pipe is full: the thread is woken already.
+    }
+}
+
+void Backend::WindowChanged(const TopLevelWindow& window)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_changes[window.window] = window;
+    }
+    Wake();
+}
+
+void Backend::WindowGone(HWND window)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_changes.erase(window);
+        m_gone.push_back(window);
+    }
+    Wake();
+}
+
+bool Backend::Flush(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    uint64_t ticket = ++m_flushRequested;
+    lock.unlock();
+    Wake();
+    lock.lock();
+    return m_flushed.wait_for(lock, timeout, [&] { return m_flushDone >= ticket || m_stop; }) && !m_stop;
+}
+
+unsigned long Backend::XWindowOf(HWND window)
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_xWindows.find(window);
+    return found == m_xWindows.end() ? 0 : found->second;
+}
+
+platform::display::CopyStatistics Backend::Statistics() const
+{
+    return {m_copies.load(), m_pixels.load(), m_nanoseconds.load()};
+}
+
+void Backend::Run()
+{
+    // Windows that existed before the backend started.
+    for (const TopLevelWindow& window : platform::user::TopLevelWindows()) WindowChanged(window);
+    while (!m_stop) {
+        if (!XPending(m_display)) {
+            pollfd waits[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            poll(waits, 2, kIdlePollMs);
+        }
+        char drained[64];
+        while (m_wake[0] >= 0 && read(m_wake[0], drained, sizeof drained) > 0) {
+        }
+        uint64_t flushTicket;
+        {
+            std::lock_guard lock(m_mutex);
+            flushTicket = m_flushRequested;
+        }
+        ApplyPending();
+        for (auto& [handle, shown] : m_shown)
+            if (shown.mapped) CopyDamage(shown);
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            HandleEvent(event);
+        }
+        FollowCursor();
+        if (flushTicket > m_flushDone) {
+            XSync(m_display, False);
+            std::lock_guard lock(m_mutex);
+            m_flushDone = flushTicket;
+            m_flushed.notify_all();
+        } else {
+            XFlush(m_display);
+        }
+    }
+}
+
+void Backend::ApplyPending()
+{
+    std::map<HWND, TopLevelWindow> changes;
+    std::vector<HWND> gone;
+    {
+        std::lock_guard lock(m_mutex);
+        changes.swap(m_changes);
+        gone.swap(m_gone);
+    }
+    for (auto& [handle, window] : changes) Apply(window);
+    for (HWND handle : gone) Forget(handle);
+    if (!changes.empty() || !gone.empty()) Restack();
+}
+
+void Backend::Apply(const TopLevelWindow& window)
+{
+    Shown& shown = m_shown[window.window];
+    bool fresh = shown.x == 0;
+    TopLevelWindow before = shown.state;
+    shown.state = window;
+    if (fresh) Create(shown);
+    const RECT& rect = window.rect;
+    if (!fresh && (rect.left != before.rect.left || rect.top != before.rect.top || Width(rect) != Width(before.rect) ||
+                   Height(rect) != Height(before.rect))) {
+        XMoveResizeWindow(m_display, shown.x, rect.left, rect.top, std::max<LONG>(1, Width(rect)),
+                          std::max<LONG>(1, Height(rect)));
+    }
+    if (fresh || window.title != before.title) SetTitle(shown);
+    if (fresh || window.shape != before.shape) SetShape(shown);
+    if (window.visible && !shown.mapped) {
+        XMapWindow(m_display, shown.x);
+        // Everything shows afresh: the whole surface is copied.
+        ResizeImage(shown, 0, 0);
+        shown.mapped = true;
+        CopyDamage(shown);
+    } else if (!window.visible && shown.mapped) {
+        XUnmapWindow(m_display, shown.x);
+        shown.mapped = false;
+    }
+}
+
+void Backend::Create(Shown& shown)
+{
+    const RECT& rect = shown.state.rect;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;  // no flash of a background before the first copy
+    attributes.event_mask = kEventMask;
+    attributes.bit_gravity = NorthWestGravity;
+    shown.x = XCreateWindow(m_display, m_root, rect.left, rect.top, std::max<LONG>(1, Width(rect)),
+                            std::max<LONG>(1, Height(rect)), 0, m_depth, InputOutput, m_visual,
+                            CWBackPixmap | CWEventMask | CWBitGravity, &attributes);
+    XSetWMProtocols(m_display, shown.x, &m_deleteWindow, 1);
+    // The window asks for its own place, which a window manager should keep.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PPosition | PSize;
+    hints.x = rect.left;
+    hints.y = rect.top;
+    hints.width = Width(rect);
+    hints.height = Height(rect);
+    XSetWMNormalHints(m_display, shown.x, &hints);
+    long motif[5] = {kMotifHintDecorations, 0, 0, 0, 0};
+    XChangeProperty(m_display, shown.x, m_motifHints, m_motifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
+    XClassHint classHint{const_cast<char*>("orvane"), const_cast<char*>("Orvane")};
+    XSetClassHint(m_display, shown.x, &classHint);
+    if (auto cursor = m_cursors.find(m_fontShape); cursor != m_cursors.end())
+        XDefineCursor(m_display, shown.x, cursor->second);
+    m_byX[shown.x] = shown.state.window;
+    std::lock_guard lock(m_mutex);
+    m_xWindows[shown.state.window] = shown.x;
+}
+
+void Backend::Forget(HWND window)
+{
+    auto found = m_shown.find(window);
+    if (found == m_shown.end()) return;
+    Shown& shown = found->second;
+    XDestroyWindow(m_display, shown.x);
+    m_byX.erase(shown.x);
+    ResizeImage(shown, 0, 0);
+    m_shown.erase(found);
+    std::lock_guard lock(m_mutex);
+    m_xWindows.erase(window);
+}
+
+void Backend::SetTitle(const Shown& shown)
+{
+    const std::string& title = shown.state.title;
+    XStoreName(m_display, shown.x, title.c_str());
+    XChangeProperty(m_display, shown.x, m_netWmName, m_utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+}
+
+void Backend::SetShape(const Shown& shown)
+{
+    if (!m_hasShape) return;
+    if (!shown.state.shape) {
+        XShapeCombineMask(m_display, shown.x, ShapeBounding, 0, 0, None, ShapeSet);
+        return;
+    }
+    std::vector<XRectangle> rects;
+    for (const RECT& rect : shown.state.shape->Rects())
+        rects.push_back(XRectangle{static_cast<short>(rect.left), static_cast<short>(rect.top),
+                                   static_cast<unsigned short>(Width(rect)), static_cast<unsigned short>(Height(rect))});
+    XShapeCombineRectangles(m_display, shown.x, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                            ShapeSet, YXBanded);
+}
+
+// The X stacking follows the window system's z order, topmost windows first.
+void Backend::Restack()
+{
+    std::vector<::Window> order;
+    for (const TopLevelWindow& window : platform::user::TopLevelWindows()) {
+        auto found = m_shown.find(window.window);
+        if (found != m_shown.end() && found->second.mapped) order.push_back(found->second.x);
+    }
+    if (order == m_stacking || order.empty()) return;
+    m_stacking = order;
+    XRaiseWindow(m_display, order.front());
+    XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
+}
+
+void Backend::ResizeImage(Shown& shown, int width, int height)
+{
+    if (shown.image) {
+        shown.image->data = nullptr;  // the pixels are the vector's
+        XDestroyImage(shown.image);
+        shown.image = nullptr;
+    }
+    shown.width = width;
+    shown.height = height;
+    shown.pixels.assign(static_cast<size_t>(width) * height, 0);
+    if (width <= 0 || height <= 0) return;
+    shown.image = XCreateImage(m_display, m_visual, m_depth, ZPixmap, 0, reinterpret_cast<char*>(shown.pixels.data()),
+                               width, height, 32, width * 4);
+    if (shown.image) shown.image->byte_order = LSBFirst;  // host words on a little-endian machine
+}
+
+void Backend::CopyDamage(Shown& shown)
+{
+    auto surface = platform::user::WindowSurface(shown.state.window);
+    if (!surface || surface->Bits() != 32) return;
+    auto started = std::chrono::steady_clock::now();
+    std::vector<RECT> rects;
+    // Drawing after TakeDamage is copied now or in the next pass; each
+    // drawing call holds the lock, so the copy never holds half of one.
+    platform::gdi::Region damage = surface->TakeDamage();
+    {
+        std::lock_guard lock(surface->Lock());
+        if (surface->Width() != shown.width || surface->Height() != shown.height) {
+            ResizeImage(shown, surface->Width(), surface->Height());
+            damage = platform::gdi::Region(RECT{0, 0, shown.width, shown.height});
+        }
+        damage = damage.Intersect(platform::gdi::Region(RECT{0, 0, shown.width, shown.height}));
+        rects = damage.Rects();
+        for (const RECT& rect : rects)
+            for (LONG y = rect.top; y < rect.bottom; ++y)
+                std::memcpy(&shown.pixels[static_cast<size_t>(y) * shown.width + rect.left],
+                            surface->Row(y) + rect.left * 4, static_cast<size_t>(Width(rect)) * 4);
+    }
+    if (rects.empty()) return;
+    uint64_t pixels = 0;
+    for (const RECT& rect : rects) {
+        Put(shown, rect);
+        pixels += static_cast<uint64_t>(Width(rect)) * Height(rect);
+    }
+    XFlush(m_display);
+    m_copies += 1;
+    m_pixels += pixels;
+    m_nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+}
+
+void Backend::Put(Shown& shown, const RECT& rect)
+{
+    if (!shown.image) return;
+    XPutImage(m_display, shown.x, m_gc, shown.image, rect.left, rect.top, rect.left, rect.top, Width(rect),
+              Height(rect));
+}
+
+// The pointer takes the shape the program set last over every window it shows.
+void Backend::FollowCursor()
+{
+    unsigned fontShape = FontShapeOf(GetCursor());
+    if (fontShape == m_fontShape) return;
+    m_fontShape = fontShape;
+    Cursor& cursor = m_cursors[fontShape];
+    if (!cursor) cursor = XCreateFontCursor(m_display, fontShape);
+    for (auto& [handle, shown] : m_shown) XDefineCursor(m_display, shown.x, cursor);
+}
+
+void Backend::HandleEvent(XEvent& event)
+{
+    auto found = m_byX.find(event.xany.window);
+    if (found == m_byX.end()) return;
+    Shown& shown = m_shown[found->second];
+    switch (event.type) {
+    case Expose: {
+        RECT exposed{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                     event.xexpose.y + event.xexpose.height};
+        RECT inside{std::max<LONG>(0, exposed.left), std::max<LONG>(0, exposed.top),
+                    std::min<LONG>(shown.width, exposed.right), std::min<LONG>(shown.height, exposed.bottom)};
+        if (inside.left < inside.right && inside.top < inside.bottom) Put(shown, inside);
+        break;
+    }
+    case ClientMessage:
+        if (event.xclient.message_type == m_protocols &&
+            static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
+            PostMessageA(shown.state.window, WM_CLOSE, 0, 0);
+        break;
+    default:
+        m_input.Handle(m_display, event, shown.state.window, POINT{shown.state.rect.left, shown.state.rect.top});
+        break;
+    }
+}
+
+// The running backend, if any.
+struct Current {
+    std::mutex mutex;
+    std::shared_ptr<Backend> backend;
+};
+
+Current& TheCurrent()
+{
+    static Current* current = new Current();  // never destroyed: the thread may outlive static destructors
+    return *current;
+}
+
+std::shared_ptr<Backend> Running()
+{
+    std::lock_guard lock(TheCurrent().mutex);
+    return TheCurrent().backend;
+}
+
+bool WantsDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* headless = std::getenv("ORVANE_HEADLESS");
+    return display && *display && !(headless && std::strcmp(headless, "1") == 0);
+}
+
+// A program shows its windows without asking, when there is a display to show them on.
+struct StartWithProgram {
+    StartWithProgram()
+    {
+        if (WantsDisplay()) platform::display::Start();
+    }
+} g_startWithProgram;
+
+}  // namespace
+
+bool platform::display::Start(const std::string& displayName)
+{
+    std::lock_guard lock(TheCurrent().mutex);
+    if (TheCurrent().backend) return false;
+    auto backend = Backend::Open(displayName);
+    if (!backend) return false;
+    backend->StartThread();
+    TheCurrent().backend = backend;
+    platform::user::SetWindowObserver(backend);
+    return true;
+}
+
+void platform::display::Stop()
+{
+    std::shared_ptr<Backend> backend;
+    {
+        std::lock_guard lock(TheCurrent().mutex);
+        backend.swap(TheCurrent().backend);
+    }
+    if (!backend) return;
+    platform::user::SetWindowObserver(nullptr);
+    backend->StopThread();
+}
+
+bool platform::display::Running() { return ::Running() != nullptr; }
+
+bool platform::display::Flush(std::chrono::milliseconds timeout)
+{
+    auto backend = ::Running();
+    return backend && backend->Flush(timeout);
+}
+
+unsigned long platform::display::XWindowOf(HWND window)
+{
+    auto backend = ::Running();
+    return backend ? backend->XWindowOf(window) : 0;
+}
+
+platform::display::CopyStatistics platform::display::Statistics()
+{
+    auto backend = ::Running();
+    return backend ? backend->Statistics() : CopyStatistics{};
+}
