@@ -123,12 +123,26 @@ TEST_F(FilterSetupTest, InstallCreatesTheMissingFoldersOfTheChain)
     ExpectInstalledIn("C:\\New\\Deep\\");
 }
 
-TEST_F(FilterSetupTest, WithoutAFolderTheInstallerInstallsBesideItself)
+class NoFolderTest : public FilterSetupTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoFolderTest, TheInstallerInstallsBesideItself)
 {
-    for (const char* argument : {"", "setup.exe"}) {
-        Run(argument);
-        ExpectInstalledIn("C:\\Program Files\\Orvane\\Tavrin\\");
-    }
+    Run(GetParam());
+    ExpectInstalledIn("C:\\Program Files\\Orvane\\Tavrin\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NoFolderTest, ::testing::Values("", "setup.exe"),
+                         [](const auto& info) { return CaseName(*info.param ? info.param : "none"); });
+
+TEST_F(FilterSetupTest, WithoutAStoredFolderUninstallWorksInTheCurrentFolder)
+{
+    Run("");
+    CRegistryKey key;
+    key.OpenOrCreate(HKEY_LOCAL_MACHINE, "SOFTWARE\\Fendrix");
+    ASSERT_EQ(key.DeleteValue("FilterPath"), ERROR_SUCCESS);
+    ASSERT_EQ(platform::CurrentDirectory(), "C:\\Program Files\\Orvane\\Tavrin");
+    Run("/u");
+    EXPECT_FALSE(Exists("C:\\Program Files\\Orvane\\Tavrin\\Fendrix"));
 }
 
 TEST_F(FilterSetupTest, UninstallAfterAManualDeletionRemovesTheRestAndForgetsTheFolder)
