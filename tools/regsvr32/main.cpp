@@ -62,7 +62,10 @@ int Report(const Arguments& arguments, int code, const char* what)
 int main(int argc, char** argv)
 {
     Arguments arguments;
-    if (!Parse(argc, argv, arguments)) return Report(arguments, kBadArguments, "usage: regsvr32 [/u] [/s] <module>");
+    if (!Parse(argc, argv, arguments)) {
+        if (!arguments.silent) std::fprintf(stderr, "usage: regsvr32 [/u] [/s] <module>\n");
+        return kBadArguments;
+    }
     std::string path = LoadedPath(arguments.module);
     if (path.empty()) return Report(arguments, kNotLoaded, "could not be loaded");
     HRESULT result = arguments.unregister ? platform::com::UnregisterModuleServer(path.c_str())
