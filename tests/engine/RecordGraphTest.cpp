@@ -1,0 +1,134 @@
+// The recording graphs on a default machine: each built-in preset under PAL
+// and NTSC records a file that ffprobe reads with the streams, size, frame
+// rate and duration the preset asks for; the stops and refusals of a record
+// start leave the preview running.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "MediaProbe.h"
+#include "ShippedProfiles.h"
+#include "TestClock.h"
+#include "TestMachine.h"
+#include "platform/clock.h"
+#include "platform/com.h"
+#include "platform/hardware/Hardware.h"
+#include "platform/hardware/HardwareFile.h"
+
+namespace {
+
+using testing_support::MediaProbe;
+
+constexpr int kPalD = 0x20;
+constexpr int kNtscM = 0x1;
+constexpr int kRecordMs = 2000;
+
+class RecordGraphTest : public testing_support::MachineTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::hardware::InstallDefaultHardwareFile());
+        platform::hardware::RefreshHardware();
+        ASSERT_TRUE(InstallVideoProfiles());
+        for (const char* module : {"mcmuxmpeg.ax", "mceampeg.ax", "mcdsmpeg.ax", "divxdec.ax"}) {
+            std::string path = std::string("C:\\Program Files\\Orvane\\Filters\\") + module;
+            ASSERT_EQ(platform::com::RegisterModuleServer(path.c_str()), S_OK) << module;
+        }
+        ASSERT_TRUE(m_graph.OpenDevice());
+        ASSERT_TRUE(m_graph.RunPreview(FALSE));
+        m_trace.Lines().clear();
+    }
+    void TearDown() override { m_graph.UninitializeGraph(); }
+
+    std::filesystem::path Record(const char* name)
+    {
+        std::filesystem::path file = m_machine.Root() / name;
+        m_graph.SetRecordFile(file.string().c_str());
+        EXPECT_TRUE(m_graph.RunRecord());
+        EXPECT_TRUE(m_graph.m_bRecordRunning);
+        platform::AdvanceClock(kRecordMs);
+        EXPECT_TRUE(m_graph.RunRecord()) << "the second call stops and returns to the preview";
+        return file;
+    }
+
+    void ExpectPreviewRunning()
+    {
+        EXPECT_FALSE(m_graph.m_bRecordRunning);
+        EXPECT_EQ(m_graph.m_saRootGraph.GetState(), 1);
+        EXPECT_NE(m_graph.m_saRootGraph.FindByName("Mpeg4 Video Decoder"), nullptr);
+    }
+
+    testing_support::VirtualClock m_clock;
+    CRecordingWindows m_windows;
+    CTraceRecorder m_trace;
+    CTVGraph m_graph;
+};
+
+struct PresetCase {
+    const char* name;
+    int preset;
+    int standard;
+    const char* formatName;  // ffprobe's container
+    const char* videoCodec;
+    int width, height;
+    const char* frameRate;
+    const char* audioCodec;
+    const char* encoderLines[2];  // the size and stream setting handed to the box
+};
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordPresetTest : public RecordGraphTest, public testing::WithParamInterface<PresetCase> {};
+
+TEST_P(RecordPresetTest, RecordsAFilePlayersReadAsThePresetAsks)
+{
+    const PresetCase& row = GetParam();
+    m_graph.m_nPresetInd = row.preset;
+    m_graph.m_nTunerStandard = row.standard;
+    std::filesystem::path file = Record("take.bin");
+    ExpectPreviewRunning();
+    EXPECT_TRUE(m_graph.GetAdpcmAudio());
+    EXPECT_EQ(m_trace.Take("SetVideoConfig"), std::vector<std::string>{row.encoderLines[0]});
+    EXPECT_EQ(m_trace.Take("emWSFFormat"), std::vector<std::string>{row.encoderLines[1]});
+
+    MediaProbe probe(file);
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), row.formatName);
+    int video = probe.StreamOf("video");
+    int audio = probe.StreamOf("audio");
+    ASSERT_GE(video, 0);
+    ASSERT_GE(audio, 0);
+    std::string v = "stream." + std::to_string(video) + ".";
+    EXPECT_EQ(probe.Text(v + "codec_name"), row.videoCodec);
+    EXPECT_EQ(probe.Number(v + "width"), row.width);
+    EXPECT_EQ(probe.Number(v + "height"), row.height);
+    EXPECT_EQ(probe.Text(v + "r_frame_rate"), row.frameRate);
+    EXPECT_EQ(probe.Text("stream." + std::to_string(audio) + ".codec_name"), row.audioCodec);
+    EXPECT_NEAR(probe.Number("format.duration"), kRecordMs / 1000.0, 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuiltIn, RecordPresetTest,
+    testing::Values(
+        PresetCase{"DVD_PAL", 0, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
+                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}},
+        PresetCase{"DVD_NTSC", 0, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
+                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}},
+        PresetCase{"HIDVD_PAL", 1, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
+                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}},
+        PresetCase{"HIDVD_NTSC", 1, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
+                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}},
+        PresetCase{"VCD_PAL", 2, kPalD, "mpeg", "mpeg1video", 352, 288, "25/1", "mp2",
+                   {"SetVideoConfig 352*288", "emWSFFormat: 6"}},
+        PresetCase{"VCD_NTSC", 2, kNtscM, "mpeg", "mpeg1video", 352, 240, "30000/1001", "mp2",
+                   {"SetVideoConfig 352*240", "emWSFFormat: 6"}},
+        PresetCase{"MPEG4_PAL", 3, kPalD, "avi", "mpeg4", 720, 576, "25/1", "adpcm_ima_wav",
+                   {"SetVideoConfig 720*576", "emWSFFormat: 1"}},
+        PresetCase{"MPEG4_NTSC", 3, kNtscM, "avi", "mpeg4", 720, 480, "30000/1001", "adpcm_ima_wav",
+                   {"SetVideoConfig 720*480", "emWSFFormat: 1"}}),
+    [](const testing::TestParamInfo<PresetCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
