@@ -4,6 +4,7 @@
 // start leave the preview running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,5 +131,113 @@ INSTANTIATE_TEST_SUITE_P(
         PresetCase{"MPEG4_NTSC", 3, kNtscM, "avi", "mpeg4", 720, 480, "30000/1001", "adpcm_ima_wav",
                    {"SetVideoConfig 720*480", "emWSFFormat: 1"}}),
     [](const testing::TestParamInfo<PresetCase>& info) { return std::string(info.param.name); });
+
+CRecordPreset UserPreset(int format, int size, BOOL adpcm)
+{
+    return CRecordPreset(format, 0, size, 2, "Mine", FALSE, FALSE, 4000000, 5, adpcm);
+}
+
+void AddUserPreset(CTVGraph& graph, const CRecordPreset& preset)
+{
+    std::vector<CRecordPreset> presets;
+    graph.GetPresets(presets);
+    presets.push_back(preset);
+    graph.SetPresets(presets);
+    graph.m_nPresetInd = static_cast<int>(presets.size()) - 1;
+}
+
+TEST_F(RecordGraphTest, AUserMpeg4PresetWithoutAdpcmSendsTheSoundThroughG729)
+{
+    AddUserPreset(m_graph, UserPreset(6, 0, FALSE));
+    m_graph.SetRecordFile((m_machine.Root() / "g729.avi").string().c_str());
+    ASSERT_TRUE(m_graph.RunRecord());
+    EXPECT_EQ(m_trace.Take("Create G729"), std::vector<std::string>{"Create G729"});
+    EXPECT_TRUE(m_trace.Take("Create IMA ADPCM").empty());
+    const std::vector<std::string> sound = {
+        "Connect: Audio InfTee Filter-- >> Acm Wrapper Filter-- == 1",
+        "Connect: Acm Wrapper Filter-- >> G729 Encoder-- == 1",
+        "Connect: G729 Encoder-- >> AVI Mux-- == 1",
+    };
+    std::vector<std::string> connects = m_trace.Take("Connect: ");
+    for (const std::string& line : sound) EXPECT_NE(std::find(connects.begin(), connects.end(), line), connects.end()) << line;
+    platform::AdvanceClock(kRecordMs);
+    ASSERT_TRUE(m_graph.StopRecord());
+    EXPECT_TRUE(m_graph.GetAdpcmAudio()) << "every stop restores the ADPCM default";
+    MediaProbe probe(m_machine.Root() / "g729.avi");
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "avi");
+    EXPECT_GE(probe.StreamOf("audio"), 0);
+}
+
+struct RefusalCase {
+    const char* name;
+    int preset;         // -1: a user preset with format index `format`
+    int format;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordRefusalTest : public RecordGraphTest, public testing::WithParamInterface<RefusalCase> {};
+
+// A start refused before anything was built keeps the picture on screen.
+TEST_P(RecordRefusalTest, ARefusedStartLeavesThePreviewRunning)
+{
+    if (GetParam().preset < 0) AddUserPreset(m_graph, UserPreset(GetParam().format, 0, TRUE));
+    else m_graph.m_nPresetInd = GetParam().preset;
+    m_graph.SetRecordFile((m_machine.Root() / "refused.mpg").string().c_str());
+    EXPECT_FALSE(m_graph.RunRecord());
+    ExpectPreviewRunning();
+    EXPECT_FALSE(std::filesystem::exists(m_machine.Root() / "refused.mpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlyChecks, RecordRefusalTest,
+                         testing::Values(RefusalCase{"PresetOutsideTheList", 9, 0},
+                                         RefusalCase{"FormatIndexEight", -1, 8},
+                                         RefusalCase{"NegativeFormatIndex", -1, -1}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    void (*inject)(CTVGraph& graph, const std::filesystem::path& root);
+    const char* failedStep;  // the trace line of the step that failed
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordFailureTest : public RecordGraphTest, public testing::WithParamInterface<FailureCase> {};
+
+// A step that fails once the graph was taken apart ends in a stop that puts
+// the preview back.
+TEST_P(RecordFailureTest, AFailedStepEndsInTheStopAndThePreviewRuns)
+{
+    m_graph.m_nPresetInd = 0;
+    m_graph.SetRecordFile((m_machine.Root() / "failed.mpg").string().c_str());
+    GetParam().inject(m_graph, m_machine.Root());
+    EXPECT_FALSE(m_graph.RunRecord());
+    EXPECT_EQ(m_trace.Take(GetParam().failedStep).size(), 1u);
+    EXPECT_EQ(m_trace.Take("Stop Record").size(), 1u);
+    ExpectPreviewRunning();
+    EXPECT_TRUE(m_graph.GetAdpcmAudio());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RecordFailureTest,
+    testing::Values(
+        FailureCase{"CreateWithoutTheMultiplexer",
+                    [](CTVGraph&, const std::filesystem::path&) {
+                        platform::com::UnregisterModuleServer("C:\\Program Files\\Orvane\\Filters\\mcmuxmpeg.ax");
+                    },
+                    "Create Step : 0"},
+        FailureCase{"EncoderSizeOutsideTheTable",
+                    [](CTVGraph& graph, const std::filesystem::path&) {
+                        AddUserPreset(graph, UserPreset(4, 12, TRUE));
+                    },
+                    "SetVideoCardProp : 4,0,12,2,0"},
+        FailureCase{"WriterCannotOpenItsFile",
+                    [](CTVGraph& graph, const std::filesystem::path& root) {
+                        graph.SetRecordFile((root / "no such folder" / "x.mpg").string().c_str());
+                    },
+                    "Run : 0"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
