@@ -197,6 +197,10 @@ public:
     BOOL SetFilterHIDVD();
     BOOL SetFilterMPEG4();
 
+    // Writes the picture on screen to the file: nFormat 1 BMP, 2 JPEG of
+    // nQuality. Nonzero when the file holds the picture.
+    BOOL CaptureStill(LPCTSTR lpszPath, int nFormat, int nQuality);
+
     // Input, standard, picture and sound.
     int SetVideoSrc(int nSource, BOOL bSwitch);
     void SelectDeviceInput(int nSource, BOOL bSwitch);

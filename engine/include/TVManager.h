@@ -97,6 +97,10 @@ public:
     // "YYYYMMDD-HHMMSS" and ".avi" for format id 3 or an id outside 1..7,
     // else ".mpg".
     static CString MakeRecordFileName(int nFormatId);
+    int TakeSnapshot();
+    BOOL SnapshotToFile(LPCTSTR lpszPath);
+    // "YYYYMMDD-HHMMSS" and ".bmp" for type 1, ".jpg" for type 2.
+    static CString MakeSnapshotName(int nType);
     BOOL SelectDisk(CDriveInfo* pDrive);
     BOOL SelectDiskByPath(LPCTSTR lpszPath);
     CDriveInfo* FindDiskWithSpace(LPCTSTR lpszCurRoot);

@@ -12,6 +12,7 @@
 #include "DumpWrapper.h"
 #include "FileWriterWrapper.h"
 #include "G729EncoderWrapper.h"
+#include "ImageFile.h"
 #include "MCAudioEncoderWrapper.h"
 #include "MCMuxWrapper.h"
 #include "BoxEncoder.h"
@@ -327,3 +328,18 @@ BOOL CTVGraph::SetFilterVCD() { return SetMpegStreamType(kStreamVcd); }
 BOOL CTVGraph::SetFilterDVD() { return SetMpegStreamType(kStreamDvd); }
 BOOL CTVGraph::SetFilterHIDVD() { return SetMpegStreamType(kStreamDvd); }
 BOOL CTVGraph::SetFilterMPEG4() { return TRUE; }
+
+BOOL CTVGraph::CaptureStill(LPCTSTR lpszPath, int nFormat, int nQuality)
+{
+    const int kJpeg = 2;
+    if (m_pIVStillCapFilter == nullptr) return FALSE;
+    BOOL bWritten = m_pIVStillCapFilter->SnapPicture(lpszPath, nFormat, nQuality);
+    if (nFormat != kJpeg || !bWritten) return bWritten;
+    // The still filter's JPEG is saved again at the asked quality; the save
+    // goes through a temporary file, so a failure never leaves a destroyed
+    // picture behind, and it is the save's result that counts.
+    if (!g_imageFile.Load(lpszPath, nullptr, 0, 0)) return FALSE;
+    BOOL bSaved = g_imageFile.ReplaceFileWithJpeg(lpszPath, nQuality);
+    g_imageFile.Free();
+    return bSaved;
+}

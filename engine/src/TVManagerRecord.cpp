@@ -6,6 +6,8 @@
 namespace {
 
 const int kRecordMarginMB = 10;
+const int kSnapBmp = 1;
+const int kSnapJpeg = 2;
 const UINT kMonitorPeriodMs = 5000;
 const UINT kNoticeIcon = 128;
 const UINT kLivePictureLostMessage = 34058;
@@ -33,6 +35,21 @@ CString FreeFileName(const CString& strPath)
 }
 
 }  // namespace
+
+CString CTVManager::MakeSnapshotName(int nType)
+{
+    return CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S") + (nType == kSnapBmp ? ".bmp" : ".jpg");
+}
+
+int CTVManager::TakeSnapshot()
+{
+    const int nType = m_bSnapBmp ? kSnapBmp : kSnapJpeg;
+    CString strPath = m_strSnapPath + "\\" + MakeSnapshotName(nType);
+    if (!FolderExists(m_strSnapPath)) CreateFolder(m_strSnapPath);
+    return m_tvGraph.CaptureStill(FreeFileName(strPath), nType, m_nJpgQuality);
+}
+
+BOOL CTVManager::SnapshotToFile(LPCTSTR lpszPath) { return m_tvGraph.CaptureStill(lpszPath, kSnapBmp, 0); }
 
 CString CTVManager::MakeRecordFileName(int nFormatId)
 {

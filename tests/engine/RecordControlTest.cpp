@@ -193,4 +193,43 @@ TEST_F(RecordControlTest, SelectingADiskMovesTheRecordFolderAndAimsTheMonitor)
     EXPECT_FALSE(m_tv.IsNoDiskSpace());
 }
 
+struct SnapshotCase {
+    const char* name;
+    BOOL bmp;
+    const char* codec;  // ffprobe's name for the picture kind
+    const char* extension;
+};
+
+void PrintTo(const SnapshotCase& c, std::ostream* os) { *os << c.name; }
+
+class SnapshotTest : public RecordControlTest, public testing::WithParamInterface<SnapshotCase> {};
+
+TEST_P(SnapshotTest, TheStillOpensInAPictureReaderAtTheFrameSizeAndNeverOverwrites)
+{
+    m_tv.m_strSnapPath = "C:\\Snaps\\Today";
+    m_tv.m_bSnapBmp = GetParam().bmp;
+    m_tv.m_nJpgQuality = 80;
+    platform::AdvanceClock(200);
+    ASSERT_TRUE(m_tv.TakeSnapshot());
+    ASSERT_TRUE(m_tv.TakeSnapshot()) << "a second still in the same second";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(HostOf("C:\\Snaps\\Today")))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(file.extension(), GetParam().extension);
+        testing_support::MediaProbe probe(file);
+        ASSERT_TRUE(probe.Opened());
+        EXPECT_EQ(probe.Text("stream.0.codec_name"), GetParam().codec);
+        EXPECT_EQ(probe.Number("stream.0.width"), 720);
+        EXPECT_EQ(probe.Number("stream.0.height"), 576);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SnapshotTest,
+                         testing::Values(SnapshotCase{"Bmp", TRUE, "bmp", ".bmp"},
+                                         SnapshotCase{"Jpeg", FALSE, "mjpeg", ".jpg"}),
+                         [](const testing::TestParamInfo<SnapshotCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
