@@ -19,6 +19,7 @@ class CCaptureDevice;
 class CCrossbarWrapper;
 class CDSoundRendererWrapper;
 class CDeinterlaceWrapper;
+class CTimeShiftWrapper;
 class CVMRRendererWrapper;
 struct ProcAmpRecord;
 
@@ -197,6 +198,23 @@ public:
     BOOL SetFilterHIDVD();
     BOOL SetFilterMPEG4();
 
+    // Time-shift graph.
+    int RunTimeShift();
+    BOOL CreateTFFilter();
+    BOOL PreSetFilterTF();
+    BOOL SetCardTFSize(int nWidth, int nHeight, BOOL bTimeShiftRate);
+    BOOL BuildTFGraph();
+    BOOL SetFilterTF();
+    BOOL StopTimeShift();
+    BOOL PauseTimeShift();
+    BOOL GetTFPosFirst(LONGLONG* pPos);
+    BOOL GetTFPosSecond(LONGLONG* pPos);
+    BOOL GetTFPosSecondAlias(LONGLONG* pPos) { return GetTFPosSecond(pPos); }
+    BOOL GetTFPosThird(LONGLONG* pPos);
+    BOOL SeekTimeShift(const LONGLONG* pPos);
+    // (bit rate + 224 kbit/s of sound) x TFTime, in kbit.
+    LONGLONG GetTFBufferSize() const;
+
     // Writes the picture on screen to the file: nFormat 1 BMP, 2 JPEG of
     // nQuality. Nonzero when the file holds the picture.
     BOOL CaptureStill(LPCTSTR lpszPath, int nFormat, int nQuality);
@@ -314,6 +332,14 @@ private:
     // The file name, the still display and the sound format of an MPEG
     // recording, then the format's own stream type.
     BOOL PreSetMpegFilters(LPCTSTR lpszStep, GraphStep setFilter);
+    // Configures the box's encoder for the size at the display quality's
+    // rate (or the time-shift rate) with that stream setting.
+    BOOL ConfigureEncoder(int nWidth, int nHeight, BOOL bTimeShiftRate, int nStream);
+    // The graph's video window inside the video window, when there is one.
+    void PlaceVideoWindow();
+    // One of the time-shift filter's three positions (0, 1, 2).
+    BOOL GetTFPosition(int nWhich, LONGLONG* pPos);
+    CTimeShiftWrapper* TimeShiftFilter() const;
     // The stream type to both the audio encoder and the multiplexer.
     BOOL SetMpegStreamType(LONG lType);
     template <class Wrapper>

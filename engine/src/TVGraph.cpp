@@ -334,16 +334,20 @@ BOOL CTVGraph::BuildPreviewGraph()
         m_saRootGraph.Remove(m_pVideoRenderer);
         m_pVideoRenderer = nullptr;
     }
-    if (m_hVideoWnd != nullptr) {
-        m_saRootGraph.SetVideoOwner(m_hVideoWnd);
-        m_saRootGraph.SetMessageDrain(m_hVideoWnd);
-        m_saRootGraph.SetVideoWindowStyle(WS_CHILD | WS_CLIPSIBLINGS);
-        RECT rc = {0, 0, 10, 10};
-        if (!GetClientRect(m_hVideoWnd, &rc)) rc = {0, 0, 10, 10};
-        m_saRootGraph.SetVideoWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
-    }
+    PlaceVideoWindow();
     if (bResult && m_pDSoundRenderer != nullptr) m_pDSoundRenderer->SetGraphClock();
     return bResult;
+}
+
+void CTVGraph::PlaceVideoWindow()
+{
+    if (m_hVideoWnd == nullptr) return;
+    m_saRootGraph.SetVideoOwner(m_hVideoWnd);
+    m_saRootGraph.SetMessageDrain(m_hVideoWnd);
+    m_saRootGraph.SetVideoWindowStyle(WS_CHILD | WS_CLIPSIBLINGS);
+    RECT rc = {0, 0, 10, 10};
+    if (!GetClientRect(m_hVideoWnd, &rc)) rc = {0, 0, 10, 10};
+    m_saRootGraph.SetVideoWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
 }
 
 BOOL CTVGraph::SetFilterPropPreview()
@@ -374,6 +378,11 @@ LONG CTVGraph::PickPreviewRate(DWORD dwMin, DWORD dwMax, BOOL bTimeShiftRate) co
 
 BOOL CTVGraph::SetCardPreviewSize(int nWidth, int nHeight, BOOL bTimeShiftRate)
 {
+    return ConfigureEncoder(nWidth, nHeight, bTimeShiftRate, kPreviewStream);
+}
+
+BOOL CTVGraph::ConfigureEncoder(int nWidth, int nHeight, BOOL bTimeShiftRate, int nStream)
+{
     if (m_pCaptureDevice == nullptr) return FALSE;
     DWORD dwMask = FamilyMask();
     const VideoStandardEntry& standard = m_arrVideoStandards[FindStandardIndex(static_cast<int>(dwMask))];
@@ -381,7 +390,7 @@ BOOL CTVGraph::SetCardPreviewSize(int nWidth, int nHeight, BOOL bTimeShiftRate)
     if (!BoxGetBitrateRange(m_pCaptureDevice, dwMask, nWidth, nHeight, dwMin, dwMax)) return FALSE;
     LONG lRate = PickPreviewRate(dwMin, dwMax, bTimeShiftRate);
     if (lRate == 0) return FALSE;
-    const BoxEncoderConfig config = {.standardMask = dwMask, .stream = kPreviewStream, .frameRate = standard.m_nFrameRate,
+    const BoxEncoderConfig config = {.standardMask = dwMask, .stream = nStream, .frameRate = standard.m_nFrameRate,
                                      .width = nWidth, .height = nHeight, .bitrate = lRate, .quantizer = kPreviewQuantizer};
     return BoxSelectEncoderConfig(m_pCaptureDevice, config);
 }

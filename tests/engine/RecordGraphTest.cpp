@@ -240,4 +240,81 @@ INSTANTIATE_TEST_SUITE_P(
                     "Run : 0"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+TEST(TimeShiftBuffer, CountsTheSoundWithTheVideoAndPassesTwoGigabytesWhole)
+{
+    CTVGraph graph;
+    EXPECT_EQ(graph.GetTFBufferSize(), 3734400);
+    graph.SetTFTime(3600);
+    EXPECT_EQ(graph.GetTFBufferSize(), 22406400);
+    EXPECT_EQ(graph.GetTFBufferSize() * 128, 2868019200LL);
+}
+
+class TimeShiftGraphTest : public RecordGraphTest {};
+
+TEST_F(TimeShiftGraphTest, PlaysBackThroughTheBufferWithPauseSeekAndStop)
+{
+    std::filesystem::path data = m_machine.Root() / "20070101-120000.mpg";
+    m_graph.SetRecordFile(data.string().c_str());
+    EXPECT_FALSE(m_graph.PauseTimeShift()) << "nothing to pause before the start";
+    ASSERT_TRUE(m_graph.RunTimeShift());
+    EXPECT_TRUE(m_graph.IsTimeShifting());
+    EXPECT_EQ(m_trace.Take("SetFilterTF"), std::vector<std::string>{"SetFilterTF"});
+    platform::AdvanceClock(kRecordMs);
+    EXPECT_TRUE(std::filesystem::exists(m_machine.Root() / "20070101-120000.idx"));
+
+    // The buffer file is a program stream a player reads while it grows.
+    MediaProbe probe(data);
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "mpeg");
+    int video = probe.StreamOf("video");
+    ASSERT_GE(video, 0);
+    EXPECT_EQ(probe.Text("stream." + std::to_string(video) + ".codec_name"), "mpeg2video");
+    EXPECT_EQ(probe.Number("stream." + std::to_string(video) + ".width"), 720);
+    EXPECT_GE(probe.StreamOf("audio"), 0);
+
+    // Playback, held bytes and the buffer's capacity.
+    LONGLONG playback = -1, held = -1, capacity = -1;
+    EXPECT_TRUE(m_graph.GetTFPosFirst(&playback));
+    EXPECT_TRUE(m_graph.GetTFPosSecond(&held));
+    EXPECT_TRUE(m_graph.GetTFPosThird(&capacity));
+    EXPECT_GT(playback, 0);
+    EXPECT_GE(held, playback);
+    EXPECT_EQ(capacity, 478003200);
+
+    ASSERT_TRUE(m_graph.PauseTimeShift());
+    EXPECT_TRUE(m_graph.IsTFPaused());
+    LONGLONG paused = 0;
+    ASSERT_TRUE(m_graph.GetTFPosFirst(&paused));
+    platform::AdvanceClock(500);
+    LONGLONG still = 0;
+    ASSERT_TRUE(m_graph.GetTFPosFirst(&still));
+    EXPECT_EQ(still, paused) << "a paused playback stays where it is";
+    LONGLONG grown = 0;
+    ASSERT_TRUE(m_graph.GetTFPosSecond(&grown));
+    EXPECT_GT(grown, held) << "the live stream is still written";
+
+    const LONGLONG start = 0;
+    ASSERT_TRUE(m_graph.SeekTimeShift(&start));
+    LONGLONG sought = -1;
+    ASSERT_TRUE(m_graph.GetTFPosFirst(&sought));
+    EXPECT_EQ(sought, 0);
+
+    ASSERT_TRUE(m_graph.StopTimeShift());
+    EXPECT_FALSE(m_graph.IsTimeShifting());
+    EXPECT_FALSE(m_graph.IsTFPaused()) << "a stop while paused leaves no pause for the next start";
+    ExpectPreviewRunning();
+    LONGLONG untouched = 77;
+    EXPECT_FALSE(m_graph.GetTFPosFirst(&untouched));
+    EXPECT_EQ(untouched, 77);
+}
+
+TEST_F(TimeShiftGraphTest, IsRefusedWhileRecording)
+{
+    m_graph.SetRecordFile((m_machine.Root() / "rec.mpg").string().c_str());
+    ASSERT_TRUE(m_graph.RunRecord());
+    EXPECT_FALSE(m_graph.RunTimeShift());
+    EXPECT_TRUE(m_graph.m_bRecordRunning);
+    EXPECT_EQ(m_graph.m_saRootGraph.GetState(), 1);
+}
+
 }  // namespace
