@@ -97,6 +97,11 @@ public:
     // "YYYYMMDD-HHMMSS" and ".avi" for format id 3 or an id outside 1..7,
     // else ".mpg".
     static CString MakeRecordFileName(int nFormatId);
+    int StartTimeShift();
+    BOOL IsTimeShifting() const { return m_tvGraph.IsTimeShifting(); }
+    BOOL PauseTimeShift() { return m_tvGraph.PauseTimeShift(); }
+    BOOL StopTimeShift() { return m_tvGraph.StopTimeShift(); }
+    void ChooseTimeShiftDisk(CString& strRoot);
     int TakeSnapshot();
     BOOL SnapshotToFile(LPCTSTR lpszPath);
     // "YYYYMMDD-HHMMSS" and ".bmp" for type 1, ".jpg" for type 2.

@@ -2,12 +2,14 @@
 #include "EngineWindows.h"
 #include "FileUtils.h"
 #include "TVManager.h"
+#include "Trace.h"
 
 namespace {
 
 const int kRecordMarginMB = 10;
 const int kSnapBmp = 1;
 const int kSnapJpeg = 2;
+const int kTimeShiftFormatId = 2;
 const UINT kMonitorPeriodMs = 5000;
 const UINT kNoticeIcon = 128;
 const UINT kLivePictureLostMessage = 34058;
@@ -90,6 +92,28 @@ int CTVManager::StopRecording()
 void CTVManager::ChooseRecordDisk(CString& strRoot)
 {
     CDriveInfo* pDrive = FindDriveAbove(m_strCurDisk, m_nReservedSpace + kRecordMarginMB);
+    strRoot = pDrive != nullptr ? pDrive->GetRoot() : CString();
+}
+
+int CTVManager::StartTimeShift()
+{
+    if (m_bRecording || m_hScan != nullptr) return 0;
+    CString strRoot;
+    ChooseTimeShiftDisk(strRoot);
+    TraceMessage("TF Disk : %s", static_cast<LPCTSTR>(strRoot));
+    if (strRoot.IsEmpty()) return 0;
+    if (!SameRoot(strRoot, m_strCurDisk) && !SelectDiskByPath(strRoot)) return 0;
+    CString strFile;
+    JoinPath(strFile, m_strRecordFolder, MakeRecordFileName(kTimeShiftFormatId));
+    m_strRecordFile = FreeFileName(strFile);
+    m_tvGraph.SetRecordFile(m_strRecordFile);
+    return m_tvGraph.RunTimeShift();
+}
+
+void CTVManager::ChooseTimeShiftDisk(CString& strRoot)
+{
+    const int nBufferMB = static_cast<int>(m_tvGraph.GetTFBufferSize() / 8 / 1024);
+    CDriveInfo* pDrive = FindDriveAbove(m_strCurDisk, m_nReservedSpace + nBufferMB);
     strRoot = pDrive != nullptr ? pDrive->GetRoot() : CString();
 }
 

@@ -232,4 +232,22 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SnapshotTest,
                                          SnapshotCase{"Jpeg", FALSE, "mjpeg", ".jpg"}),
                          [](const testing::TestParamInfo<SnapshotCase>& info) { return std::string(info.param.name); });
 
+TEST_F(RecordControlTest, ATimeShiftNeedsRoomForItsWholeBuffer)
+{
+    // 6224 kbit/s for 600 s count as 455 MB.
+    for (uint64_t extra : {455, 456}) {
+        SCOPED_TRACE(extra);
+        m_tv.m_saValidDisks.RemoveAll();
+        Drives({{extra == 455 ? 'D' : 'E', kReserved + extra}});
+        ASSERT_TRUE(m_tv.SetRecordPath(extra == 455 ? "D:\\Rec" : "E:\\Rec"));
+        EXPECT_EQ(m_tv.StartTimeShift() != 0, extra == 456);
+    }
+    EXPECT_TRUE(m_tv.IsTimeShifting());
+    EXPECT_FALSE(m_tv.IsRecording());
+    EXPECT_TRUE(std::regex_match(std::string(m_tv.m_strRecordFile), std::regex(R"(E:\\Rec\\\d{8}-\d{6}\.mpg)")))
+        << m_tv.m_strRecordFile;
+    ASSERT_TRUE(m_tv.StopTimeShift());
+    EXPECT_FALSE(m_tv.IsTimeShifting());
+}
+
 }  // namespace
