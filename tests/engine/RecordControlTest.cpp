@@ -250,4 +250,34 @@ TEST_F(RecordControlTest, ATimeShiftNeedsRoomForItsWholeBuffer)
     EXPECT_FALSE(m_tv.IsTimeShifting());
 }
 
+uint64_t BytesUnder(const std::filesystem::path& folder)
+{
+    uint64_t total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+}
+
+TEST_F(RecordControlTest, ADriveThatFillsEndsTheRecordingWithAReadableFileAndTheOldOnesKept)
+{
+    Drives({{'D', 5000}});
+    ASSERT_TRUE(m_tv.SetRecordPath("D:\\Rec"));
+    std::ofstream(HostOf("D:\\Rec\\older.mpg")) << "an older recording";
+    ASSERT_TRUE(m_tv.StartRecording());
+    platform::AdvanceClock(1000);
+    ASSERT_TRUE(platform::SetDriveQuota('D', BytesUnder(HostOf("D:\\")) + 64 * 1024));
+    platform::AdvanceClock(1000);
+
+    m_tv.SetNoDiskSpace(TRUE);  // what the disk-full notice leads to
+    EXPECT_FALSE(m_tv.IsRecording());
+    EXPECT_TRUE(m_tv.IsNoDiskSpace());
+    EXPECT_EQ(m_tv.m_tvGraph.m_saRootGraph.GetState(), 1) << "the live picture runs on";
+    testing_support::MediaProbe probe(HostOf(m_tv.m_strRecordFile));
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_GT(probe.Number("format.duration"), 0.5);
+    std::ifstream old(HostOf("D:\\Rec\\older.mpg"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "an older recording");
+    EXPECT_EQ(m_tv.StartRecording(), 0) << "no recording while no disk has room";
+}
+
 }  // namespace
