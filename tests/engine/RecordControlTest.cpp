@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/com.h"
 #include "platform/drives.h"
+#include "platform/hardware/Board.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
@@ -278,6 +279,27 @@ TEST_F(RecordControlTest, ADriveThatFillsEndsTheRecordingWithAReadableFileAndThe
     std::ifstream old(HostOf("D:\\Rec\\older.mpg"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "an older recording");
     EXPECT_EQ(m_tv.StartRecording(), 0) << "no recording while no disk has room";
+}
+
+TEST_F(RecordControlTest, AnUnpluggedBoxEndsTheRecordingWithAReadableFile)
+{
+    Drives({{'D', 5000}});
+    ASSERT_TRUE(m_tv.SetRecordPath("D:\\Rec"));
+    ASSERT_TRUE(m_tv.StartRecording());
+    platform::AdvanceClock(1000);
+    platform::hardware::FindBoard("Tavrin A/V Capture")->Unplug();
+    platform::AdvanceClock(500);
+
+    EXPECT_EQ(m_tv.StopRecording(), 0) << "without the box no live picture comes back";
+    EXPECT_FALSE(m_tv.IsRecording());
+    ASSERT_EQ(m_windows.m_notices.size(), 1u) << "the notice, then the program closes";
+    EXPECT_EQ(m_windows.m_notices[0].icon, 128u);
+    EXPECT_EQ(m_windows.m_notices[0].message, 34058u);
+    EXPECT_EQ(m_windows.m_notices[0].seconds, 1);
+    EXPECT_EQ(m_windows.m_nCloses, 1);
+    testing_support::MediaProbe probe(HostOf(m_tv.m_strRecordFile));
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_GT(probe.Number("format.duration"), 0.5);
 }
 
 }  // namespace
