@@ -19,6 +19,10 @@ public:
     virtual void MuteDuringSwitch() = 0;
     // The application starts the companion program when it exits.
     virtual void SetStartCompanion(BOOL bStart) = 0;
+    // A modal notice that closes itself after the seconds given.
+    virtual void ShowAutoCloseNotice(UINT nIconId, UINT nMessageId, int nSeconds) = 0;
+    // Asks the program's main window to close.
+    virtual void CloseMainWindow() = 0;
 };
 
 void SetEngineWindows(IEngineWindows* pWindows);

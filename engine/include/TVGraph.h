@@ -19,6 +19,7 @@ class CCaptureDevice;
 class CCrossbarWrapper;
 class CDSoundRendererWrapper;
 class CDeinterlaceWrapper;
+class CTimeShiftWrapper;
 class CVMRRendererWrapper;
 struct ProcAmpRecord;
 
@@ -32,6 +33,15 @@ inline constexpr int kTFTimeMax = 3600;
 
 class CTVGraph;
 typedef BOOL (CTVGraph::*GraphStep)();
+
+// One connection of a graph build: an empty pin name takes the first free pin
+// of that direction.
+struct GraphLink {
+    CFilterWrapper* from;
+    const char* output;
+    CFilterWrapper* to;
+    const char* input = "";
+};
 
 struct FormatHandlerEntry {
     int m_nId;
@@ -163,6 +173,52 @@ public:
     BOOL HideWallpaper() { return 0; }
     BOOL RestoreWallpaper() { return 0; }
 
+    // Recording graphs.
+    void SetRecordFile(LPCTSTR lpszPath);
+    int RunRecord();
+    BOOL StopRecord();
+    BOOL CreateRecordFilter();
+    BOOL CreateMpeg4AudioFilters();
+    BOOL SetVideoCardProp(int nFormatInd, int nReserved, int nSizeInd, int nBitrateInd, BOOL bVBR, int nPeakBitrate,
+                          BYTE byQuantizer);
+    BOOL SetGoodDispWhenRecord(int nUnused);
+    BOOL PreSetFilterPropMPG1();
+    BOOL PreSetFilterPropMPG2();
+    BOOL PreSetFilterPropVCD();
+    BOOL PreSetFilterPropDVD();
+    BOOL PreSetFilterPropHIDVD();
+    BOOL PreSetFilterPropMPEG4();
+    BOOL BuildMpegGraph();
+    BOOL BuildGraphMPEG4();
+    BOOL BuildMpeg4Graph();
+    BOOL SetFilterMPG1();
+    BOOL SetFilterMPG2();
+    BOOL SetFilterVCD();
+    BOOL SetFilterDVD();
+    BOOL SetFilterHIDVD();
+    BOOL SetFilterMPEG4();
+
+    // Time-shift graph.
+    int RunTimeShift();
+    BOOL CreateTFFilter();
+    BOOL PreSetFilterTF();
+    BOOL SetCardTFSize(int nWidth, int nHeight, BOOL bTimeShiftRate);
+    BOOL BuildTFGraph();
+    BOOL SetFilterTF();
+    BOOL StopTimeShift();
+    BOOL PauseTimeShift();
+    BOOL GetTFPosFirst(LONGLONG* pPos);
+    BOOL GetTFPosSecond(LONGLONG* pPos);
+    BOOL GetTFPosSecondAlias(LONGLONG* pPos) { return GetTFPosSecond(pPos); }
+    BOOL GetTFPosThird(LONGLONG* pPos);
+    BOOL SeekTimeShift(const LONGLONG* pPos);
+    // (bit rate + 224 kbit/s of sound) x TFTime, in kbit.
+    LONGLONG GetTFBufferSize() const;
+
+    // Writes the picture on screen to the file: nFormat 1 BMP, 2 JPEG of
+    // nQuality. Nonzero when the file holds the picture.
+    BOOL CaptureStill(LPCTSTR lpszPath, int nFormat, int nQuality);
+
     // Input, standard, picture and sound.
     int SetVideoSrc(int nSource, BOOL bSwitch);
     void SelectDeviceInput(int nSource, BOOL bSwitch);
@@ -268,6 +324,31 @@ private:
     // Stops and disconnects the graph, configures the encoder for the preview
     // size and rebuilds; runs the graph when the build succeeded.
     BOOL RebuildPreview(BOOL bAudioConfig);
+    // Connects the links in order; with bStopAtFailure the first failure ends
+    // the run. 1 only when every link connected.
+    BOOL ConnectLinks(const GraphLink* pLinks, size_t nCount, BOOL bStopAtFailure);
+    void RemoveFilter(CFilterWrapper*& pFilter);
+    BOOL CreateSoundRenderer();
+    // The file name, the still display and the sound format of an MPEG
+    // recording, then the format's own stream type.
+    BOOL PreSetMpegFilters(LPCTSTR lpszStep, GraphStep setFilter);
+    // Configures the box's encoder for the size at the display quality's
+    // rate (or the time-shift rate) with that stream setting.
+    BOOL ConfigureEncoder(int nWidth, int nHeight, BOOL bTimeShiftRate, int nStream);
+    // The graph's video window inside the video window, when there is one.
+    void PlaceVideoWindow();
+    // One of the time-shift filter's three positions (0, 1, 2).
+    BOOL GetTFPosition(int nWhich, LONGLONG* pPos);
+    CTimeShiftWrapper* TimeShiftFilter() const;
+    // The stream type to both the audio encoder and the multiplexer.
+    BOOL SetMpegStreamType(LONG lType);
     template <class Wrapper>
     BOOL EnsureFilter(Wrapper*& pFilter, const CLSID& clsid, LPCTSTR lpszName);
 };
+
+template <class Wrapper>
+BOOL CTVGraph::EnsureFilter(Wrapper*& pFilter, const CLSID& clsid, LPCTSTR lpszName)
+{
+    if (pFilter == nullptr) pFilter = dynamic_cast<Wrapper*>(m_saRootGraph.AddByClsid(&clsid, lpszName));
+    return pFilter != nullptr;
+}

@@ -86,6 +86,37 @@ public:
     void* StartChannelScan(BOOL bTV);
     void* IsScanning() const { return m_hScan; }
     void StopChannelScan();
+
+    // Recording (refusals, disk gate, file name) and the record disk.
+    int StartRecording();
+    int StopRecording();
+    BOOL IsRecording() const { return m_bRecording; }
+    void ChooseRecordDisk(CString& strRoot);
+    void SetNoDiskSpace(BOOL bNoSpace);
+    BOOL IsNoDiskSpace() const { return m_bNoDiskSpace; }
+    // "YYYYMMDD-HHMMSS" and ".avi" for format id 3 or an id outside 1..7,
+    // else ".mpg".
+    static CString MakeRecordFileName(int nFormatId);
+    int StartTimeShift();
+    BOOL IsTimeShifting() const { return m_tvGraph.IsTimeShifting(); }
+    BOOL PauseTimeShift() { return m_tvGraph.PauseTimeShift(); }
+    BOOL StopTimeShift() { return m_tvGraph.StopTimeShift(); }
+    void ChooseTimeShiftDisk(CString& strRoot);
+    int TakeSnapshot();
+    BOOL SnapshotToFile(LPCTSTR lpszPath);
+    // "YYYYMMDD-HHMMSS" and ".bmp" for type 1, ".jpg" for type 2.
+    static CString MakeSnapshotName(int nType);
+    BOOL SelectDisk(CDriveInfo* pDrive);
+    BOOL SelectDiskByPath(LPCTSTR lpszPath);
+    CDriveInfo* FindDiskWithSpace(LPCTSTR lpszCurRoot);
+    void SetReservedSpace(int nMB);
+    BOOL SetRecordPath(LPCTSTR lpszPath);
+    const CString& GetCurDisk() const { return m_strCurDisk; }
+    const CString& GetPrevDisk() const { return m_strPrevDisk; }
+    int GetReservedSpace() const { return m_nReservedSpace; }
+    const CString& GetRecordPath() const { return m_strRecordPath; }
+    CStringArray& GetValidDisks() { return m_saValidDisks; }
+    CDriveList& GetDiskList() { return m_diskMonitor.GetDrives(); }
     void OnScanFinished(const CChannelList& previous);
     BOOL FillChannelNames(CFreqNameMap& names);
     BOOL RebuildChannelList(UINT nCountryCode, LPCTSTR lpszCity);
@@ -258,6 +289,11 @@ public:
 
 private:
     CString ProgramFile(LPCTSTR lpszName) const;
+    // The first drive of ValidDisk, from the entry equal to the root (else
+    // the first) and wrapping around, with more free megabytes than the
+    // threshold, measured now.
+    CDriveInfo* FindDriveAbove(LPCTSTR lpszStartRoot, int nThresholdMB);
+    void AimDiskMonitor();
     int SetCheckedProcAmp(int nIndex, int nValue);
     BOOL SetCheckedOverlayColor(int nIndex, int nValue);
     // Posts one event code to the video window; FALSE ends the drain.

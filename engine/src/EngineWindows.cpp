@@ -8,6 +8,8 @@ public:
     void BeginChannelScan() override {}
     void MuteDuringSwitch() override {}
     void SetStartCompanion(BOOL) override {}
+    void ShowAutoCloseNotice(UINT, UINT, int) override {}
+    void CloseMainWindow() override {}
 };
 
 CNoWindows g_noWindows;

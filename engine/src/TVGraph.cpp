@@ -90,7 +90,20 @@ CTVGraph::~CTVGraph() { DeletePresets(); }
 
 void CTVGraph::BuildTables()
 {
-    m_arrFormatHandlers.reserve(9);
+    m_arrFormatHandlers = {
+        {1, &CTVGraph::CreateRecordFilter, &CTVGraph::PreSetFilterPropMPG1, &CTVGraph::BuildMpegGraph,
+         &CTVGraph::SetFilterMPG1},
+        {2, &CTVGraph::CreateRecordFilter, &CTVGraph::PreSetFilterPropMPG2, &CTVGraph::BuildMpegGraph,
+         &CTVGraph::SetFilterMPG2},
+        {3, &CTVGraph::CreateRecordFilter, &CTVGraph::PreSetFilterPropMPEG4, &CTVGraph::BuildGraphMPEG4,
+         &CTVGraph::SetFilterMPEG4},
+        {4, &CTVGraph::CreateRecordFilter, &CTVGraph::PreSetFilterPropVCD, &CTVGraph::BuildMpegGraph,
+         &CTVGraph::SetFilterVCD},
+        {6, &CTVGraph::CreateRecordFilter, &CTVGraph::PreSetFilterPropDVD, &CTVGraph::BuildMpegGraph,
+         &CTVGraph::SetFilterDVD},
+        {7, &CTVGraph::CreateRecordFilter, &CTVGraph::PreSetFilterPropHIDVD, &CTVGraph::BuildMpegGraph,
+         &CTVGraph::SetFilterHIDVD},
+    };
     m_arrRecordFormats = {
         {1, 7, 1, "Mpeg1"}, {4, 6, 1, "VCD"}, {2, 4, 1, "Mpeg2 IPB"}, {2, 5, 0, "Mpeg2 ONLYIP"},
         {6, 3, 1, "DVD"},   {7, 3, 1, "HIDVD"}, {3, 0, 1, "Mpeg4 IPB"}, {3, 1, 0, "Mpeg4 ONLYIP"},
@@ -246,11 +259,24 @@ BOOL CTVGraph::RefreshStandard()
     return TRUE;
 }
 
-template <class Wrapper>
-BOOL CTVGraph::EnsureFilter(Wrapper*& pFilter, const CLSID& clsid, LPCTSTR lpszName)
+BOOL CTVGraph::CreateSoundRenderer()
 {
-    if (pFilter == nullptr) pFilter = dynamic_cast<Wrapper*>(m_saRootGraph.AddByClsid(&clsid, lpszName));
-    return pFilter != nullptr;
+    if (m_pDSoundRenderer != nullptr) return TRUE;
+    if (!EnsureFilter(m_pDSoundRenderer, CLSID_DSoundRender, "Direct Sound Render")) return FALSE;
+    int nVolume = m_nVolume;
+    m_pDSoundRenderer->SetVolume(&nVolume, TRUE);
+    m_pDSoundRenderer->SetMute(m_bMute);
+    return TRUE;
+}
+
+BOOL CTVGraph::ConnectLinks(const GraphLink* pLinks, size_t nCount, BOOL bStopAtFailure)
+{
+    BOOL bAll = TRUE;
+    for (size_t i = 0; i < nCount; i++) {
+        if (!bAll && bStopAtFailure) break;
+        if (!ConnectFilters(pLinks[i].from, pLinks[i].to, pLinks[i].output, pLinks[i].input)) bAll = FALSE;
+    }
+    return bAll;
 }
 
 BOOL CTVGraph::CreatePreviewFilters(BOOL)
@@ -259,12 +285,7 @@ BOOL CTVGraph::CreatePreviewFilters(BOOL)
     TraceMessage("Create Video Render Filter");
     if (!EnsureFilter(m_pVideoRenderer, CLSID_VideoRenderer, "Video Render")) return FALSE;
     TraceMessage("Create Audio Render Filter");
-    if (m_pDSoundRenderer == nullptr) {
-        if (!EnsureFilter(m_pDSoundRenderer, CLSID_DSoundRender, "Direct Sound Render")) return FALSE;
-        int nVolume = m_nVolume;
-        m_pDSoundRenderer->SetVolume(&nVolume, TRUE);
-        m_pDSoundRenderer->SetMute(m_bMute);
-    }
+    if (!CreateSoundRenderer()) return FALSE;
     TraceMessage("Create Still Capture Filter");
     if (!EnsureFilter(m_pIVStillCapFilter, CLSID_OrvaneDeinterlace, "Deinterlace Capture")) return FALSE;
     m_bUseOverlay = FALSE;
@@ -296,12 +317,7 @@ BOOL CTVGraph::ConnectFilters(CFilterWrapper* pSrc, CFilterWrapper* pDest, LPCTS
 
 BOOL CTVGraph::BuildPreviewGraph()
 {
-    struct Link {
-        CFilterWrapper* from;
-        const char* output;
-        CFilterWrapper* to;
-    };
-    const Link links[] = {
+    const GraphLink links[] = {
         {m_pCrossBarFilter, "0: Video Decoder Out", m_pCaptureDevice},
         {m_pCaptureDevice, "Video Preview", m_pMpeg4DecFilter},
         {m_pMpeg4DecFilter, "", m_pIVStillCapFilter},
@@ -312,25 +328,26 @@ BOOL CTVGraph::BuildPreviewGraph()
     BOOL bResult = TRUE;
     for (int nPass = 0; nPass < 2; nPass++) {
         m_saRootGraph.DisconnectAll();
-        for (const Link& link : links) {
-            if (!bResult) break;
-            bResult = ConnectFilters(link.from, link.to, link.output, "");
-        }
+        if (bResult) bResult = ConnectLinks(links, std::size(links), TRUE);
     }
     if (!m_bUseOverlay && m_pVideoRenderer != nullptr) {
         m_saRootGraph.Remove(m_pVideoRenderer);
         m_pVideoRenderer = nullptr;
     }
-    if (m_hVideoWnd != nullptr) {
-        m_saRootGraph.SetVideoOwner(m_hVideoWnd);
-        m_saRootGraph.SetMessageDrain(m_hVideoWnd);
-        m_saRootGraph.SetVideoWindowStyle(WS_CHILD | WS_CLIPSIBLINGS);
-        RECT rc = {0, 0, 10, 10};
-        if (!GetClientRect(m_hVideoWnd, &rc)) rc = {0, 0, 10, 10};
-        m_saRootGraph.SetVideoWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
-    }
+    PlaceVideoWindow();
     if (bResult && m_pDSoundRenderer != nullptr) m_pDSoundRenderer->SetGraphClock();
     return bResult;
+}
+
+void CTVGraph::PlaceVideoWindow()
+{
+    if (m_hVideoWnd == nullptr) return;
+    m_saRootGraph.SetVideoOwner(m_hVideoWnd);
+    m_saRootGraph.SetMessageDrain(m_hVideoWnd);
+    m_saRootGraph.SetVideoWindowStyle(WS_CHILD | WS_CLIPSIBLINGS);
+    RECT rc = {0, 0, 10, 10};
+    if (!GetClientRect(m_hVideoWnd, &rc)) rc = {0, 0, 10, 10};
+    m_saRootGraph.SetVideoWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
 }
 
 BOOL CTVGraph::SetFilterPropPreview()
@@ -361,6 +378,11 @@ LONG CTVGraph::PickPreviewRate(DWORD dwMin, DWORD dwMax, BOOL bTimeShiftRate) co
 
 BOOL CTVGraph::SetCardPreviewSize(int nWidth, int nHeight, BOOL bTimeShiftRate)
 {
+    return ConfigureEncoder(nWidth, nHeight, bTimeShiftRate, kPreviewStream);
+}
+
+BOOL CTVGraph::ConfigureEncoder(int nWidth, int nHeight, BOOL bTimeShiftRate, int nStream)
+{
     if (m_pCaptureDevice == nullptr) return FALSE;
     DWORD dwMask = FamilyMask();
     const VideoStandardEntry& standard = m_arrVideoStandards[FindStandardIndex(static_cast<int>(dwMask))];
@@ -368,7 +390,7 @@ BOOL CTVGraph::SetCardPreviewSize(int nWidth, int nHeight, BOOL bTimeShiftRate)
     if (!BoxGetBitrateRange(m_pCaptureDevice, dwMask, nWidth, nHeight, dwMin, dwMax)) return FALSE;
     LONG lRate = PickPreviewRate(dwMin, dwMax, bTimeShiftRate);
     if (lRate == 0) return FALSE;
-    const BoxEncoderConfig config = {.standardMask = dwMask, .stream = kPreviewStream, .frameRate = standard.m_nFrameRate,
+    const BoxEncoderConfig config = {.standardMask = dwMask, .stream = nStream, .frameRate = standard.m_nFrameRate,
                                      .width = nWidth, .height = nHeight, .bitrate = lRate, .quantizer = kPreviewQuantizer};
     return BoxSelectEncoderConfig(m_pCaptureDevice, config);
 }

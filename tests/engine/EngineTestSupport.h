@@ -32,8 +32,13 @@ public:
     }
     HWND GetVideoWindow() override { return m_hVideo; }
     void BeginChannelScan() override { m_nScanStarts++; }
-    void MuteDuringSwitch() override {}
+    void MuteDuringSwitch() override { m_nMutes++; }
     void SetStartCompanion(BOOL) override {}
+    void ShowAutoCloseNotice(UINT nIconId, UINT nMessageId, int nSeconds) override
+    {
+        m_notices.push_back({nIconId, nMessageId, nSeconds});
+    }
+    void CloseMainWindow() override { m_nCloses++; }
 
     // {wParam, lParam} of every WM_GRAPH_NOTIFY waiting for the window.
     std::vector<std::pair<WPARAM, LPARAM>> TakeGraphPosts()
@@ -45,8 +50,15 @@ public:
         return posts;
     }
 
+    struct Notice {
+        UINT icon, message;
+        int seconds;
+    };
     HWND m_hVideo;
     int m_nScanStarts = 0;
+    int m_nMutes = 0;
+    int m_nCloses = 0;
+    std::vector<Notice> m_notices;
 };
 
 // The trace viewer: a window titled "DebugHelper " that keeps every line the

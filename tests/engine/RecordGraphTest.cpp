@@ -1,0 +1,320 @@
+// The recording graphs on a default machine: each built-in preset under PAL
+// and NTSC records a file that ffprobe reads with the streams, size, frame
+// rate and duration the preset asks for; the stops and refusals of a record
+// start leave the preview running.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "MediaProbe.h"
+#include "ShippedProfiles.h"
+#include "TestClock.h"
+#include "TestMachine.h"
+#include "platform/clock.h"
+#include "platform/com.h"
+#include "platform/hardware/Hardware.h"
+#include "platform/hardware/HardwareFile.h"
+
+namespace {
+
+using testing_support::MediaProbe;
+
+constexpr int kPalD = 0x20;
+constexpr int kNtscM = 0x1;
+constexpr int kRecordMs = 2000;
+
+class RecordGraphTest : public testing_support::MachineTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::hardware::InstallDefaultHardwareFile());
+        platform::hardware::RefreshHardware();
+        ASSERT_TRUE(InstallVideoProfiles());
+        for (const char* module : {"mcmuxmpeg.ax", "mceampeg.ax", "mcdsmpeg.ax", "divxdec.ax"}) {
+            std::string path = std::string("C:\\Program Files\\Orvane\\Filters\\") + module;
+            ASSERT_EQ(platform::com::RegisterModuleServer(path.c_str()), S_OK) << module;
+        }
+        ASSERT_TRUE(m_graph.OpenDevice());
+        ASSERT_TRUE(m_graph.RunPreview(FALSE));
+        m_trace.Lines().clear();
+    }
+    void TearDown() override { m_graph.UninitializeGraph(); }
+
+    std::filesystem::path Record(const char* name)
+    {
+        std::filesystem::path file = m_machine.Root() / name;
+        m_graph.SetRecordFile(file.string().c_str());
+        EXPECT_TRUE(m_graph.RunRecord());
+        EXPECT_TRUE(m_graph.m_bRecordRunning);
+        platform::AdvanceClock(kRecordMs);
+        EXPECT_TRUE(m_graph.RunRecord()) << "the second call stops and returns to the preview";
+        return file;
+    }
+
+    void ExpectPreviewRunning()
+    {
+        EXPECT_FALSE(m_graph.m_bRecordRunning);
+        EXPECT_EQ(m_graph.m_saRootGraph.GetState(), 1);
+        EXPECT_NE(m_graph.m_saRootGraph.FindByName("Mpeg4 Video Decoder"), nullptr);
+    }
+
+    testing_support::VirtualClock m_clock;
+    CRecordingWindows m_windows;
+    CTraceRecorder m_trace;
+    CTVGraph m_graph;
+};
+
+struct PresetCase {
+    const char* name;
+    int preset;
+    int standard;
+    const char* formatName;  // ffprobe's container
+    const char* videoCodec;
+    int width, height;
+    const char* frameRate;
+    const char* audioCodec;
+    const char* encoderLines[2];  // the size and stream setting handed to the box
+};
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordPresetTest : public RecordGraphTest, public testing::WithParamInterface<PresetCase> {};
+
+TEST_P(RecordPresetTest, RecordsAFilePlayersReadAsThePresetAsks)
+{
+    const PresetCase& row = GetParam();
+    m_graph.m_nPresetInd = row.preset;
+    m_graph.m_nTunerStandard = row.standard;
+    std::filesystem::path file = Record("take.bin");
+    ExpectPreviewRunning();
+    EXPECT_TRUE(m_graph.GetAdpcmAudio());
+    EXPECT_EQ(m_trace.Take("SetVideoConfig"), std::vector<std::string>{row.encoderLines[0]});
+    EXPECT_EQ(m_trace.Take("emWSFFormat"), std::vector<std::string>{row.encoderLines[1]});
+
+    MediaProbe probe(file);
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), row.formatName);
+    int video = probe.StreamOf("video");
+    int audio = probe.StreamOf("audio");
+    ASSERT_GE(video, 0);
+    ASSERT_GE(audio, 0);
+    std::string v = "stream." + std::to_string(video) + ".";
+    EXPECT_EQ(probe.Text(v + "codec_name"), row.videoCodec);
+    EXPECT_EQ(probe.Number(v + "width"), row.width);
+    EXPECT_EQ(probe.Number(v + "height"), row.height);
+    EXPECT_EQ(probe.Text(v + "r_frame_rate"), row.frameRate);
+    EXPECT_EQ(probe.Text("stream." + std::to_string(audio) + ".codec_name"), row.audioCodec);
+    EXPECT_NEAR(probe.Number("format.duration"), kRecordMs / 1000.0, 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuiltIn, RecordPresetTest,
+    testing::Values(
+        PresetCase{"DVD_PAL", 0, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
+                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}},
+        PresetCase{"DVD_NTSC", 0, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
+                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}},
+        PresetCase{"HIDVD_PAL", 1, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
+                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}},
+        PresetCase{"HIDVD_NTSC", 1, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
+                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}},
+        PresetCase{"VCD_PAL", 2, kPalD, "mpeg", "mpeg1video", 352, 288, "25/1", "mp2",
+                   {"SetVideoConfig 352*288", "emWSFFormat: 6"}},
+        PresetCase{"VCD_NTSC", 2, kNtscM, "mpeg", "mpeg1video", 352, 240, "30000/1001", "mp2",
+                   {"SetVideoConfig 352*240", "emWSFFormat: 6"}},
+        PresetCase{"MPEG4_PAL", 3, kPalD, "avi", "mpeg4", 720, 576, "25/1", "adpcm_ima_wav",
+                   {"SetVideoConfig 720*576", "emWSFFormat: 1"}},
+        PresetCase{"MPEG4_NTSC", 3, kNtscM, "avi", "mpeg4", 720, 480, "30000/1001", "adpcm_ima_wav",
+                   {"SetVideoConfig 720*480", "emWSFFormat: 1"}}),
+    [](const testing::TestParamInfo<PresetCase>& info) { return std::string(info.param.name); });
+
+CRecordPreset UserPreset(int format, int size, BOOL adpcm)
+{
+    return CRecordPreset(format, 0, size, 2, "Mine", FALSE, FALSE, 4000000, 5, adpcm);
+}
+
+void AddUserPreset(CTVGraph& graph, const CRecordPreset& preset)
+{
+    std::vector<CRecordPreset> presets;
+    graph.GetPresets(presets);
+    presets.push_back(preset);
+    graph.SetPresets(presets);
+    graph.m_nPresetInd = static_cast<int>(presets.size()) - 1;
+}
+
+TEST_F(RecordGraphTest, AUserMpeg4PresetWithoutAdpcmSendsTheSoundThroughG729)
+{
+    AddUserPreset(m_graph, UserPreset(6, 0, FALSE));
+    m_graph.SetRecordFile((m_machine.Root() / "g729.avi").string().c_str());
+    ASSERT_TRUE(m_graph.RunRecord());
+    EXPECT_EQ(m_trace.Take("Create G729"), std::vector<std::string>{"Create G729"});
+    EXPECT_TRUE(m_trace.Take("Create IMA ADPCM").empty());
+    const std::vector<std::string> sound = {
+        "Connect: Audio InfTee Filter-- >> Acm Wrapper Filter-- == 1",
+        "Connect: Acm Wrapper Filter-- >> G729 Encoder-- == 1",
+        "Connect: G729 Encoder-- >> AVI Mux-- == 1",
+    };
+    std::vector<std::string> connects = m_trace.Take("Connect: ");
+    for (const std::string& line : sound) EXPECT_NE(std::find(connects.begin(), connects.end(), line), connects.end()) << line;
+    platform::AdvanceClock(kRecordMs);
+    ASSERT_TRUE(m_graph.StopRecord());
+    EXPECT_TRUE(m_graph.GetAdpcmAudio()) << "every stop restores the ADPCM default";
+    MediaProbe probe(m_machine.Root() / "g729.avi");
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "avi");
+    EXPECT_GE(probe.StreamOf("audio"), 0);
+}
+
+struct RefusalCase {
+    const char* name;
+    int preset;         // -1: a user preset with format index `format`
+    int format;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordRefusalTest : public RecordGraphTest, public testing::WithParamInterface<RefusalCase> {};
+
+// A start refused before anything was built keeps the picture on screen.
+TEST_P(RecordRefusalTest, ARefusedStartLeavesThePreviewRunning)
+{
+    if (GetParam().preset < 0) AddUserPreset(m_graph, UserPreset(GetParam().format, 0, TRUE));
+    else m_graph.m_nPresetInd = GetParam().preset;
+    m_graph.SetRecordFile((m_machine.Root() / "refused.mpg").string().c_str());
+    EXPECT_FALSE(m_graph.RunRecord());
+    ExpectPreviewRunning();
+    EXPECT_FALSE(std::filesystem::exists(m_machine.Root() / "refused.mpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlyChecks, RecordRefusalTest,
+                         testing::Values(RefusalCase{"PresetOutsideTheList", 9, 0},
+                                         RefusalCase{"FormatIndexEight", -1, 8},
+                                         RefusalCase{"NegativeFormatIndex", -1, -1}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    void (*inject)(CTVGraph& graph, const std::filesystem::path& root);
+    const char* failedStep;  // the trace line of the step that failed
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordFailureTest : public RecordGraphTest, public testing::WithParamInterface<FailureCase> {};
+
+// A step that fails once the graph was taken apart ends in a stop that puts
+// the preview back.
+TEST_P(RecordFailureTest, AFailedStepEndsInTheStopAndThePreviewRuns)
+{
+    m_graph.m_nPresetInd = 0;
+    m_graph.SetRecordFile((m_machine.Root() / "failed.mpg").string().c_str());
+    GetParam().inject(m_graph, m_machine.Root());
+    EXPECT_FALSE(m_graph.RunRecord());
+    EXPECT_EQ(m_trace.Take(GetParam().failedStep).size(), 1u);
+    EXPECT_EQ(m_trace.Take("Stop Record").size(), 1u);
+    ExpectPreviewRunning();
+    EXPECT_TRUE(m_graph.GetAdpcmAudio());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RecordFailureTest,
+    testing::Values(
+        FailureCase{"CreateWithoutTheMultiplexer",
+                    [](CTVGraph&, const std::filesystem::path&) {
+                        platform::com::UnregisterModuleServer("C:\\Program Files\\Orvane\\Filters\\mcmuxmpeg.ax");
+                    },
+                    "Create Step : 0"},
+        FailureCase{"EncoderSizeOutsideTheTable",
+                    [](CTVGraph& graph, const std::filesystem::path&) {
+                        AddUserPreset(graph, UserPreset(4, 12, TRUE));
+                    },
+                    "SetVideoCardProp : 4,0,12,2,0"},
+        FailureCase{"WriterCannotOpenItsFile",
+                    [](CTVGraph& graph, const std::filesystem::path& root) {
+                        graph.SetRecordFile((root / "no such folder" / "x.mpg").string().c_str());
+                    },
+                    "Run : 0"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(TimeShiftBuffer, CountsTheSoundWithTheVideoAndPassesTwoGigabytesWhole)
+{
+    CTVGraph graph;
+    EXPECT_EQ(graph.GetTFBufferSize(), 3734400);
+    graph.SetTFTime(3600);
+    EXPECT_EQ(graph.GetTFBufferSize(), 22406400);
+    EXPECT_EQ(graph.GetTFBufferSize() * 128, 2868019200LL);
+}
+
+class TimeShiftGraphTest : public RecordGraphTest {};
+
+TEST_F(TimeShiftGraphTest, PlaysBackThroughTheBufferWithPauseSeekAndStop)
+{
+    std::filesystem::path data = m_machine.Root() / "20070101-120000.mpg";
+    m_graph.SetRecordFile(data.string().c_str());
+    EXPECT_FALSE(m_graph.PauseTimeShift()) << "nothing to pause before the start";
+    ASSERT_TRUE(m_graph.RunTimeShift());
+    EXPECT_TRUE(m_graph.IsTimeShifting());
+    EXPECT_EQ(m_trace.Take("SetFilterTF"), std::vector<std::string>{"SetFilterTF"});
+    platform::AdvanceClock(kRecordMs);
+    EXPECT_TRUE(std::filesystem::exists(m_machine.Root() / "20070101-120000.idx"));
+
+    // The buffer file is a program stream a player reads while it grows.
+    MediaProbe probe(data);
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "mpeg");
+    int video = probe.StreamOf("video");
+    ASSERT_GE(video, 0);
+    EXPECT_EQ(probe.Text("stream." + std::to_string(video) + ".codec_name"), "mpeg2video");
+    EXPECT_EQ(probe.Number("stream." + std::to_string(video) + ".width"), 720);
+    EXPECT_GE(probe.StreamOf("audio"), 0);
+
+    // Playback, held bytes and the buffer's capacity.
+    LONGLONG playback = -1, held = -1, capacity = -1;
+    EXPECT_TRUE(m_graph.GetTFPosFirst(&playback));
+    EXPECT_TRUE(m_graph.GetTFPosSecond(&held));
+    EXPECT_TRUE(m_graph.GetTFPosThird(&capacity));
+    EXPECT_GT(playback, 0);
+    EXPECT_GE(held, playback);
+    EXPECT_EQ(capacity, 478003200);
+
+    ASSERT_TRUE(m_graph.PauseTimeShift());
+    EXPECT_TRUE(m_graph.IsTFPaused());
+    LONGLONG paused = 0;
+    ASSERT_TRUE(m_graph.GetTFPosFirst(&paused));
+    platform::AdvanceClock(500);
+    LONGLONG still = 0;
+    ASSERT_TRUE(m_graph.GetTFPosFirst(&still));
+    EXPECT_EQ(still, paused) << "a paused playback stays where it is";
+    LONGLONG grown = 0;
+    ASSERT_TRUE(m_graph.GetTFPosSecond(&grown));
+    EXPECT_GT(grown, held) << "the live stream is still written";
+
+    const LONGLONG start = 0;
+    ASSERT_TRUE(m_graph.SeekTimeShift(&start));
+    LONGLONG sought = -1;
+    ASSERT_TRUE(m_graph.GetTFPosFirst(&sought));
+    EXPECT_EQ(sought, 0);
+
+    ASSERT_TRUE(m_graph.StopTimeShift());
+    EXPECT_FALSE(m_graph.IsTimeShifting());
+    EXPECT_FALSE(m_graph.IsTFPaused()) << "a stop while paused leaves no pause for the next start";
+    ExpectPreviewRunning();
+    LONGLONG untouched = 77;
+    EXPECT_FALSE(m_graph.GetTFPosFirst(&untouched));
+    EXPECT_EQ(untouched, 77);
+}
+
+TEST_F(TimeShiftGraphTest, IsRefusedWhileRecording)
+{
+    m_graph.SetRecordFile((m_machine.Root() / "rec.mpg").string().c_str());
+    ASSERT_TRUE(m_graph.RunRecord());
+    EXPECT_FALSE(m_graph.RunTimeShift());
+    EXPECT_TRUE(m_graph.m_bRecordRunning);
+    EXPECT_EQ(m_graph.m_saRootGraph.GetState(), 1);
+}
+
+}  // namespace
