@@ -3,9 +3,9 @@
 // box reads it when it opens.
 #include <memory>
 
-#include "EncoderEntries.h"
 #include "FuzzMachine.h"
 #include "VideoProfiles.h"
+#include "platform/outside/EncoderEntries.h"
 
 namespace {
 
