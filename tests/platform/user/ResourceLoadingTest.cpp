@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "TestMachine.h"
 #include "platform/resources.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -17,15 +16,12 @@ protected:
     ResourceLoading()
     {
         EXPECT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "HalvioRsc.dll"));
-        std::filesystem::path script = m_machine.Root() / "menu.rc";
-        std::ofstream(script) << "130 MENU\nBEGIN\n POPUP \"Tray\"\n BEGIN\n"
+        EXPECT_TRUE(m_machine.InstallBundle("Menus.dll", "130 MENU\nBEGIN\n POPUP \"Tray\"\n BEGIN\n"
                                  "  MENUITEM \"&About\", 32771\n  MENUITEM SEPARATOR\n  MENUITEM \"E&xit\", 32773, GRAYED\n"
-                                 " END\nEND\n";
-        auto bundle = std::get<platform::resources::Bundle>(platform::resources::CompileScript(script));
-        auto bytes = platform::resources::EncodeBundle(bundle);
-        std::filesystem::path file = m_machine.Root() / "Menus.dll";
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        EXPECT_TRUE(platform::resources::InstallBundle(file));
+                                 " END\nEND\n"
+                                 "140 DIALOG 0, 0, 160, 60\nSTYLE WS_POPUP | WS_CAPTION\nCAPTION \"Rename\"\nBEGIN\n"
+                                 "  LTEXT \"Name:\", 10, 5, 5, 40, 10\n  EDITTEXT 11, 50, 5, 100, 12\n"
+                                 "  DEFPUSHBUTTON \"OK\", 1, 50, 40, 50, 14\nEND\n"));
     }
 };
 
@@ -96,6 +92,45 @@ TEST_F(ResourceLoading, ABitmapFromTheLibraryOutlivesTheLibrary)
     DeleteObject(canvas);
     DeleteObject(wall);
     DestroyIcon(icon);
+}
+
+INT_PTR CALLBACK RenameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) return SetDlgItemTextA(dialog, 11, reinterpret_cast<LPCSTR>(lParam));
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) return EndDialog(dialog, GetDlgItemInt(dialog, 11, nullptr, FALSE));
+    return FALSE;
+}
+
+TEST_F(ResourceLoading, ANamedDialogIsBuiltFromTheLibrarysTemplate)
+{
+    HMODULE library = LoadLibraryA("Menus.dll");
+    std::string caption, label, shown;
+    platform::user::SetDialogResponder([&](HWND dialog) {
+        char text[32];
+        GetWindowTextA(dialog, text, sizeof text);
+        caption = text;
+        GetDlgItemTextA(dialog, 10, text, sizeof text);
+        label = text;
+        GetDlgItemTextA(dialog, 11, text, sizeof text);
+        shown = text;
+        SetDlgItemTextA(dialog, 11, "77");
+        SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(DialogBoxParamA(library, MAKEINTRESOURCE(140), nullptr, RenameProc, reinterpret_cast<LPARAM>("12")), 77);
+    platform::user::SetDialogResponder(nullptr);
+    EXPECT_EQ(caption, "Rename");
+    EXPECT_EQ(label, "Name:");
+    EXPECT_EQ(shown, "12");
+
+    HWND modeless = CreateDialogParamA(library, "#140", nullptr, RenameProc, reinterpret_cast<LPARAM>("5"));
+    ASSERT_NE(modeless, nullptr);
+    EXPECT_EQ(GetDlgItemInt(modeless, 11, nullptr, FALSE), 5u);
+    DestroyWindow(modeless);
+
+    EXPECT_EQ(CreateDialogParamA(library, MAKEINTRESOURCE(141), nullptr, RenameProc, 0), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(DialogBoxParamA(library, MAKEINTRESOURCE(141), nullptr, RenameProc, 0), -1);
+    FreeLibrary(library);
 }
 
 }  // namespace

@@ -102,6 +102,15 @@ HINSTANCE AFXAPI AfxGetResourceHandle()
 
 void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource) { g_resourceHandle = hInstResource; }
 
+HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
+{
+    HINSTANCE resources = AfxGetResourceHandle();
+    if (::FindResourceA(resources, lpszName, lpszType)) return resources;
+    HINSTANCE program = AfxGetInstanceHandle();
+    if (program && ::FindResourceA(program, lpszName, lpszType)) return program;
+    return resources;
+}
+
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
     CWinApp* app = g_app;

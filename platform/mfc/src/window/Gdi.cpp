@@ -151,6 +151,10 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 
 CDC* PASCAL CDC::FromHandle(HDC hDC) { return Temporary<CDC>(hDC); }
 
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+
+int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->Detach()) : 0; }
+
 BOOL CDC::Attach(HDC hDC)
 {
     if (!hDC) return FALSE;
