@@ -42,6 +42,26 @@ protected:
         return codes;
     }
 
+    // How many pixels of the control show that colour, in a part of it.
+    static int PixelsOf(HWND control, COLORREF color, RECT part)
+    {
+        platform::user::PumpUntilIdle();
+        HDC dc = GetDC(control);
+        int count = 0;
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x) count += GetPixel(dc, x, y) == color;
+        ReleaseDC(control, dc);
+        return count;
+    }
+    static COLORREF PixelAt(HWND control, int x, int y)
+    {
+        platform::user::PumpUntilIdle();
+        HDC dc = GetDC(control);
+        COLORREF color = GetPixel(dc, x, y);
+        ReleaseDC(control, dc);
+        return color;
+    }
+
     HWND m_parent = nullptr;
 };
 
@@ -344,6 +364,97 @@ TEST_F(TrackbarTest, DraggingTheThumbTracksThenEndsAndClicksBesideItPage)
     EXPECT_THAT(Notes(), ElementsAre(ScrollNote{TB_PAGEUP, 0}, ScrollNote{TB_ENDTRACK, 0}, ScrollNote{TB_LINEDOWN, 0},
                                      ScrollNote{TB_ENDTRACK, 0}));
     EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 61);
+}
+
+// ---------------------------------------------------------------------------
+// What the controls draw.
+
+TEST_F(ControlsTest, ButtonsDrawTheirTextAndStateAndOwnerDrawnOnesAskTheirParent)
+{
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    HWND push = Make("Button", "Record", BS_PUSHBUTTON, {0, 0, 80, 24});
+    EXPECT_EQ(PixelAt(push, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the frame";
+    EXPECT_EQ(PixelAt(push, 3, 3), GetSysColor(COLOR_BTNFACE));
+    EXPECT_GT(PixelsOf(push, text, {10, 2, 70, 22}), 10) << "the caption";
+    EXPECT_EQ(PixelsOf(push, text, {2, 2, 10, 22}), 0) << "centred";
+    SendMessageA(push, BM_SETSTATE, TRUE, 0);
+    EXPECT_EQ(PixelAt(push, 3, 3), GetSysColor(COLOR_BTNSHADOW)) << "pushed";
+
+    struct BoxCase {
+        UINT check;
+        COLORREF mark;
+    };
+    HWND box = Make("Button", "Loop", BS_AUTO3STATE, {0, 30, 100, 50});
+    EXPECT_GT(PixelsOf(box, text, {17, 0, 100, 20}), 10) << "the caption beside the box";
+    for (BoxCase c : {BoxCase{BST_UNCHECKED, GetSysColor(COLOR_WINDOW)}, BoxCase{BST_CHECKED, GetSysColor(COLOR_WINDOWTEXT)},
+                      BoxCase{BST_INDETERMINATE, GetSysColor(COLOR_GRAYTEXT)}}) {
+        SendMessageA(box, BM_SETCHECK, c.check, 0);
+        EXPECT_EQ(PixelAt(box, 6, 10), c.mark) << "check " << c.check;
+        EXPECT_EQ(PixelAt(box, 0, 10), GetSysColor(COLOR_WINDOWTEXT)) << "the box's edge";
+    }
+    EnableWindow(box, FALSE);
+    EXPECT_EQ(PixelsOf(box, text, {17, 0, 100, 20}), 0);
+    EXPECT_GT(PixelsOf(box, GetSysColor(COLOR_GRAYTEXT), {17, 0, 100, 20}), 10) << "greyed when disabled";
+
+    const COLORREF ink = RGB(10, 200, 30);
+    std::vector<DRAWITEMSTRUCT> asked;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_DRAWITEM) return std::nullopt;
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        asked.push_back(*item);
+        HBRUSH brush = CreateSolidBrush(ink);
+        FillRect(item->hDC, &item->rcItem, brush);
+        DeleteObject(brush);
+        return TRUE;
+    });
+    HWND owner = Make("Button", "", BS_OWNERDRAW, {0, 60, 40, 80});
+    EXPECT_EQ(PixelAt(owner, 39, 19), ink);
+    SendMessageA(owner, BM_SETSTATE, TRUE, 0);
+    platform::user::PumpUntilIdle();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].CtlType, UINT(ODT_BUTTON));
+    EXPECT_EQ(asked[0].CtlID, UINT(kControlId));
+    EXPECT_EQ(asked[0].hwndItem, owner);
+    EXPECT_EQ(asked[0].rcItem.right, 40);
+    EXPECT_EQ(asked[0].itemState, 0u);
+    EXPECT_EQ(asked[1].itemState, UINT(ODS_SELECTED));
+}
+
+TEST_F(ControlsTest, StaticsDrawTheirTextOnTheBrushTheParentGivesAndTheirBitmap)
+{
+    const COLORREF paper = RGB(250, 240, 200);
+    HBRUSH brush = CreateSolidBrush(paper);
+    Log().React([&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_CTLCOLORSTATIC) return std::nullopt;
+        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 200));
+        return reinterpret_cast<LRESULT>(brush);
+    });
+    HWND right = Make("Static", "Tavrin", SS_RIGHT, {0, 0, 120, 20});
+    EXPECT_EQ(PixelAt(right, 0, 0), paper);
+    EXPECT_GT(PixelsOf(right, RGB(0, 0, 200), {60, 0, 120, 20}), 10) << "right-aligned text";
+    EXPECT_EQ(PixelsOf(right, RGB(0, 0, 200), {0, 0, 60, 20}), 0);
+    SetWindowTextA(right, "");
+    EXPECT_EQ(PixelsOf(right, RGB(0, 0, 200), {0, 0, 120, 20}), 0) << "new text is shown at once";
+
+    const COLORREF picture = RGB(90, 20, 160);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 6);
+    ReleaseDC(nullptr, screen);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, 8, 6};
+    HBRUSH fill = CreateSolidBrush(picture);
+    FillRect(memory, &all, fill);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    HWND image = Make("Static", "", SS_BITMAP, {0, 30, 20, 50});
+    SendMessageA(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    EXPECT_EQ(PixelAt(image, 7, 5), picture);
+    EXPECT_EQ(PixelAt(image, 8, 5), paper);
+    DestroyWindow(image);
+    DeleteObject(fill);
+    DeleteObject(bitmap);
+    DeleteObject(brush);
 }
 
 }  // namespace
