@@ -457,4 +457,54 @@ TEST_F(ControlsTest, StaticsDrawTheirTextOnTheBrushTheParentGivesAndTheirBitmap)
     DeleteObject(brush);
 }
 
+TEST_F(ControlsTest, AnEditDrawsItsTextAndItsSelectionWhileItHasTheFocus)
+{
+    HWND edit = Make("Edit", "Channel", 0, {0, 0, 120, 20});
+    const RECT all{0, 0, 120, 20};
+    EXPECT_EQ(PixelAt(edit, 110, 10), GetSysColor(COLOR_WINDOW));
+    EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), all), 10);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHT), all), 0) << "hidden without the focus";
+    SetFocus(edit);
+    EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHT), all), 10);
+    EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHTTEXT), all), 10);
+    EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), all), 0) << "all of it selected";
+    SendMessageA(edit, WM_CHAR, 'X', 0);
+    EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHT), all), 0) << "typing replaced the selection";
+    EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), all), 0);
+}
+
+TEST_F(ControlsTest, AListBoxDrawsItsItemsWithTheCurrentOneHighlightedOrAsksItsParent)
+{
+    HWND list = Make("ListBox", "", 0, {0, 0, 100, 60});
+    for (const char* text : {"One", "Two", "Three"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(PixelAt(list, 0, 1), GetSysColor(COLOR_WINDOW));
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_WINDOWTEXT), {0, 0, 100, h}), 5);
+    EXPECT_EQ(PixelAt(list, 0, h + 1), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_HIGHLIGHTTEXT), {0, h, 100, 2 * h}), 5);
+    SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(PixelAt(list, 0, h + 1), GetSysColor(COLOR_WINDOW)) << "the highlight follows the current item";
+    EXPECT_EQ(PixelAt(list, 0, 2 * h + 1), GetSysColor(COLOR_HIGHLIGHT));
+
+    std::vector<DRAWITEMSTRUCT> asked;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_DRAWITEM) asked.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return std::nullopt;
+    });
+    HWND owner = Make("ListBox", "", LBS_OWNERDRAWFIXED, {0, 70, 100, 130}, 78);
+    SendMessageA(owner, LB_ADDSTRING, 0, 501);
+    SendMessageA(owner, LB_ADDSTRING, 0, 502);
+    SendMessageA(owner, LB_SETCURSEL, 1, 0);
+    platform::user::PumpUntilIdle();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].CtlType, UINT(ODT_LISTBOX));
+    EXPECT_EQ(asked[0].CtlID, 78u);
+    EXPECT_EQ(asked[1].itemID, 1u);
+    EXPECT_EQ(asked[1].itemData, 502u);
+    EXPECT_EQ(asked[1].itemState, UINT(ODS_SELECTED));
+    EXPECT_EQ(asked[1].rcItem.top, asked[0].rcItem.bottom);
+}
+
 }  // namespace
