@@ -507,4 +507,41 @@ TEST_F(ControlsTest, AListBoxDrawsItsItemsWithTheCurrentOneHighlightedOrAsksItsP
     EXPECT_EQ(asked[1].rcItem.top, asked[0].rcItem.bottom);
 }
 
+TEST_F(ControlsTest, AComboShowsItsCurrentItemInItsFieldOrAsksItsParentToDrawIt)
+{
+    HWND combo = Make("ComboBox", "", CBS_DROPDOWNLIST, {0, 0, 120, 100});
+    for (const char* text : {"Mon", "Tuesday"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    const RECT text{3, 3, 90, 18};
+    EXPECT_EQ(PixelsOf(combo, GetSysColor(COLOR_WINDOWTEXT), text), 0) << "nothing chosen yet";
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    const int shortText = PixelsOf(combo, GetSysColor(COLOR_WINDOWTEXT), text);
+    EXPECT_GT(shortText, 5);
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    EXPECT_GT(PixelsOf(combo, GetSysColor(COLOR_WINDOWTEXT), text), shortText) << "the longer text";
+    EXPECT_EQ(PixelAt(combo, 119, 5), GetSysColor(COLOR_WINDOWFRAME)) << "the drop button's edge";
+
+    std::vector<DRAWITEMSTRUCT> asked;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_MEASUREITEM) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 14;
+            return TRUE;
+        }
+        if (message == WM_DRAWITEM) asked.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return std::nullopt;
+    });
+    HWND owner = Make("ComboBox", "", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {0, 30, 120, 130}, 79);
+    SendMessageA(owner, CB_ADDSTRING, 0, 601);
+    platform::user::PumpUntilIdle();
+    asked.clear();
+    SendMessageA(owner, CB_SETCURSEL, 0, 0);
+    platform::user::PumpUntilIdle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].CtlType, UINT(ODT_COMBOBOX));
+    EXPECT_EQ(asked[0].CtlID, 79u);
+    EXPECT_EQ(asked[0].itemID, 0u);
+    EXPECT_EQ(asked[0].itemData, 601u);
+    EXPECT_EQ(asked[0].itemState & ODS_COMBOBOXEDIT, UINT(ODS_COMBOBOXEDIT));
+    EXPECT_EQ(asked[0].hwndItem, owner);
+}
+
 }  // namespace
