@@ -7,6 +7,8 @@
 namespace {
 
 constexpr UINT kHoverCheckMs = 100;
+// Leaving repaints this much below the label too.
+constexpr int kHoverRepaintBelow = 10;
 constexpr UINT_PTR kTargetToolId = 1;
 constexpr DWORD kValueChars = 260;    // each registry value read
 constexpr size_t kCommandChars = 520;  // the fallback command line
@@ -93,13 +95,21 @@ void CLinkLabel::SetLinkColors(COLORREF crLink, COLORREF crVisited, COLORREF crH
     m_crLink = crLink;
     m_crVisited = crVisited;
     m_crHover = crHover == static_cast<COLORREF>(-1) ? ::GetSysColor(COLOR_HIGHLIGHT) : crHover;
+    if (::IsWindow(m_hWnd)) Invalidate();
 }
 
-void CLinkLabel::MarkVisited(BOOL bVisited) { m_bVisited = bVisited; }
+void CLinkLabel::MarkVisited(BOOL bVisited)
+{
+    m_bVisited = bVisited;
+    if (::IsWindow(m_hWnd)) Invalidate();
+}
 
 void CLinkLabel::SetUnderlineMode(int nMode)
 {
-    if (nMode != m_nUnderline && ::IsWindow(m_hWnd)) ApplyFont(nMode == 1 ? m_UnderlineFont : m_StdFont);
+    if (nMode != m_nUnderline && ::IsWindow(m_hWnd)) {
+        ApplyFont(nMode == 1 ? m_UnderlineFont : m_StdFont);
+        Invalidate();
+    }
     m_nUnderline = nMode;
 }
 
@@ -200,6 +210,7 @@ void CLinkLabel::OnMouseMove(UINT nFlags, CPoint point)
     if (!m_bOverControl) {
         m_bOverControl = 1;
         if (m_nUnderline == -1) ApplyFont(m_UnderlineFont);
+        Invalidate();
         SetTimer(m_nTimerID, kHoverCheckMs, nullptr);
     }
     CStatic::OnMouseMove(nFlags, point);
@@ -216,6 +227,8 @@ void CLinkLabel::OnTimer(UINT_PTR nIDEvent)
         m_bOverControl = 0;
         KillTimer(m_nTimerID);
         if (m_nUnderline != 1) ApplyFont(m_StdFont);
+        client.bottom += kHoverRepaintBelow;
+        InvalidateRect(&client);
     }
     CStatic::OnTimer(nIDEvent);
 }

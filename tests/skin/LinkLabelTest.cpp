@@ -215,4 +215,35 @@ TEST_F(LinkLabelTest, TheUnderlineFollowsThePointerOnlyInHoverMode)
     }
 }
 
+TEST_F(LinkLabelTest, TheLabelShowsItsColourForTheStateItIsIn)
+{
+    testing_support::VirtualClock clock;
+    const COLORREF link = RGB(0, 0, 200), visited = RGB(120, 0, 120), hover = RGB(200, 0, 0);
+    CLinkLabel label;
+    ASSERT_TRUE(label.SubclassDlgItem(kLinkId, &m_dialog));
+    label.SetLinkColors(link, visited, hover);
+    auto shows = [&](COLORREF color) {
+        platform::user::PumpUntilIdle();
+        CClientDC dc(&label);
+        CRect client;
+        label.GetClientRect(&client);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                if (dc.GetPixel(x, y) == color) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(link));
+    ::SetCursorPos(115, 115);
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(shows(hover));
+    EXPECT_FALSE(shows(link));
+    ::SetCursorPos(700, 700);
+    platform::user::AdvanceAndPump(100);
+    EXPECT_TRUE(shows(link)) << "left";
+    label.MarkVisited(TRUE);
+    EXPECT_TRUE(shows(visited));
+    EXPECT_FALSE(shows(link));
+    label.UnsubclassWindow();
+}
+
 }  // namespace
