@@ -7,6 +7,7 @@
 namespace {
 
 constexpr UINT kHoverCheckMs = 100;
+constexpr WORD kHandCursorId = 106;
 // Leaving repaints this much below the label too.
 constexpr int kHoverRepaintBelow = 10;
 constexpr UINT_PTR kTargetToolId = 1;
@@ -138,12 +139,24 @@ void CLinkLabel::PreSubclassWindow()
     ApplyFont(m_nUnderline == 1 ? m_UnderlineFont : m_StdFont);
 
     FitToText();
+    if (!m_hLinkCursor) LoadDefaultCursor();
     if (m_ToolTip.Create(this)) {
         CRect client;
         GetClientRect(&client);
         m_ToolTip.AddTool(this, m_strURL, &client, kTargetToolId);
     }
     CStatic::PreSubclassWindow();
+}
+
+// The hand of the help program in the Windows folder; none without it.
+void CLinkLabel::LoadDefaultCursor()
+{
+    char folder[MAX_PATH] = "";
+    ::GetWindowsDirectoryA(folder, MAX_PATH);
+    HMODULE help = ::LoadLibraryA(CString(folder) + "\\winhlp32.exe");
+    if (!help) return;
+    if (HCURSOR hand = ::LoadCursorA(help, MAKEINTRESOURCE(kHandCursorId))) m_hLinkCursor = ::CopyIcon(hand);
+    ::FreeLibrary(help);
 }
 
 void CLinkLabel::FitToText()
@@ -233,7 +246,12 @@ void CLinkLabel::OnTimer(UINT_PTR nIDEvent)
     CStatic::OnTimer(nIDEvent);
 }
 
-BOOL CLinkLabel::OnSetCursor(CWnd*, UINT, UINT) { return m_hLinkCursor != nullptr; }
+BOOL CLinkLabel::OnSetCursor(CWnd*, UINT, UINT)
+{
+    if (!m_hLinkCursor) return FALSE;
+    ::SetCursor(m_hLinkCursor);
+    return TRUE;
+}
 
 BOOL CLinkLabel::OnEraseBkgnd(CDC* pDC)
 {

@@ -1,10 +1,11 @@
 // The mouse without a screen: one cursor position for the process, set by a
-// test or the display backend, the capture, and the conversions between
+// test or the display backend, the cursor's shape, the capture, and the conversions between
 // client and screen coordinates. GetMessagePos answers the cursor's position,
 // since headless input arrives as messages sent at that place.
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "Geometry.h"
 #include "UserState.h"
@@ -19,6 +20,7 @@ struct Mouse {
     std::mutex mutex;
     POINT cursor{0, 0};
     HWND capture = nullptr;
+    HCURSOR shape = nullptr;
 };
 
 Mouse& TheMouse()
@@ -107,6 +109,18 @@ BOOL SetCursorPos(int x, int y)
     TheMouse().cursor = POINT{std::clamp<LONG>(x, screen.left, screen.right - 1),
                               std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
     return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    std::lock_guard lock(TheMouse().mutex);
+    return std::exchange(TheMouse().shape, cursor);
+}
+
+HCURSOR GetCursor()
+{
+    std::lock_guard lock(TheMouse().mutex);
+    return TheMouse().shape;
 }
 
 DWORD GetMessagePos()
