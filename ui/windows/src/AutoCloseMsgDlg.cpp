@@ -36,10 +36,8 @@ void CAutoCloseMsgDlg::SetMessage(LPCTSTR lpszMessage)
 
 void CAutoCloseMsgDlg::SetMessageId(UINT nStringId)
 {
-    // A block of sixteen strings is the resource that holds a string.
-    LPCTSTR block = MAKEINTRESOURCE((nStringId & 0xFFFF) / 16 + 1);
-    char text[1024] = "";
-    ::LoadStringA(AfxFindResourceHandle(block, RT_STRING), nStringId, text, sizeof text);
+    CString text;
+    text.LoadString(nStringId);
     SetMessage(text);
 }
 

@@ -111,6 +111,16 @@ HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
     return resources;
 }
 
+// Strings are kept in blocks of sixteen, each one resource.
+BOOL CString::LoadString(UINT nID)
+{
+    HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCE((nID & 0xFFFF) / 16 + 1), RT_STRING);
+    char text[1024] = "";
+    const int length = ::LoadStringA(module, nID, text, sizeof text);
+    *this = text;
+    return length > 0;
+}
+
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
     CWinApp* app = g_app;
