@@ -133,4 +133,51 @@ TEST_F(ResourceLoading, ANamedDialogIsBuiltFromTheLibrarysTemplate)
     FreeLibrary(library);
 }
 
+TEST_F(ResourceLoading, APopupMenuSendsThePickedCommandToItsOwner)
+{
+    HMODULE library = LoadLibraryA("Menus.dll");
+    HMENU bar = LoadMenuA(library, MAKEINTRESOURCE(130));
+    HMENU tray = GetSubMenu(bar, 0);
+    HWND owner = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        UINT pick;
+        UINT flags;
+        BOOL answer;
+        UINT command;  // posted to the owner; 0: none
+    };
+    const Case cases[] = {
+        {32771, TPM_RIGHTBUTTON, TRUE, 32771},
+        {32771, TPM_RETURNCMD, 32771, 0},
+        {32771, TPM_NONOTIFY, TRUE, 0},
+        {32773, 0, TRUE, 0},               // greyed
+        {32773, TPM_RETURNCMD, 0, 0},
+        {0, TPM_RETURNCMD, 0, 0},          // dismissed
+        {4242, 0, TRUE, 0},                // not in the menu
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pick << " flags " << c.flags);
+        platform::user::ClearMenuCalls();
+        HMENU shown = nullptr;
+        platform::user::SetMenuResponder([&](HMENU menu) {
+            shown = menu;
+            return c.pick;
+        });
+        EXPECT_EQ(TrackPopupMenu(tray, c.flags, 40, 50, 0, owner, nullptr), c.answer);
+        platform::user::SetMenuResponder(nullptr);
+        EXPECT_EQ(shown, tray);
+        MSG msg{};
+        const bool posted = PeekMessageA(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE);
+        EXPECT_EQ(posted ? LOWORD(msg.wParam) : 0u, c.command);
+        auto calls = platform::user::MenuCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].at.x, 40);
+        EXPECT_EQ(calls[0].owner, owner);
+        EXPECT_EQ(calls[0].picked, c.pick == 32771 ? 32771u : 0u);
+    }
+    EXPECT_FALSE(TrackPopupMenu(tray, 0, 0, 0, 0, nullptr, nullptr)) << "no owner";
+    DestroyWindow(owner);
+    DestroyMenu(bar);
+    FreeLibrary(library);
+}
+
 }  // namespace
