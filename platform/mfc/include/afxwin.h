@@ -19,6 +19,8 @@
 #pragma once
 #define AFXWIN_H
 
+#include <utility>
+
 #include "afx.h"
 #include "atltypes.h"
 #include "commctrl.h"
@@ -745,6 +747,61 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+// ---------------------------------------------------------------------------
+// Menus: the owner of its handle unless attached for a moment
+
+class CMenu : public CObject {
+public:
+    HMENU m_hMenu = nullptr;
+
+    CMenu() = default;
+    ~CMenu() override { DestroyMenu(); }
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    operator HMENU() const { return GetSafeHmenu(); }
+    HMENU GetSafeHmenu() const
+    {
+        const CMenu* volatile self = this;
+        return self ? self->m_hMenu : nullptr;
+    }
+    // A temporary wrapper, freed with the thread.
+    static CMenu* PASCAL FromHandle(HMENU hMenu);
+    BOOL Attach(HMENU hMenu)
+    {
+        m_hMenu = hMenu;
+        return hMenu != nullptr;
+    }
+    HMENU Detach() { return std::exchange(m_hMenu, nullptr); }
+    BOOL DestroyMenu()
+    {
+        HMENU menu = Detach();
+        return menu ? ::DestroyMenu(menu) : FALSE;
+    }
+
+    BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+    BOOL LoadMenu(UINT nIDResource)
+    {
+        LPCTSTR name = MAKEINTRESOURCE(nIDResource);
+        return Attach(::LoadMenuA(AfxFindResourceHandle(name, RT_MENU), name));
+    }
+    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr)
+    {
+        return ::AppendMenuA(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
+    }
+    BOOL DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
+    CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
+    UINT GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_hMenu)); }
+    UINT GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
+    UINT GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck) { return ::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck); }
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable) { return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable); }
+    BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr) const
+    {
+        return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->GetSafeHwnd() : nullptr, lpRect);
+    }
 };
 
 // ---------------------------------------------------------------------------

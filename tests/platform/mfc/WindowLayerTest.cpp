@@ -366,4 +366,28 @@ TEST_F(WindowLayerTest, ADialogNamedByItsIdComesFromTheResourceModule)
     ::FreeLibrary(forms);
 }
 
+TEST_F(WindowLayerTest, APopupMenuPickReachesTheOwnersCommandHandler)
+{
+    CParentWnd parent;
+    ASSERT_TRUE(parent.CreateTopLevel());
+    CMenu bar;
+    ASSERT_TRUE(bar.CreatePopupMenu());
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, 100, "Save");
+    popup.AppendMenu(MF_STRING | MF_GRAYED, 101, "Load");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), "File");
+    CMenu* file = bar.GetSubMenu(0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetMenuItemCount(), 2u);
+    EXPECT_EQ(file->GetMenuState(101, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+
+    platform::user::SetMenuResponder([](HMENU) { return 100u; });
+    EXPECT_TRUE(file->TrackPopupMenu(TPM_RIGHTBUTTON, 10, 10, &parent));
+    platform::user::SetMenuResponder(nullptr);
+    platform::user::PumpUntilIdle();
+    EXPECT_THAT(g_log, ElementsAre("parent: command 100"));
+    parent.DestroyWindow();
+}
+
 }  // namespace
