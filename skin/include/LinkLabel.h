@@ -54,6 +54,7 @@ protected:
 
     void PreSubclassWindow() override;
     void FitToText();
+    void LoadDefaultCursor();
     void ApplyFont(CFont& font) { SetFont(&font, TRUE); }
 
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);

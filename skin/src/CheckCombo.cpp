@@ -50,6 +50,10 @@ void CCheckCombo::OnDropDown() { g_pActiveCheckCombo = this; }
 
 void CCheckCombo::ToggleItem(int nIndex)
 {
+    RECT item;
+    if (m_hListBox && ::CallWindowProcA(g_previousListProc, m_hListBox, LB_GETITEMRECT, static_cast<WPARAM>(nIndex),
+                                        reinterpret_cast<LPARAM>(&item)) != LB_ERR)
+        ::InvalidateRect(m_hListBox, &item, FALSE);
     SetCheck(nIndex, !GetCheck(nIndex));
     GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CBN_SELCHANGE), reinterpret_cast<LPARAM>(m_hWnd));
 }
@@ -89,7 +93,10 @@ LRESULT CALLBACK CCheckCombo::ListBoxProc(HWND hWnd, UINT message, WPARAM wParam
 INT_PTR CCheckCombo::SetCheck(int nIndex, BOOL bFlag)
 {
     INT_PTR result = SetItemData(nIndex, static_cast<DWORD_PTR>(bFlag));
-    if (result >= 0) m_bTextValid = FALSE;
+    if (result >= 0) {
+        m_bTextValid = FALSE;
+        if (::IsWindow(m_hWnd)) Invalidate();
+    }
     return result;
 }
 

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr UINT kHoverCheckMs = 100;
+constexpr WORD kHandCursorId = 106;
+// Leaving repaints this much below the label too.
+constexpr int kHoverRepaintBelow = 10;
 constexpr UINT_PTR kTargetToolId = 1;
 constexpr DWORD kValueChars = 260;    // each registry value read
 constexpr size_t kCommandChars = 520;  // the fallback command line
@@ -93,13 +96,21 @@ void CLinkLabel::SetLinkColors(COLORREF crLink, COLORREF crVisited, COLORREF crH
     m_crLink = crLink;
     m_crVisited = crVisited;
     m_crHover = crHover == static_cast<COLORREF>(-1) ? ::GetSysColor(COLOR_HIGHLIGHT) : crHover;
+    if (::IsWindow(m_hWnd)) Invalidate();
 }
 
-void CLinkLabel::MarkVisited(BOOL bVisited) { m_bVisited = bVisited; }
+void CLinkLabel::MarkVisited(BOOL bVisited)
+{
+    m_bVisited = bVisited;
+    if (::IsWindow(m_hWnd)) Invalidate();
+}
 
 void CLinkLabel::SetUnderlineMode(int nMode)
 {
-    if (nMode != m_nUnderline && ::IsWindow(m_hWnd)) ApplyFont(nMode == 1 ? m_UnderlineFont : m_StdFont);
+    if (nMode != m_nUnderline && ::IsWindow(m_hWnd)) {
+        ApplyFont(nMode == 1 ? m_UnderlineFont : m_StdFont);
+        Invalidate();
+    }
     m_nUnderline = nMode;
 }
 
@@ -128,12 +139,24 @@ void CLinkLabel::PreSubclassWindow()
     ApplyFont(m_nUnderline == 1 ? m_UnderlineFont : m_StdFont);
 
     FitToText();
+    if (!m_hLinkCursor) LoadDefaultCursor();
     if (m_ToolTip.Create(this)) {
         CRect client;
         GetClientRect(&client);
         m_ToolTip.AddTool(this, m_strURL, &client, kTargetToolId);
     }
     CStatic::PreSubclassWindow();
+}
+
+// The hand of the help program in the Windows folder; none without it.
+void CLinkLabel::LoadDefaultCursor()
+{
+    char folder[MAX_PATH] = "";
+    ::GetWindowsDirectoryA(folder, MAX_PATH);
+    HMODULE help = ::LoadLibraryA(CString(folder) + "\\winhlp32.exe");
+    if (!help) return;
+    if (HCURSOR hand = ::LoadCursorA(help, MAKEINTRESOURCE(kHandCursorId))) m_hLinkCursor = ::CopyIcon(hand);
+    ::FreeLibrary(help);
 }
 
 void CLinkLabel::FitToText()
@@ -200,6 +223,7 @@ void CLinkLabel::OnMouseMove(UINT nFlags, CPoint point)
     if (!m_bOverControl) {
         m_bOverControl = 1;
         if (m_nUnderline == -1) ApplyFont(m_UnderlineFont);
+        Invalidate();
         SetTimer(m_nTimerID, kHoverCheckMs, nullptr);
     }
     CStatic::OnMouseMove(nFlags, point);
@@ -216,11 +240,18 @@ void CLinkLabel::OnTimer(UINT_PTR nIDEvent)
         m_bOverControl = 0;
         KillTimer(m_nTimerID);
         if (m_nUnderline != 1) ApplyFont(m_StdFont);
+        client.bottom += kHoverRepaintBelow;
+        InvalidateRect(&client);
     }
     CStatic::OnTimer(nIDEvent);
 }
 
-BOOL CLinkLabel::OnSetCursor(CWnd*, UINT, UINT) { return m_hLinkCursor != nullptr; }
+BOOL CLinkLabel::OnSetCursor(CWnd*, UINT, UINT)
+{
+    if (!m_hLinkCursor) return FALSE;
+    ::SetCursor(m_hLinkCursor);
+    return TRUE;
+}
 
 BOOL CLinkLabel::OnEraseBkgnd(CDC* pDC)
 {

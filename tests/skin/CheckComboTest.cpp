@@ -4,6 +4,7 @@
 
 #include "TestMachine.h"
 #include "platform/shell.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -112,6 +113,25 @@ TEST_F(CheckComboTest, ItemsAreAsHighAsTheFontsLinePlusTwoAndSoIsTheSelectionFie
     EXPECT_GT(height, 2);
     EXPECT_EQ(m_combo.GetItemHeight(-1), height);
     EXPECT_EQ(m_combo.GetItemHeight(2), height);
+}
+
+TEST_F(CheckComboTest, ChangingAChecksRepaintsTheClosedCombosField)
+{
+    m_page.ShowWindow(SW_SHOW);
+    auto inkInField = [&] {
+        platform::user::PumpUntilIdle();
+        CClientDC dc(&m_combo);
+        int count = 0;
+        for (int y = 2; y < 14; ++y)
+            for (int x = 2; x < 110; ++x) count += dc.GetPixel(x, y) == ::GetSysColor(COLOR_WINDOWTEXT);
+        return count;
+    };
+    EXPECT_EQ(inkInField(), 0);
+    m_combo.SetCheck(0, TRUE);
+    const int oneDay = inkInField();
+    EXPECT_GT(oneDay, 5) << "Mon";
+    m_combo.SetCheck(2, TRUE);
+    EXPECT_GT(inkInField(), oneDay) << "Mon, Wed";
 }
 
 }  // namespace

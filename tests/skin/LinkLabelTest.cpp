@@ -5,6 +5,8 @@
 
 #include "TestClock.h"
 #include "TestMachine.h"
+#include "platform/machine.h"
+#include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/user.h"
 
@@ -213,6 +215,65 @@ TEST_F(LinkLabelTest, TheUnderlineFollowsThePointerOnlyInHoverMode)
         EXPECT_EQ(Underlined(link), c.afterLeaving);
         link.UnsubclassWindow();
     }
+}
+
+TEST_F(LinkLabelTest, TheLabelShowsItsColourForTheStateItIsIn)
+{
+    testing_support::VirtualClock clock;
+    const COLORREF link = RGB(0, 0, 200), visited = RGB(120, 0, 120), hover = RGB(200, 0, 0);
+    CLinkLabel label;
+    ASSERT_TRUE(label.SubclassDlgItem(kLinkId, &m_dialog));
+    label.SetLinkColors(link, visited, hover);
+    auto shows = [&](COLORREF color) {
+        platform::user::PumpUntilIdle();
+        CClientDC dc(&label);
+        CRect client;
+        label.GetClientRect(&client);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                if (dc.GetPixel(x, y) == color) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(link));
+    ::SetCursorPos(115, 115);
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(shows(hover));
+    EXPECT_FALSE(shows(link));
+    ::SetCursorPos(700, 700);
+    platform::user::AdvanceAndPump(100);
+    EXPECT_TRUE(shows(link)) << "left";
+    label.MarkVisited(TRUE);
+    EXPECT_TRUE(shows(visited));
+    EXPECT_FALSE(shows(link));
+    label.UnsubclassWindow();
+}
+
+TEST_F(LinkLabelTest, TheHandCursorComesFromTheHelpProgramOfTheWindowsFolder)
+{
+    CLinkLabel without;
+    ASSERT_TRUE(without.SubclassDlgItem(kLinkId, &m_dialog));
+    EXPECT_EQ(without.GetHandCursor(), nullptr) << "no help program";
+    EXPECT_FALSE(without.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(without.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    without.UnsubclassWindow();
+
+    ASSERT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "windows" / "winhlp32.exe",
+                                                   platform::kWindowsFolder));
+    CLinkLabel link;
+    ASSERT_TRUE(link.SubclassDlgItem(kLinkId, &m_dialog));
+    ASSERT_NE(link.GetHandCursor(), nullptr);
+    ::SetCursor(nullptr);
+    EXPECT_TRUE(link.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(link.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(::GetCursor(), link.GetHandCursor());
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HBITMAP canvas = ::CreateBitmap(32, 32, 1, 32, nullptr);
+    HGDIOBJ old = ::SelectObject(memory, canvas);
+    EXPECT_TRUE(::DrawIcon(memory, 0, 0, link.GetHandCursor()));
+    EXPECT_EQ(::GetPixel(memory, 14, 5), RGB(255, 255, 255)) << "the finger";
+    EXPECT_EQ(::GetPixel(memory, 2, 5), RGB(0, 0, 0));
+    ::SelectObject(memory, old);
+    ::DeleteObject(canvas);
+    ::DeleteDC(memory);
+    link.UnsubclassWindow();
 }
 
 }  // namespace

@@ -65,4 +65,21 @@ TEST_F(ToolTipHelperTest, AnEmptyTextGivesAToolWithAnEmptyTextAndAMissingControl
     EXPECT_EQ(m_tip.GetToolCount(), 1);
 }
 
+TEST_F(ToolTipHelperTest, ResourceToolsTakeTheirTextsFromTheResourceModule)
+{
+    ASSERT_TRUE(m_machine.InstallBundle("Tips.dll", "STRINGTABLE\nBEGIN\n  3001 \"Volume\"\n  3017 \"Picture area\"\nEND\n"));
+    HINSTANCE tips = ::LoadLibraryA("Tips.dll");
+    HINSTANCE before = AfxGetResourceHandle();
+    AfxSetResourceHandle(tips);
+    CRect area(5, 6, 50, 60);
+    EXPECT_TRUE(m_tip.AddToolRes(kVolumeSlider, 3001));
+    EXPECT_TRUE(m_tip.AddToolRectRes(7, &area, 3017));
+    EXPECT_TRUE(m_tip.AddToolRectRes(8, &area, 3002));
+    AfxSetResourceHandle(before);
+    ::FreeLibrary(tips);
+    EXPECT_EQ(Tool(reinterpret_cast<UINT_PTR>(m_slider))->second, "Volume");
+    EXPECT_EQ(Tool(7)->second, "Picture area");
+    EXPECT_EQ(Tool(8)->second, "") << "an id without a text";
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "TestMachine.h"
 #include "UiHelpers.h"
-#include "platform/resources.h"
 
 namespace {
 
@@ -55,13 +54,7 @@ TEST_F(Folders, ReadResourceDataCopiesNoMoreThanTheResource)
 {
     std::filesystem::path data = m_machine.Root() / "filter.bin";
     std::ofstream(data) << "abc";
-    std::filesystem::path script = m_machine.Root() / "filters.rc";
-    std::ofstream(script) << "200 FILTER \"filter.bin\"\n";
-    auto bytes = platform::resources::EncodeBundle(
-        std::get<platform::resources::Bundle>(platform::resources::CompileScript(script)));
-    std::filesystem::path bundle = m_machine.Root() / "Filters.dll";
-    std::ofstream(bundle, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    ASSERT_TRUE(platform::resources::InstallBundle(bundle));
+    ASSERT_TRUE(m_machine.InstallBundle("Filters.dll", "200 FILTER \"filter.bin\"\n"));
     HMODULE module = LoadLibraryA("Filters.dll");
 
     DWORD length = 0;

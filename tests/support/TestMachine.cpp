@@ -1,10 +1,12 @@
 #include "TestMachine.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "platform/machine.h"
+#include "platform/resources.h"
 
 namespace testing_support {
 
@@ -20,6 +22,21 @@ TestMachine::~TestMachine()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_root, ignored);
+}
+
+bool TestMachine::InstallBundle(const std::string& moduleName, const std::string& script) const
+{
+    std::filesystem::path source = m_root / (moduleName + ".rc");
+    std::ofstream(source) << script;
+    auto compiled = platform::resources::CompileScript(source);
+    if (auto* error = std::get_if<platform::resources::ScriptError>(&compiled)) {
+        ADD_FAILURE() << error->Text();
+        return false;
+    }
+    auto bytes = platform::resources::EncodeBundle(std::get<platform::resources::Bundle>(compiled));
+    std::filesystem::path file = m_root / moduleName;
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return platform::resources::InstallBundle(file);
 }
 
 }  // namespace testing_support

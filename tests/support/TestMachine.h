@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace testing_support {
 
@@ -16,6 +17,9 @@ public:
     TestMachine& operator=(const TestMachine&) = delete;
 
     const std::filesystem::path& Root() const { return m_root; }
+    // Compiles a resource script into a bundle for that module ("Forms.dll")
+    // and installs it where LoadLibrary finds it; false when either fails.
+    bool InstallBundle(const std::string& moduleName, const std::string& script) const;
 
 private:
     std::filesystem::path m_root;

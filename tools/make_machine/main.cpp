@@ -63,16 +63,24 @@ bool ReportHardwareProblems()
     return !hardware.boards.empty() || hardware.problems.empty();
 }
 
-// The resource libraries built beside this program.
-bool InstallBundles()
+// The bundles of one folder built beside this program, into a machine folder.
+bool InstallBundlesOf(const fs::path& built, std::string_view windowsFolder)
 {
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(ORVANE_BUNDLE_DIR, error))
-        if (!platform::resources::InstallBundle(entry.path())) {
+    for (const auto& entry : fs::directory_iterator(built, error))
+        if (entry.is_regular_file() && !platform::resources::InstallBundle(entry.path(), windowsFolder)) {
             std::fprintf(stderr, "cannot install %s\n", entry.path().c_str());
             return false;
         }
     return true;
+}
+
+// The program's resource libraries, and the modules of Windows the suite
+// loads from the Windows folder.
+bool InstallBundles()
+{
+    return InstallBundlesOf(ORVANE_BUNDLE_DIR, {}) &&
+           InstallBundlesOf(fs::path(ORVANE_BUNDLE_DIR) / "windows", platform::kWindowsFolder);
 }
 
 }  // namespace

@@ -44,3 +44,39 @@ public:
     BOOL PtInRegion(int x, int y) const { return ::PtInRegion(*this, x, y); }
     int GetRgnBox(LPRECT lpRect) const { return ::GetRgnBox(*this, lpRect); }
 };
+
+// A window's DC for the length of a block: the paint DC of WM_PAINT, the
+// client area's or the whole window's.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+    ~CPaintDC() override
+    {
+        ::EndPaint(m_hWnd, &m_ps);
+        Detach();
+    }
+
+    PAINTSTRUCT m_ps{};
+
+protected:
+    HWND m_hWnd;
+};
+
+// A DC that GetDC or GetWindowDC lent, given back with ReleaseDC.
+class CLentDC : public CDC {
+protected:
+    CLentDC(HWND hWnd, HDC (*lend)(HWND)) : m_hWnd(hWnd) { Attach(lend(hWnd)); }
+    ~CLentDC() override { ::ReleaseDC(m_hWnd, Detach()); }
+
+    HWND m_hWnd;
+};
+
+class CClientDC : public CLentDC {
+public:
+    explicit CClientDC(CWnd* pWnd) : CLentDC(pWnd ? pWnd->GetSafeHwnd() : nullptr, ::GetDC) {}
+};
+
+class CWindowDC : public CLentDC {
+public:
+    explicit CWindowDC(CWnd* pWnd) : CLentDC(pWnd ? pWnd->GetSafeHwnd() : nullptr, ::GetWindowDC) {}
+};

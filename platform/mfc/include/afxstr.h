@@ -24,6 +24,9 @@ public:
     int GetLength() const { return static_cast<int>(m_str.size()); }
     BOOL IsEmpty() const { return m_str.empty(); }
     void Empty() { m_str.clear(); }
+    // The string resource of that id from the module holding it; FALSE, and
+    // empty, when there is none.
+    BOOL LoadString(UINT nID);
 
     TCHAR GetAt(int nIndex) const;
     TCHAR operator[](int nIndex) const { return GetAt(nIndex); }

@@ -19,6 +19,8 @@
 #pragma once
 #define AFXWIN_H
 
+#include <utility>
+
 #include "afx.h"
 #include "atltypes.h"
 #include "commctrl.h"
@@ -388,6 +390,14 @@ public:
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
+    // Painting
+    void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
+    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+    // A temporary wrapper of the client area's DC, given back with ReleaseDC.
+    CDC* GetDC();
+    int ReleaseDC(CDC* pDC);
+
     // Messages and timers
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -603,6 +613,9 @@ CWnd* AFXAPI AfxGetMainWnd();
 HINSTANCE AFXAPI AfxGetInstanceHandle();
 HINSTANCE AFXAPI AfxGetResourceHandle();
 void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource);
+// The module holding that resource: the resource module, else the program's;
+// the resource module when neither has it.
+HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
 inline void AfxEnableControlContainer() {}
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // Runs the application object's start, loop and end, as the program's entry does.
@@ -734,6 +747,61 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+// ---------------------------------------------------------------------------
+// Menus: the owner of its handle unless attached for a moment
+
+class CMenu : public CObject {
+public:
+    HMENU m_hMenu = nullptr;
+
+    CMenu() = default;
+    ~CMenu() override { DestroyMenu(); }
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    operator HMENU() const { return GetSafeHmenu(); }
+    HMENU GetSafeHmenu() const
+    {
+        const CMenu* volatile self = this;
+        return self ? self->m_hMenu : nullptr;
+    }
+    // A temporary wrapper, freed with the thread.
+    static CMenu* PASCAL FromHandle(HMENU hMenu);
+    BOOL Attach(HMENU hMenu)
+    {
+        m_hMenu = hMenu;
+        return hMenu != nullptr;
+    }
+    HMENU Detach() { return std::exchange(m_hMenu, nullptr); }
+    BOOL DestroyMenu()
+    {
+        HMENU menu = Detach();
+        return menu ? ::DestroyMenu(menu) : FALSE;
+    }
+
+    BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+    BOOL LoadMenu(UINT nIDResource)
+    {
+        LPCTSTR name = MAKEINTRESOURCE(nIDResource);
+        return Attach(::LoadMenuA(AfxFindResourceHandle(name, RT_MENU), name));
+    }
+    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr)
+    {
+        return ::AppendMenuA(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
+    }
+    BOOL DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
+    CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
+    UINT GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_hMenu)); }
+    UINT GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
+    UINT GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck) { return ::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck); }
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable) { return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable); }
+    BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr) const
+    {
+        return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->GetSafeHwnd() : nullptr, lpRect);
+    }
 };
 
 // ---------------------------------------------------------------------------

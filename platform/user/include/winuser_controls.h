@@ -91,6 +91,13 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
                                 LPARAM initParam);
 #define DialogBoxIndirectA(instance, dialogTemplate, parent, dialogProc) \
     DialogBoxIndirectParamA(instance, dialogTemplate, parent, dialogProc, 0L)
+// The named forms take the RT_DIALOG resource of that name in the instance.
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc, LPARAM initParam);
+#define CreateDialogA(instance, templateName, parent, dialogProc) \
+    CreateDialogParamA(instance, templateName, parent, dialogProc, 0L)
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc, LPARAM initParam);
+#define DialogBoxA(instance, templateName, parent, dialogProc) \
+    DialogBoxParamA(instance, templateName, parent, dialogProc, 0L)
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
@@ -114,6 +121,10 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LP
 #define CreateDialogIndirect CreateDialogIndirectA
 #define DialogBoxIndirectParam DialogBoxIndirectParamA
 #define DialogBoxIndirect DialogBoxIndirectA
+#define CreateDialogParam CreateDialogParamA
+#define CreateDialog CreateDialogA
+#define DialogBoxParam DialogBoxParamA
+#define DialogBox DialogBoxA
 #define SetDlgItemText SetDlgItemTextA
 #define GetDlgItemText GetDlgItemTextA
 #define SendDlgItemMessage SendDlgItemMessageA
@@ -415,7 +426,8 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
-// The shape the mouse pointer has; DefWindowProc sets the class cursor on WM_SETCURSOR.
+// The shape the mouse pointer has (SetCursor answers the previous one);
+// DefWindowProc sets the class cursor on WM_SETCURSOR.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 DWORD GetMessagePos();

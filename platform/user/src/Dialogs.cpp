@@ -7,6 +7,7 @@
 #include "DialogTemplate.h"
 #include "Geometry.h"
 #include "errhandlingapi.h"
+#include "libloaderapi.h"
 #include "platform/user.h"
 #include "wingdi.h"
 #include "winerror.h"
@@ -199,6 +200,14 @@ HWND ModalOwner(HWND parent)
     return owner && IsWindowEnabled(owner) ? owner : nullptr;
 }
 
+// The RT_DIALOG resource of that name in the instance, or null with the
+// loader's error.
+LPCDLGTEMPLATEA NamedTemplate(HINSTANCE instance, LPCSTR templateName)
+{
+    HRSRC resource = FindResourceA(instance, templateName, RT_DIALOG);
+    return resource ? static_cast<LPCDLGTEMPLATEA>(LockResource(LoadResource(instance, resource))) : nullptr;
+}
+
 }  // namespace
 
 namespace platform::user_impl {
@@ -268,6 +277,18 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     if (owner) EnableWindow(owner, TRUE);
     DestroyWindow(dialog);
     return result;
+}
+
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc, LPARAM initParam)
+{
+    LPCDLGTEMPLATEA dialogTemplate = NamedTemplate(instance, templateName);
+    return dialogTemplate ? CreateDialogIndirectParamA(instance, dialogTemplate, parent, dialogProc, initParam) : nullptr;
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc, LPARAM initParam)
+{
+    LPCDLGTEMPLATEA dialogTemplate = NamedTemplate(instance, templateName);
+    return dialogTemplate ? DialogBoxIndirectParamA(instance, dialogTemplate, parent, dialogProc, initParam) : -1;
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

@@ -1,7 +1,8 @@
 // The mouse without a screen: one cursor position for the process, set by a
-// test or the display backend, the capture, and the conversions between
-// client and screen coordinates. GetMessagePos answers the cursor's position,
-// since headless input arrives as messages sent at that place.
+// test or the display backend, the cursor's shape, the capture, and the
+// conversions between client and screen coordinates. GetMessagePos answers
+// the cursor's position, since headless input arrives as messages sent at
+// that place.
 
 #include <algorithm>
 #include <mutex>

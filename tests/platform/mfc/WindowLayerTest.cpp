@@ -209,6 +209,9 @@ constexpr int kNameEdit = 11;
 
 class CSettingsDlg : public CDialog {
 public:
+    CSettingsDlg() = default;
+    explicit CSettingsDlg(UINT nIDTemplate) : CDialog(nIDTemplate) {}
+
     int m_nCount = 5;
     CString m_strName = "first";
     std::vector<long> kicks;
@@ -321,6 +324,70 @@ TEST_F(WindowLayerTest, AModalLoopSendsIdleMessagesWithRisingCountsUntilTheDialo
     // Nothing else happens: after the idle calls, the unattended dialog ends.
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_THAT(dialog.kicks, ElementsAre(0, 1, 2, 3, 4, 5));
+}
+
+// The same form as a template of a resource library.
+constexpr UINT kSettingsDialogId = 300;
+
+TEST_F(WindowLayerTest, ADialogNamedByItsIdComesFromTheResourceModule)
+{
+    ASSERT_TRUE(m_machine.InstallBundle("Forms.dll", "300 DIALOG 0, 0, 200, 100\nSTYLE WS_POPUP | WS_CAPTION\n"
+                                                     "CAPTION \"Settings\"\nBEGIN\n  EDITTEXT 10, 5, 5, 75, 12\n"
+                                                     "  EDITTEXT 11, 5, 20, 75, 12\n  DEFPUSHBUTTON \"OK\", 1, 5, 80, 45, 14\n"
+                                                     "  PUSHBUTTON \"Cancel\", 2, 55, 80, 45, 14\nEND\n"));
+    HINSTANCE forms = ::LoadLibraryA("Forms.dll");
+    HINSTANCE before = AfxGetResourceHandle();
+    AfxSetResourceHandle(forms);
+    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(kSettingsDialogId), RT_DIALOG), forms);
+
+    CSettingsDlg dialog(kSettingsDialogId);
+    CString caption, shownCount;
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        char text[32];
+        ::GetWindowTextA(hWnd, text, sizeof text);
+        caption = text;
+        shownCount = Text(hWnd, kCountEdit);
+        ::SetDlgItemTextA(hWnd, kCountEdit, "9");
+        ::SendDlgItemMessageA(hWnd, IDOK, BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(caption, "Settings");
+    EXPECT_STREQ(shownCount, "5");
+    EXPECT_EQ(dialog.m_nCount, 9);
+
+    CSettingsDlg modeless;
+    ASSERT_TRUE(modeless.Create(kSettingsDialogId));
+    EXPECT_STREQ(Text(modeless.m_hWnd, kNameEdit), "first");
+    modeless.DestroyWindow();
+
+    CSettingsDlg missing(kSettingsDialogId + 1);
+    EXPECT_EQ(missing.DoModal(), -1) << "no template of that id";
+    AfxSetResourceHandle(before);
+    ::FreeLibrary(forms);
+}
+
+TEST_F(WindowLayerTest, APopupMenuPickReachesTheOwnersCommandHandler)
+{
+    CParentWnd parent;
+    ASSERT_TRUE(parent.CreateTopLevel());
+    CMenu bar;
+    ASSERT_TRUE(bar.CreatePopupMenu());
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, 100, "Save");
+    popup.AppendMenu(MF_STRING | MF_GRAYED, 101, "Load");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), "File");
+    CMenu* file = bar.GetSubMenu(0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetMenuItemCount(), 2u);
+    EXPECT_EQ(file->GetMenuState(101, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+
+    platform::user::SetMenuResponder([](HMENU) { return 100u; });
+    EXPECT_TRUE(file->TrackPopupMenu(TPM_RIGHTBUTTON, 10, 10, &parent));
+    platform::user::SetMenuResponder(nullptr);
+    platform::user::PumpUntilIdle();
+    EXPECT_THAT(g_log, ElementsAre("parent: command 100"));
+    parent.DestroyWindow();
 }
 
 }  // namespace

@@ -42,6 +42,26 @@ protected:
         return codes;
     }
 
+    // How many pixels of the control show that colour, in a part of it.
+    static int PixelsOf(HWND control, COLORREF color, RECT part)
+    {
+        platform::user::PumpUntilIdle();
+        HDC dc = GetDC(control);
+        int count = 0;
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x) count += GetPixel(dc, x, y) == color;
+        ReleaseDC(control, dc);
+        return count;
+    }
+    static COLORREF PixelAt(HWND control, int x, int y)
+    {
+        platform::user::PumpUntilIdle();
+        HDC dc = GetDC(control);
+        COLORREF color = GetPixel(dc, x, y);
+        ReleaseDC(control, dc);
+        return color;
+    }
+
     HWND m_parent = nullptr;
 };
 
@@ -344,6 +364,184 @@ TEST_F(TrackbarTest, DraggingTheThumbTracksThenEndsAndClicksBesideItPage)
     EXPECT_THAT(Notes(), ElementsAre(ScrollNote{TB_PAGEUP, 0}, ScrollNote{TB_ENDTRACK, 0}, ScrollNote{TB_LINEDOWN, 0},
                                      ScrollNote{TB_ENDTRACK, 0}));
     EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 61);
+}
+
+// ---------------------------------------------------------------------------
+// What the controls draw.
+
+TEST_F(ControlsTest, ButtonsDrawTheirTextAndStateAndOwnerDrawnOnesAskTheirParent)
+{
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    HWND push = Make("Button", "Record", BS_PUSHBUTTON, {0, 0, 80, 24});
+    EXPECT_EQ(PixelAt(push, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the frame";
+    EXPECT_EQ(PixelAt(push, 3, 3), GetSysColor(COLOR_BTNFACE));
+    EXPECT_GT(PixelsOf(push, text, {10, 2, 70, 22}), 10) << "the caption";
+    EXPECT_EQ(PixelsOf(push, text, {2, 2, 10, 22}), 0) << "centred";
+    SendMessageA(push, BM_SETSTATE, TRUE, 0);
+    EXPECT_EQ(PixelAt(push, 3, 3), GetSysColor(COLOR_BTNSHADOW)) << "pushed";
+
+    struct BoxCase {
+        UINT check;
+        COLORREF mark;
+    };
+    HWND box = Make("Button", "Loop", BS_AUTO3STATE, {0, 30, 100, 50});
+    EXPECT_GT(PixelsOf(box, text, {17, 0, 100, 20}), 10) << "the caption beside the box";
+    for (BoxCase c : {BoxCase{BST_UNCHECKED, GetSysColor(COLOR_WINDOW)}, BoxCase{BST_CHECKED, GetSysColor(COLOR_WINDOWTEXT)},
+                      BoxCase{BST_INDETERMINATE, GetSysColor(COLOR_GRAYTEXT)}}) {
+        SendMessageA(box, BM_SETCHECK, c.check, 0);
+        EXPECT_EQ(PixelAt(box, 6, 10), c.mark) << "check " << c.check;
+        EXPECT_EQ(PixelAt(box, 0, 10), GetSysColor(COLOR_WINDOWTEXT)) << "the box's edge";
+    }
+    EnableWindow(box, FALSE);
+    EXPECT_EQ(PixelsOf(box, text, {17, 0, 100, 20}), 0);
+    EXPECT_GT(PixelsOf(box, GetSysColor(COLOR_GRAYTEXT), {17, 0, 100, 20}), 10) << "greyed when disabled";
+
+    const COLORREF ink = RGB(10, 200, 30);
+    std::vector<DRAWITEMSTRUCT> asked;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_DRAWITEM) return std::nullopt;
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        asked.push_back(*item);
+        HBRUSH brush = CreateSolidBrush(ink);
+        FillRect(item->hDC, &item->rcItem, brush);
+        DeleteObject(brush);
+        return TRUE;
+    });
+    HWND owner = Make("Button", "", BS_OWNERDRAW, {0, 60, 40, 80});
+    EXPECT_EQ(PixelAt(owner, 39, 19), ink);
+    SendMessageA(owner, BM_SETSTATE, TRUE, 0);
+    platform::user::PumpUntilIdle();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].CtlType, UINT(ODT_BUTTON));
+    EXPECT_EQ(asked[0].CtlID, UINT(kControlId));
+    EXPECT_EQ(asked[0].hwndItem, owner);
+    EXPECT_EQ(asked[0].rcItem.right, 40);
+    EXPECT_EQ(asked[0].itemState, 0u);
+    EXPECT_EQ(asked[1].itemState, UINT(ODS_SELECTED));
+}
+
+TEST_F(ControlsTest, StaticsDrawTheirTextOnTheBrushTheParentGivesAndTheirBitmap)
+{
+    const COLORREF paper = RGB(250, 240, 200);
+    HBRUSH brush = CreateSolidBrush(paper);
+    Log().React([&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_CTLCOLORSTATIC) return std::nullopt;
+        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 200));
+        return reinterpret_cast<LRESULT>(brush);
+    });
+    HWND right = Make("Static", "Tavrin", SS_RIGHT, {0, 0, 120, 20});
+    EXPECT_EQ(PixelAt(right, 0, 0), paper);
+    EXPECT_GT(PixelsOf(right, RGB(0, 0, 200), {60, 0, 120, 20}), 10) << "right-aligned text";
+    EXPECT_EQ(PixelsOf(right, RGB(0, 0, 200), {0, 0, 60, 20}), 0);
+    SetWindowTextA(right, "");
+    EXPECT_EQ(PixelsOf(right, RGB(0, 0, 200), {0, 0, 120, 20}), 0) << "new text is shown at once";
+
+    const COLORREF picture = RGB(90, 20, 160);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 6);
+    ReleaseDC(nullptr, screen);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, 8, 6};
+    HBRUSH fill = CreateSolidBrush(picture);
+    FillRect(memory, &all, fill);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    HWND image = Make("Static", "", SS_BITMAP, {0, 30, 20, 50});
+    SendMessageA(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    EXPECT_EQ(PixelAt(image, 7, 5), picture);
+    EXPECT_EQ(PixelAt(image, 8, 5), paper);
+    DestroyWindow(image);
+    DeleteObject(fill);
+    DeleteObject(bitmap);
+    DeleteObject(brush);
+}
+
+TEST_F(ControlsTest, AnEditDrawsItsTextAndItsSelectionWhileItHasTheFocus)
+{
+    HWND edit = Make("Edit", "Channel", 0, {0, 0, 120, 20});
+    const RECT all{0, 0, 120, 20};
+    EXPECT_EQ(PixelAt(edit, 110, 10), GetSysColor(COLOR_WINDOW));
+    EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), all), 10);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHT), all), 0) << "hidden without the focus";
+    SetFocus(edit);
+    EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHT), all), 10);
+    EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHTTEXT), all), 10);
+    EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), all), 0) << "all of it selected";
+    SendMessageA(edit, WM_CHAR, 'X', 0);
+    EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHT), all), 0) << "typing replaced the selection";
+    EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), all), 0);
+}
+
+TEST_F(ControlsTest, AListBoxDrawsItsItemsWithTheCurrentOneHighlightedOrAsksItsParent)
+{
+    HWND list = Make("ListBox", "", 0, {0, 0, 100, 60});
+    for (const char* text : {"One", "Two", "Three"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(PixelAt(list, 0, 1), GetSysColor(COLOR_WINDOW));
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_WINDOWTEXT), {0, 0, 100, h}), 5);
+    EXPECT_EQ(PixelAt(list, 0, h + 1), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_HIGHLIGHTTEXT), {0, h, 100, 2 * h}), 5);
+    SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(PixelAt(list, 0, h + 1), GetSysColor(COLOR_WINDOW)) << "the highlight follows the current item";
+    EXPECT_EQ(PixelAt(list, 0, 2 * h + 1), GetSysColor(COLOR_HIGHLIGHT));
+
+    std::vector<DRAWITEMSTRUCT> asked;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_DRAWITEM) asked.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return std::nullopt;
+    });
+    HWND owner = Make("ListBox", "", LBS_OWNERDRAWFIXED, {0, 70, 100, 130}, 78);
+    SendMessageA(owner, LB_ADDSTRING, 0, 501);
+    SendMessageA(owner, LB_ADDSTRING, 0, 502);
+    SendMessageA(owner, LB_SETCURSEL, 1, 0);
+    platform::user::PumpUntilIdle();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].CtlType, UINT(ODT_LISTBOX));
+    EXPECT_EQ(asked[0].CtlID, 78u);
+    EXPECT_EQ(asked[1].itemID, 1u);
+    EXPECT_EQ(asked[1].itemData, 502u);
+    EXPECT_EQ(asked[1].itemState, UINT(ODS_SELECTED));
+    EXPECT_EQ(asked[1].rcItem.top, asked[0].rcItem.bottom);
+}
+
+TEST_F(ControlsTest, AComboShowsItsCurrentItemInItsFieldOrAsksItsParentToDrawIt)
+{
+    HWND combo = Make("ComboBox", "", CBS_DROPDOWNLIST, {0, 0, 120, 100});
+    for (const char* text : {"Mon", "Tuesday"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    const RECT text{3, 3, 90, 18};
+    EXPECT_EQ(PixelsOf(combo, GetSysColor(COLOR_WINDOWTEXT), text), 0) << "nothing chosen yet";
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    const int shortText = PixelsOf(combo, GetSysColor(COLOR_WINDOWTEXT), text);
+    EXPECT_GT(shortText, 5);
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    EXPECT_GT(PixelsOf(combo, GetSysColor(COLOR_WINDOWTEXT), text), shortText) << "the longer text";
+    EXPECT_EQ(PixelAt(combo, 119, 5), GetSysColor(COLOR_WINDOWFRAME)) << "the drop button's edge";
+
+    std::vector<DRAWITEMSTRUCT> asked;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_MEASUREITEM) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 14;
+            return TRUE;
+        }
+        if (message == WM_DRAWITEM) asked.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return std::nullopt;
+    });
+    HWND owner = Make("ComboBox", "", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {0, 30, 120, 130}, 79);
+    SendMessageA(owner, CB_ADDSTRING, 0, 601);
+    platform::user::PumpUntilIdle();
+    asked.clear();
+    SendMessageA(owner, CB_SETCURSEL, 0, 0);
+    platform::user::PumpUntilIdle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].CtlType, UINT(ODT_COMBOBOX));
+    EXPECT_EQ(asked[0].CtlID, 79u);
+    EXPECT_EQ(asked[0].itemID, 0u);
+    EXPECT_EQ(asked[0].itemData, 601u);
+    EXPECT_EQ(asked[0].itemState & ODS_COMBOBOXEDIT, UINT(ODS_COMBOBOXEDIT));
+    EXPECT_EQ(asked[0].hwndItem, owner);
 }
 
 }  // namespace

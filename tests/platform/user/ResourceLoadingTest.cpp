@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "TestMachine.h"
 #include "platform/resources.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -17,15 +16,12 @@ protected:
     ResourceLoading()
     {
         EXPECT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "HalvioRsc.dll"));
-        std::filesystem::path script = m_machine.Root() / "menu.rc";
-        std::ofstream(script) << "130 MENU\nBEGIN\n POPUP \"Tray\"\n BEGIN\n"
+        EXPECT_TRUE(m_machine.InstallBundle("Menus.dll", "130 MENU\nBEGIN\n POPUP \"Tray\"\n BEGIN\n"
                                  "  MENUITEM \"&About\", 32771\n  MENUITEM SEPARATOR\n  MENUITEM \"E&xit\", 32773, GRAYED\n"
-                                 " END\nEND\n";
-        auto bundle = std::get<platform::resources::Bundle>(platform::resources::CompileScript(script));
-        auto bytes = platform::resources::EncodeBundle(bundle);
-        std::filesystem::path file = m_machine.Root() / "Menus.dll";
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        EXPECT_TRUE(platform::resources::InstallBundle(file));
+                                 " END\nEND\n"
+                                 "140 DIALOG 0, 0, 160, 60\nSTYLE WS_POPUP | WS_CAPTION\nCAPTION \"Rename\"\nBEGIN\n"
+                                 "  LTEXT \"Name:\", 10, 5, 5, 40, 10\n  EDITTEXT 11, 50, 5, 100, 12\n"
+                                 "  DEFPUSHBUTTON \"OK\", 1, 50, 40, 50, 14\nEND\n"));
     }
 };
 
@@ -96,6 +92,92 @@ TEST_F(ResourceLoading, ABitmapFromTheLibraryOutlivesTheLibrary)
     DeleteObject(canvas);
     DeleteObject(wall);
     DestroyIcon(icon);
+}
+
+INT_PTR CALLBACK RenameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) return SetDlgItemTextA(dialog, 11, reinterpret_cast<LPCSTR>(lParam));
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) return EndDialog(dialog, GetDlgItemInt(dialog, 11, nullptr, FALSE));
+    return FALSE;
+}
+
+TEST_F(ResourceLoading, ANamedDialogIsBuiltFromTheLibrarysTemplate)
+{
+    HMODULE library = LoadLibraryA("Menus.dll");
+    std::string caption, label, shown;
+    platform::user::SetDialogResponder([&](HWND dialog) {
+        char text[32];
+        GetWindowTextA(dialog, text, sizeof text);
+        caption = text;
+        GetDlgItemTextA(dialog, 10, text, sizeof text);
+        label = text;
+        GetDlgItemTextA(dialog, 11, text, sizeof text);
+        shown = text;
+        SetDlgItemTextA(dialog, 11, "77");
+        SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(DialogBoxParamA(library, MAKEINTRESOURCE(140), nullptr, RenameProc, reinterpret_cast<LPARAM>("12")), 77);
+    platform::user::SetDialogResponder(nullptr);
+    EXPECT_EQ(caption, "Rename");
+    EXPECT_EQ(label, "Name:");
+    EXPECT_EQ(shown, "12");
+
+    HWND modeless = CreateDialogParamA(library, "#140", nullptr, RenameProc, reinterpret_cast<LPARAM>("5"));
+    ASSERT_NE(modeless, nullptr);
+    EXPECT_EQ(GetDlgItemInt(modeless, 11, nullptr, FALSE), 5u);
+    DestroyWindow(modeless);
+
+    EXPECT_EQ(CreateDialogParamA(library, MAKEINTRESOURCE(141), nullptr, RenameProc, 0), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(DialogBoxParamA(library, MAKEINTRESOURCE(141), nullptr, RenameProc, 0), -1);
+    FreeLibrary(library);
+}
+
+TEST_F(ResourceLoading, APopupMenuSendsThePickedCommandToItsOwner)
+{
+    HMODULE library = LoadLibraryA("Menus.dll");
+    HMENU bar = LoadMenuA(library, MAKEINTRESOURCE(130));
+    HMENU tray = GetSubMenu(bar, 0);
+    HWND owner = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        UINT pick;
+        UINT flags;
+        BOOL answer;
+        UINT command;  // posted to the owner; 0: none
+    };
+    const Case cases[] = {
+        {32771, TPM_RIGHTBUTTON, TRUE, 32771},
+        {32771, TPM_RETURNCMD, 32771, 0},
+        {32771, TPM_NONOTIFY, TRUE, 0},
+        {32773, 0, TRUE, 0},               // greyed
+        {32773, TPM_RETURNCMD, 0, 0},
+        {0, TPM_RETURNCMD, 0, 0},          // dismissed
+        {4242, 0, TRUE, 0},                // not in the menu
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pick << " flags " << c.flags);
+        platform::user::ClearMenuCalls();
+        HMENU shown = nullptr;
+        platform::user::SetMenuResponder([&](HMENU menu) {
+            shown = menu;
+            return c.pick;
+        });
+        EXPECT_EQ(TrackPopupMenu(tray, c.flags, 40, 50, 0, owner, nullptr), c.answer);
+        platform::user::SetMenuResponder(nullptr);
+        EXPECT_EQ(shown, tray);
+        MSG msg{};
+        const bool posted = PeekMessageA(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE);
+        EXPECT_EQ(posted ? LOWORD(msg.wParam) : 0u, c.command);
+        auto calls = platform::user::MenuCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].at.x, 40);
+        EXPECT_EQ(calls[0].owner, owner);
+        EXPECT_EQ(calls[0].picked, c.pick == 32771 ? 32771u : 0u);
+    }
+    EXPECT_FALSE(TrackPopupMenu(tray, 0, 0, 0, 0, nullptr, nullptr)) << "no owner";
+    DestroyWindow(owner);
+    DestroyMenu(bar);
+    FreeLibrary(library);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "TestClock.h"
 #include "TestMachine.h"
 #include "platform/clock.h"
+#include "platform/resources.h"
 #include "platform/user.h"
 
 using testing_support::DialogTemplateBuilder;
@@ -42,6 +43,12 @@ protected:
     INT_PTR Run(CAutoCloseMsgDlg& notice, const std::function<void(HWND)>& during = {})
     {
         notice.InitModalIndirect(m_template.Get());
+        return Show(notice, during);
+    }
+
+    // Runs the notice from the template it names, in the resource module.
+    INT_PTR Show(CAutoCloseMsgDlg& notice, const std::function<void(HWND)>& during = {})
+    {
         platform::user::SetDialogResponder([&](HWND dialog) {
             char text[128];
             ::GetWindowTextA(dialog, text, sizeof text);
@@ -151,6 +158,34 @@ TEST_F(AutoCloseMsgDlgTest, CaptionAndMessageReplaceTheTemplatesTextsOnlyWhenGiv
     EXPECT_EQ(m_shown.caption, "Recording");
     EXPECT_EQ(m_shown.message, "The recording stopped.");
     EXPECT_EQ(messageLater, "Changed while shown");
+}
+
+// As the TV manager shows it when a recording had to stop: the library's
+// template, its application icon and its text, for one second.
+TEST_F(AutoCloseMsgDlgTest, TheLibrarysNoticeShowsItsIconAndTheTextOfAStringId)
+{
+    ASSERT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "HalvioRsc.dll"));
+    HINSTANCE library = ::LoadLibraryA("HalvioRsc.dll");
+    HINSTANCE before = AfxGetResourceHandle();
+    AfxSetResourceHandle(library);
+    char expected[256];
+    ASSERT_GT(::LoadStringA(library, 34058, expected, sizeof expected), 0);
+
+    CAutoCloseMsgDlg notice(128, FALSE);
+    notice.SetSeconds(1);
+    notice.SetMessageId(34058);
+    EXPECT_EQ(notice.GetMessage(), CString(expected));
+    EXPECT_EQ(Show(notice), IDOK);
+    EXPECT_EQ(m_elapsedMs, 1000u);
+    EXPECT_EQ(m_shown.caption, "Tavrin");
+    EXPECT_EQ(m_shown.message, expected);
+    EXPECT_NE(m_shown.icon, nullptr);
+    EXPECT_FALSE(m_shown.cancelVisible);
+
+    notice.SetMessageId(34059);
+    EXPECT_EQ(notice.GetMessage(), CString()) << "an id without a text";
+    AfxSetResourceHandle(before);
+    ::FreeLibrary(library);
 }
 
 }  // namespace

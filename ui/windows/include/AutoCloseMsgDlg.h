@@ -29,6 +29,8 @@ public:
     void SetCaption(LPCTSTR lpszCaption);
     CString GetCaption() const { return m_strCaption; }
     void SetMessage(LPCTSTR lpszMessage);
+    // The text of that string resource (empty when there is none).
+    void SetMessageId(UINT nStringId);
     CString GetMessage() const { return m_strMessage; }
 
 protected:
@@ -43,6 +45,7 @@ protected:
     BOOL m_bShowCancel;
 
     void DoDataExchange(CDataExchange* pDX) override;
+    void ShowIcon();
     BOOL OnInitDialog() override;
     // Esc, the Cancel button, the close box, or a timeout in close mode 2.
     void OnCancel() override;

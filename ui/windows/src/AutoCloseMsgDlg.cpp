@@ -34,6 +34,13 @@ void CAutoCloseMsgDlg::SetMessage(LPCTSTR lpszMessage)
     if (::IsWindow(m_wndMessage.GetSafeHwnd())) m_wndMessage.SetWindowText(m_strMessage);
 }
 
+void CAutoCloseMsgDlg::SetMessageId(UINT nStringId)
+{
+    CString text;
+    text.LoadString(nStringId);
+    SetMessage(text);
+}
+
 void CAutoCloseMsgDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
@@ -46,10 +53,18 @@ BOOL CAutoCloseMsgDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption);
     if (!m_strMessage.IsEmpty()) m_wndMessage.SetWindowText(m_strMessage);
+    if (m_nIconId) ShowIcon();
     if (!m_bShowCancel)
         if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->ShowWindow(SW_HIDE);
     StartTimer();
     return TRUE;
+}
+
+// The icon of that id from the module holding it, the resource library first.
+void CAutoCloseMsgDlg::ShowIcon()
+{
+    LPCTSTR name = MAKEINTRESOURCE(m_nIconId & 0xFFFF);
+    m_wndIcon.SetIcon(::LoadIconA(AfxFindResourceHandle(name, RT_GROUP_ICON), name));
 }
 
 void CAutoCloseMsgDlg::StartTimer() { m_nTimerId = SetTimer(TIMER_AUTO_CLOSE, m_nSeconds * 1000, nullptr); }

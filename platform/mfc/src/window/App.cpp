@@ -102,6 +102,25 @@ HINSTANCE AFXAPI AfxGetResourceHandle()
 
 void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource) { g_resourceHandle = hInstResource; }
 
+HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
+{
+    HINSTANCE resources = AfxGetResourceHandle();
+    if (::FindResourceA(resources, lpszName, lpszType)) return resources;
+    HINSTANCE program = AfxGetInstanceHandle();
+    if (program && ::FindResourceA(program, lpszName, lpszType)) return program;
+    return resources;
+}
+
+// Strings are kept in blocks of sixteen, each one resource.
+BOOL CString::LoadString(UINT nID)
+{
+    HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCE((nID & 0xFFFF) / 16 + 1), RT_STRING);
+    char text[1024] = "";
+    const int length = ::LoadStringA(module, nID, text, sizeof text);
+    *this = text;
+    return length > 0;
+}
+
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
     CWinApp* app = g_app;

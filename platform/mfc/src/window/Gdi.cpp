@@ -151,6 +151,13 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 
 CDC* PASCAL CDC::FromHandle(HDC hDC) { return Temporary<CDC>(hDC); }
 
+// Menus share the drawing objects' temporaries.
+CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) { return Temporary<Borrowed<CMenu>>(hMenu); }
+
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+
+int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->Detach()) : 0; }
+
 BOOL CDC::Attach(HDC hDC)
 {
     if (!hDC) return FALSE;

@@ -77,6 +77,22 @@ void SetDialogResponder(DialogResponder responder);  // empty: the loop alone
 std::vector<DialogCall> DialogCalls();
 void ClearDialogCalls();
 
+// Pop-up menus never wait for a person in a test either: TrackPopupMenu calls
+// the responder the test installed with the menu, on the calling thread, and
+// takes the command it picks; 0, or a command that is not an enabled item of
+// the menu, dismisses the menu as a click beside it would. Every pop-up menu
+// is recorded.
+struct MenuCall {
+    HMENU menu;
+    POINT at;
+    HWND owner;
+    UINT picked;  // 0: dismissed
+};
+using MenuResponder = std::function<UINT(HMENU menu)>;
+void SetMenuResponder(MenuResponder responder);  // empty: every menu is dismissed
+std::vector<MenuCall> MenuCalls();
+void ClearMenuCalls();
+
 // Runs a dialog made with CreateDialogIndirectParam as a modal one: calls the
 // responder, loops until EndDialog and returns its result (-1 when the dialog
 // went away without one); the dialog still exists afterwards.

@@ -20,26 +20,35 @@ enum class Click {
     Radio,   // auto radio: checked, the others of its group unchecked
 };
 
+// How the button draws itself.
+enum class Look {
+    Push,   // a framed face with the text centred
+    Box,    // a box showing the check state, the text beside it
+    Group,  // a frame with the text in its top edge
+    Owner,  // the parent draws it (WM_DRAWITEM)
+};
+
 struct ButtonKind {
     Click click;
+    Look look;
     UINT highestCheck;  // BM_SETCHECK is held to this
     UINT dialogCode;
 };
 
 // Indexed by the BS_ type.
 constexpr ButtonKind kKinds[] = {
-    /* BS_PUSHBUTTON      */ {.click = Click::Notify, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
-    /* BS_DEFPUSHBUTTON   */ {.click = Click::Notify, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_DEFPUSHBUTTON},
-    /* BS_CHECKBOX        */ {.click = Click::Notify, .highestCheck = 1, .dialogCode = DLGC_BUTTON},
-    /* BS_AUTOCHECKBOX    */ {.click = Click::Toggle, .highestCheck = 1, .dialogCode = DLGC_BUTTON},
-    /* BS_RADIOBUTTON     */ {.click = Click::Notify, .highestCheck = 1, .dialogCode = DLGC_BUTTON | DLGC_RADIOBUTTON},
-    /* BS_3STATE          */ {.click = Click::Notify, .highestCheck = 2, .dialogCode = DLGC_BUTTON},
-    /* BS_AUTO3STATE      */ {.click = Click::Cycle, .highestCheck = 2, .dialogCode = DLGC_BUTTON},
-    /* BS_GROUPBOX        */ {.click = Click::None, .highestCheck = 0, .dialogCode = DLGC_STATIC},
-    /* BS_USERBUTTON      */ {.click = Click::Notify, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
-    /* BS_AUTORADIOBUTTON */ {.click = Click::Radio, .highestCheck = 1, .dialogCode = DLGC_BUTTON | DLGC_RADIOBUTTON},
-    /* BS_PUSHBOX         */ {.click = Click::Notify, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
-    /* BS_OWNERDRAW       */ {.click = Click::Notify, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+    /* BS_PUSHBUTTON      */ {.click = Click::Notify, .look = Look::Push, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+    /* BS_DEFPUSHBUTTON   */ {.click = Click::Notify, .look = Look::Push, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_DEFPUSHBUTTON},
+    /* BS_CHECKBOX        */ {.click = Click::Notify, .look = Look::Box, .highestCheck = 1, .dialogCode = DLGC_BUTTON},
+    /* BS_AUTOCHECKBOX    */ {.click = Click::Toggle, .look = Look::Box, .highestCheck = 1, .dialogCode = DLGC_BUTTON},
+    /* BS_RADIOBUTTON     */ {.click = Click::Notify, .look = Look::Box, .highestCheck = 1, .dialogCode = DLGC_BUTTON | DLGC_RADIOBUTTON},
+    /* BS_3STATE          */ {.click = Click::Notify, .look = Look::Box, .highestCheck = 2, .dialogCode = DLGC_BUTTON},
+    /* BS_AUTO3STATE      */ {.click = Click::Cycle, .look = Look::Box, .highestCheck = 2, .dialogCode = DLGC_BUTTON},
+    /* BS_GROUPBOX        */ {.click = Click::None, .look = Look::Group, .highestCheck = 0, .dialogCode = DLGC_STATIC},
+    /* BS_USERBUTTON      */ {.click = Click::Notify, .look = Look::Push, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+    /* BS_AUTORADIOBUTTON */ {.click = Click::Radio, .look = Look::Box, .highestCheck = 1, .dialogCode = DLGC_BUTTON | DLGC_RADIOBUTTON},
+    /* BS_PUSHBOX         */ {.click = Click::Notify, .look = Look::Push, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+    /* BS_OWNERDRAW       */ {.click = Click::Notify, .look = Look::Owner, .highestCheck = 0, .dialogCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
 };
 
 struct Button : ControlState {
@@ -83,7 +92,10 @@ void Clicked(HWND window, Button& button)
     NotifyParent(window, BN_CLICKED);
 }
 
-void Press(HWND window, Button& button, bool pressed) { button.pushed = pressed; }
+void Press(HWND window, Button& button, bool pressed)
+{
+    if (std::exchange(button.pushed, pressed) != pressed) InvalidateRect(window, nullptr, TRUE);
+}
 
 bool Inside(HWND window, LPARAM point)
 {
@@ -100,12 +112,88 @@ void Release(HWND window, Button& button, bool click)
     if (click && IsWindowEnabled(window)) Clicked(window, button);
 }
 
+constexpr int kBoxSize = 13;
+constexpr int kMarkInset = 3;
+
+RECT Inset(RECT rect, int by) { return RECT{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by}; }
+void FillWith(HDC dc, RECT rect, int color) { FillRect(dc, &rect, GetSysColorBrush(color)); }
+void FrameWith(HDC dc, RECT rect, int color) { FrameRect(dc, &rect, GetSysColorBrush(color)); }
+
+void DrawPush(HWND window, const Button& button, HDC dc, RECT client)
+{
+    FrameWith(dc, client, COLOR_WINDOWFRAME);
+    RECT face = Inset(client, 1);
+    if ((StyleOf(window) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        FrameWith(dc, face, COLOR_WINDOWFRAME);
+        face = Inset(face, 1);
+    }
+    if (button.pushed) FillWith(dc, face, COLOR_BTNSHADOW);
+    DrawControlText(window, dc, face, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    RECT focus = Inset(face, 2);
+    if (button.focused) DrawFocusRect(dc, &focus);
+}
+
+// The box is filled to show checked, or greyed to show indeterminate.
+void DrawBox(HWND window, const Button& button, HDC dc, RECT client)
+{
+    const int top = (client.top + client.bottom - kBoxSize) / 2;
+    RECT box{client.left, top, client.left + kBoxSize, top + kBoxSize};
+    FillWith(dc, box, button.pushed ? COLOR_BTNFACE : COLOR_WINDOW);
+    FrameWith(dc, box, COLOR_WINDOWTEXT);
+    RECT mark = Inset(box, kMarkInset);
+    if (button.check == BST_CHECKED) FillWith(dc, mark, COLOR_WINDOWTEXT);
+    if (button.check == BST_INDETERMINATE) FillWith(dc, mark, COLOR_GRAYTEXT);
+    RECT text{box.right + 4, client.top, client.right, client.bottom};
+    DrawControlText(window, dc, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (button.focused) DrawFocusRect(dc, &text);
+}
+
+void DrawGroup(HWND window, HDC dc, RECT client)
+{
+    SIZE letter{};
+    GetTextExtentPoint32A(dc, "M", 1, &letter);
+    FrameWith(dc, RECT{client.left, client.top + letter.cy / 2, client.right, client.bottom}, COLOR_BTNSHADOW);
+    DrawControlText(window, dc, RECT{client.left + 8, client.top, client.right - 8, client.top + letter.cy},
+                    DT_LEFT | DT_SINGLELINE);
+}
+
+void AskParentToDraw(HWND window, const Button& button, HDC dc, RECT client)
+{
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(window));
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = (button.pushed ? ODS_SELECTED : 0) | (button.focused ? ODS_FOCUS : 0) |
+                     (IsWindowEnabled(window) ? 0 : ODS_DISABLED);
+    item.hwndItem = window;
+    item.hDC = dc;
+    item.rcItem = client;
+    SendMessageA(GetParent(window), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+}
+
+void Paint(HWND window, const Button& button)
+{
+    PaintScope paint(window);
+    RECT client;
+    GetClientRect(window, &client);
+    const Look look = KindOf(window).look;
+    if (look == Look::Owner) return AskParentToDraw(window, button, paint.Dc(), client);
+    FillRect(paint.Dc(), &client, ControlBrush(window, paint.Dc(), WM_CTLCOLORBTN));
+    switch (look) {
+    case Look::Push: DrawPush(window, button, paint.Dc(), client); break;
+    case Look::Box: DrawBox(window, button, paint.Dc(), client); break;
+    case Look::Group: DrawGroup(window, paint.Dc(), client); break;
+    case Look::Owner: break;
+    }
+}
+
 std::optional<LRESULT> Answer(HWND window, Button& button, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case BM_GETCHECK: return button.check;
     case BM_SETCHECK:
         button.check = std::min<UINT>(static_cast<UINT>(wParam), KindOf(window).highestCheck);
+        InvalidateRect(window, nullptr, TRUE);
         return 0;
     case BM_GETSTATE:
         return button.check | (button.pushed ? BST_PUSHED : 0) | (button.focused ? BST_FOCUS : 0);
@@ -121,6 +209,7 @@ std::optional<LRESULT> Answer(HWND window, Button& button, UINT message, WPARAM 
     case BM_SETIMAGE: return reinterpret_cast<LRESULT>(std::exchange(button.image, reinterpret_cast<HANDLE>(lParam)));
     case BM_GETIMAGE: return reinterpret_cast<LRESULT>(button.image);
     case WM_GETDLGCODE: return KindOf(window).dialogCode;
+    case WM_PAINT: Paint(window, button); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (KindOf(window).click == Click::None) return 0;
@@ -141,6 +230,7 @@ std::optional<LRESULT> Answer(HWND window, Button& button, UINT message, WPARAM 
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         button.focused = message == WM_SETFOCUS;
+        InvalidateRect(window, nullptr, TRUE);
         if (StyleOf(window) & BS_NOTIFY) NotifyParent(window, button.focused ? BN_SETFOCUS : BN_KILLFOCUS);
         if (!button.focused) Release(window, button, false);
         return 0;

@@ -138,8 +138,56 @@ LRESULT Text(const ComboBox& combo, WPARAM capacity, LPARAM buffer, bool lengthO
     return CopyTextOut(text, reinterpret_cast<LPSTR>(buffer), static_cast<int>(capacity));
 }
 
+// The selection field shows the current item: drawn by the parent for an
+// owner-drawn combo (ODS_COMBOBOXEDIT), else as text; the drop button beside it.
+void Paint(HWND window, const ComboBox& combo)
+{
+    PaintScope paint(window);
+    RECT client;
+    GetClientRect(window, &client);
+    const RECT field{0, 0, client.right, std::min<LONG>(client.bottom, combo.fieldHeight)};
+    const RECT button{std::max<LONG>(0, field.right - field.bottom), 0, field.right, field.bottom};
+    FillRect(paint.Dc(), &field, ControlBrush(window, paint.Dc(), WM_CTLCOLOREDIT));
+    FrameRect(paint.Dc(), &field, GetSysColorBrush(COLOR_WINDOWFRAME));
+    FillRect(paint.Dc(), &button, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(paint.Dc(), &button, GetSysColorBrush(COLOR_WINDOWFRAME));
+    const RECT item{2, 2, button.left - 1, field.bottom - 2};
+    if (!IsOwnerDrawn(window)) return DrawControlText(window, paint.Dc(), item, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_COMBOBOX;
+    draw.CtlID = static_cast<UINT>(GetDlgCtrlID(window));
+    draw.itemID = static_cast<UINT>(combo.current);
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = ODS_COMBOBOXEDIT | (GetFocus() == window ? ODS_SELECTED | ODS_FOCUS : 0);
+    draw.hwndItem = window;
+    draw.hDC = paint.Dc();
+    draw.rcItem = item;
+    draw.itemData = combo.current >= 0 ? static_cast<ULONG_PTR>(ToList(combo, LB_GETITEMDATA, combo.current, 0)) : 0;
+    SendMessageA(GetParent(window), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+}
+
+// Messages after which the selection field looks different.
+bool ChangesTheLook(UINT message)
+{
+    switch (message) {
+    case CB_SETCURSEL:
+    case CB_SELECTSTRING:
+    case CB_DELETESTRING:
+    case CB_RESETCONTENT:
+    case CB_SETITEMDATA:
+    case CB_SETITEMHEIGHT:
+    case CB_SHOWDROPDOWN:
+    case WM_COMMAND:
+    case WM_KEYDOWN:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return true;
+    default: return false;
+    }
+}
+
 std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (ChangesTheLook(message)) InvalidateRect(window, nullptr, TRUE);
     switch (message) {
     case WM_CREATE: return Create(window, combo, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
@@ -219,6 +267,7 @@ std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM
         return 0;
     case WM_KILLFOCUS: DropDown(window, combo, false); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT: Paint(window, combo); return 0;
     case WM_SETFONT:
         SendMessageA(combo.list, WM_SETFONT, wParam, lParam);
         return std::nullopt;

@@ -30,6 +30,27 @@ void NotifyParent(HWND control, WORD code);
 // WM_NOTIFY to the parent; `header` gets the control's handle and id filled in.
 LRESULT NotifyParent(HWND control, NMHDR& header, UINT code);
 
+// WM_PAINT's DC from BeginPaint to EndPaint.
+class PaintScope {
+public:
+    explicit PaintScope(HWND window) : m_window(window), m_dc(BeginPaint(window, &m_paint)) {}
+    ~PaintScope() { EndPaint(m_window, &m_paint); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC Dc() const { return m_dc; }
+
+private:
+    HWND m_window;
+    PAINTSTRUCT m_paint{};
+    HDC m_dc;
+};
+
+// The brush to fill the control with and the colours set on the DC: what the
+// parent answers to the WM_CTLCOLOR* message, else the system's colours.
+HBRUSH ControlBrush(HWND control, HDC dc, UINT ctlColorMessage);
+// The control's text in its font, greyed when the control is disabled.
+void DrawControlText(HWND control, HDC dc, RECT rect, UINT format);
+
 template <class State>
 State* ControlStateOf(HWND window)
 {
@@ -55,6 +76,8 @@ public:
         if (message == WM_NCCREATE) SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(new State()));
         State* state = ControlStateOf<State>(window);
         if (!state) return DefWindowProcA(window, message, wParam, lParam);
+        // What a control shows changes with these.
+        if (message == WM_SETTEXT || message == WM_ENABLE || message == WM_SETFONT) InvalidateRect(window, nullptr, TRUE);
         if (message == WM_NCDESTROY) {
             SetWindowLongPtrA(window, 0, 0);
             delete state;

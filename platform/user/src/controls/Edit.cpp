@@ -35,6 +35,44 @@ void Changed(HWND window)
     NotifyParent(window, EN_CHANGE);
 }
 
+constexpr UINT kLineFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+constexpr int kMargin = 2;
+
+// The line, then the characters from `start` to `end` again over the
+// highlight.
+void DrawLine(HDC dc, const std::string& text, size_t start, size_t end, RECT client)
+{
+    SetBkMode(dc, TRANSPARENT);
+    RECT line{client.left + kMargin, client.top, client.right, client.bottom};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, kLineFormat);
+    if (start >= end) return;
+    SIZE before{}, selected{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(start), &before);
+    GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &selected);
+    RECT mark{line.left + before.cx, client.top, line.left + before.cx + selected.cx, client.bottom};
+    FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    DrawTextA(dc, text.c_str() + start, static_cast<int>(end - start), &mark, kLineFormat);
+}
+
+// Read-only edits take the colours of statics; the selection shows while the
+// edit has the focus (always with ES_NOHIDESEL).
+void Paint(HWND window, const Edit& edit)
+{
+    PaintScope paint(window);
+    const DWORD style = StyleOf(window);
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(paint.Dc(), &client, ControlBrush(window, paint.Dc(), style & ES_READONLY ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT));
+    if (auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0))) SelectObject(paint.Dc(), font);
+    if (!IsWindowEnabled(window)) SetTextColor(paint.Dc(), GetSysColor(COLOR_GRAYTEXT));
+    const std::string text = style & ES_PASSWORD ? std::string(TextOf(window).size(), '*') : TextOf(window);
+    const bool showSelection = GetFocus() == window || (style & ES_NOHIDESEL);
+    const size_t start = std::min({edit.selectionStart, edit.selectionEnd, text.size()});
+    const size_t end = showSelection ? std::min(std::max(edit.selectionStart, edit.selectionEnd), text.size()) : start;
+    DrawLine(paint.Dc(), text, start, end, client);
+}
+
 // Replaces the selection with `insert` and puts the caret after it.
 void ReplaceSelection(HWND window, Edit& edit, const std::string& insert)
 {
@@ -45,6 +83,7 @@ void ReplaceSelection(HWND window, Edit& edit, const std::string& insert)
     DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     edit.selectionStart = edit.selectionEnd = start + insert.size();
     edit.modified = true;
+    InvalidateRect(window, nullptr, TRUE);
     Changed(window);
 }
 
@@ -86,6 +125,7 @@ void Type(HWND window, Edit& edit, WPARAM character)
 // EM_SETSEL: a start of -1 removes the selection; an end of -1 means the end.
 void Select(HWND window, Edit& edit, WPARAM start, LPARAM end)
 {
+    InvalidateRect(window, nullptr, TRUE);
     const size_t length = TextOf(window).size();
     if (static_cast<int>(start) == -1) {
         edit.selectionStart = edit.selectionEnd = std::min(edit.selectionEnd, length);
@@ -106,6 +146,7 @@ std::optional<LRESULT> Answer(HWND window, Edit& edit, UINT message, WPARAM wPar
         return TRUE;
     case WM_CHAR: Type(window, edit, wParam); return 0;
     case EM_SETREADONLY: {
+        InvalidateRect(window, nullptr, TRUE);
         DWORD style = StyleOf(window);
         SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
         return TRUE;
@@ -123,8 +164,12 @@ std::optional<LRESULT> Answer(HWND window, Edit& edit, UINT message, WPARAM wPar
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
                ((StyleOf(window) & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
-    case WM_SETFOCUS: NotifyParent(window, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: NotifyParent(window, EN_KILLFOCUS); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(window, nullptr, TRUE);
+        NotifyParent(window, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+        return 0;
+    case WM_PAINT: Paint(window, edit); return 0;
     case WM_LBUTTONDOWN: SetFocus(window); return 0;
     default: return std::nullopt;
     }

@@ -93,10 +93,77 @@ void Step(HWND window, ListBox& list, int by)
     Notify(window, list, LBN_SELCHANGE);
 }
 
+bool OwnerDrawn(HWND window) { return (StyleOf(window) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+
+// An owner-drawn item is drawn by the list's parent, or a drop-down list's by
+// the combo box's parent, as one of the combo box's items.
+void AskOwnerToDraw(HWND window, const ListBox& list, int index, HDC dc, RECT rect)
+{
+    DRAWITEMSTRUCT item{};
+    item.CtlType = list.combo ? ODT_COMBOBOX : ODT_LISTBOX;
+    item.hwndItem = list.combo ? list.combo : window;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(item.hwndItem));
+    item.itemID = static_cast<UINT>(index);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = index == list.current ? ODS_SELECTED : 0;
+    item.hDC = dc;
+    item.rcItem = rect;
+    item.itemData = list.items[static_cast<size_t>(index)].data;
+    SendMessageA(GetParent(item.hwndItem), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+}
+
+void DrawItem(HWND window, const ListBox& list, int index, HDC dc, RECT rect)
+{
+    if (OwnerDrawn(window)) return AskOwnerToDraw(window, list, index, dc, rect);
+    const COLORREF ink = GetTextColor(dc);
+    if (index == list.current) {
+        FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    const std::string& text = list.items[static_cast<size_t>(index)].text;
+    rect.left += 2;
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(dc, ink);
+}
+
+void Paint(HWND window, const ListBox& list)
+{
+    PaintScope paint(window);
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(paint.Dc(), &client, ControlBrush(list.combo ? list.combo : window, paint.Dc(), WM_CTLCOLORLISTBOX));
+    auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    if (font) SelectObject(paint.Dc(), font);
+    for (int index = std::max(0, list.top), y = 0; index < static_cast<int>(list.items.size()) && y < client.bottom;
+         ++index, y += list.itemHeight)
+        DrawItem(window, list, index, paint.Dc(), RECT{0, y, client.right, y + list.itemHeight});
+}
+
+// Messages after which the list looks different.
+bool ChangesTheLook(UINT message)
+{
+    switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCURSEL:
+    case LB_SELECTSTRING:
+    case LB_SETTOPINDEX:
+    case LB_SETITEMHEIGHT:
+    case WM_LBUTTONDOWN:
+    case WM_KEYDOWN: return true;
+    default: return false;
+    }
+}
+
 std::optional<LRESULT> Answer(HWND window, ListBox& list, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool sorted = (StyleOf(window) & LBS_SORT) != 0;
+    if (ChangesTheLook(message)) InvalidateRect(window, nullptr, TRUE);
     switch (message) {
+    case WM_PAINT: Paint(window, list); return 0;
     case WM_NCCREATE:
         if (auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam); create && (create->style & LBS_COMBOBOX))
             list.combo = static_cast<HWND>(create->lpCreateParams);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -61,8 +62,9 @@ std::optional<Bundle> DecodeBundle(std::span<const BYTE> bytes);
 
 namespace platform::resources {
 
-// Copies a compiled bundle into the machine's program folder under its own
-// file name, where LoadLibrary finds it. False when it cannot be copied.
-bool InstallBundle(const std::filesystem::path& bundleFile);
+// Copies a compiled bundle into the machine's program folder (or another
+// folder, a Windows path) under its own file name, where LoadLibrary finds it.
+// False when it cannot be copied.
+bool InstallBundle(const std::filesystem::path& bundleFile, std::string_view windowsFolder = {});
 
 }  // namespace platform::resources

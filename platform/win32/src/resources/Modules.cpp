@@ -231,9 +231,9 @@ DWORD SizeofResource(HMODULE module, HRSRC resource)
 
 BOOL FreeResource(HGLOBAL data) { return FALSE; }
 
-bool platform::resources::InstallBundle(const std::filesystem::path& bundleFile)
+bool platform::resources::InstallBundle(const std::filesystem::path& bundleFile, std::string_view windowsFolder)
 {
-    auto folder = platform::TranslatePath(platform::kProgramFolder);
+    auto folder = platform::TranslatePath(windowsFolder.empty() ? std::string_view(platform::kProgramFolder) : windowsFolder);
     if (!folder) return false;
     std::error_code error;
     std::filesystem::create_directories(folder.path, error);
