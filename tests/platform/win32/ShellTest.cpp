@@ -114,6 +114,19 @@ TEST_F(ShellTest, SystemCallsAreRecordedAndTheSettingsAnswer)
                             "AdjustTokenPrivileges SeShutdownPrivilege enabled", "ExitWindowsEx 9", "MessageBeep 48"));
 }
 
+TEST_F(ShellTest, ASpecialFolderAskedForWithCreateExistsAfterwardsOnANewMachine)
+{
+    char path[MAX_PATH] = {};
+    EXPECT_EQ(GetFileAttributesA("C:\\Documents and Settings"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_PERSONAL, TRUE));
+    EXPECT_STREQ(path, "C:\\Documents and Settings\\User\\My Documents");
+    EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA | CSIDL_FLAG_CREATE, FALSE));
+    EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, path, 0x7F, TRUE));
+}
+
 TEST_F(ShellTest, TheFolderBrowserGivesTheChosenFolderAsAnItemList)
 {
     char display[MAX_PATH];

@@ -233,11 +233,27 @@ LONG SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list)
     return *list ? S_OK : E_INVALIDARG;
 }
 
+namespace {
+
+// Each missing folder of the path in turn, from the drive root down: a new
+// machine has no user profile yet.
+bool CreateFolderChain(const std::string& path)
+{
+    for (size_t end = path.find('\\', 3);; end = path.find('\\', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (GetFileAttributesA(part.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(part.c_str(), nullptr))
+            return false;
+        if (end == std::string::npos) return true;
+    }
+}
+
+}  // namespace
+
 BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create)
 {
     auto found = SpecialFolder(folder);
     if (!found || !path || found->size() >= MAX_PATH) return FALSE;
-    if (create) CreateDirectoryA(found->c_str(), nullptr);
+    if ((create || (folder & CSIDL_FLAG_CREATE)) && !CreateFolderChain(*found)) return FALSE;
     std::memcpy(path, found->c_str(), found->size() + 1);
     return TRUE;
 }
