@@ -19,6 +19,9 @@ public:
     virtual void MuteDuringSwitch() = 0;
     // The application starts the companion program when it exits.
     virtual void SetStartCompanion(BOOL bStart) = 0;
+    // A message box with both texts loaded by string id from the resource
+    // library; the owner may be null. The box's result.
+    virtual int ShowMessageBox(HWND hOwner, UINT nTextId, UINT nCaptionId, UINT nType) = 0;
     // A modal notice that closes itself after the seconds given.
     virtual void ShowAutoCloseNotice(UINT nIconId, UINT nMessageId, int nSeconds) = 0;
     // Asks the program's main window to close.

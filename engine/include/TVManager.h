@@ -106,15 +106,25 @@ public:
     BOOL SnapshotToFile(LPCTSTR lpszPath);
     // "YYYYMMDD-HHMMSS" and ".bmp" for type 1, ".jpg" for type 2.
     static CString MakeSnapshotName(int nType);
+    // Lists the fixed drives, fills an empty ValidDisk with those that have
+    // room and makes a disk current; the owner window hears of a full disk.
+    void RefreshDisks(HWND hOwner);
     BOOL SelectDisk(CDriveInfo* pDrive);
     BOOL SelectDiskByPath(LPCTSTR lpszPath);
     CDriveInfo* FindDiskWithSpace(LPCTSTR lpszCurRoot);
     void SetReservedSpace(int nMB);
     BOOL SetRecordPath(LPCTSTR lpszPath);
+    // A current disk that is not in the new list gives way to an allowed one
+    // with room, stopping a running recording first.
+    void SetValidDisks(const CStringArray& saDisks);
+    // 0, and nothing changes, when the folder cannot be made on CurDisk.
+    BOOL SetVideoFolder(LPCTSTR lpszName);
+    const CString& GetVideoFolder() const { return m_strVideoFolder; }
     const CString& GetCurDisk() const { return m_strCurDisk; }
     const CString& GetPrevDisk() const { return m_strPrevDisk; }
     int GetReservedSpace() const { return m_nReservedSpace; }
     const CString& GetRecordPath() const { return m_strRecordPath; }
+    CString GetRecordPathCopy() const { return m_strRecordPath; }
     CStringArray& GetValidDisks() { return m_saValidDisks; }
     CDriveList& GetDiskList() { return m_diskMonitor.GetDrives(); }
     void OnScanFinished(const CChannelList& previous);
@@ -294,6 +304,10 @@ private:
     // threshold, measured now.
     CDriveInfo* FindDriveAbove(LPCTSTR lpszStartRoot, int nThresholdMB);
     void AimDiskMonitor();
+    // Stops a running recording and selects the next allowed disk with room,
+    // or sets the no-space flag when there is none.
+    void MoveToDiskWithSpace();
+    void ShowNoRecordDisk();
     int SetCheckedProcAmp(int nIndex, int nValue);
     BOOL SetCheckedOverlayColor(int nIndex, int nValue);
     // Posts one event code to the video window; FALSE ends the drain.

@@ -8,6 +8,7 @@ public:
     void BeginChannelScan() override {}
     void MuteDuringSwitch() override {}
     void SetStartCompanion(BOOL) override {}
+    int ShowMessageBox(HWND, UINT, UINT, UINT) override { return 0; }
     void ShowAutoCloseNotice(UINT, UINT, int) override {}
     void CloseMainWindow() override {}
 };

@@ -13,6 +13,8 @@ const int kTimeShiftFormatId = 2;
 const UINT kMonitorPeriodMs = 5000;
 const UINT kNoticeIcon = 128;
 const UINT kLivePictureLostMessage = 34058;
+const UINT kNoRecordDiskMessage = 34047;
+const UINT kAppTitle = 57344;
 
 BOOL SameRoot(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
@@ -183,8 +185,62 @@ void CTVManager::SetReservedSpace(int nMB)
         m_bNoDiskSpace = FALSE;
         return;
     }
+    MoveToDiskWithSpace();
+}
+
+void CTVManager::MoveToDiskWithSpace()
+{
     if (m_bRecording) StopRecording();
     CDriveInfo* pDrive = FindDiskWithSpace(m_strCurDisk);
     if (pDrive != nullptr) SelectDisk(pDrive);
     m_bNoDiskSpace = pDrive == nullptr;
+}
+
+void CTVManager::SetValidDisks(const CStringArray& saDisks)
+{
+    m_saValidDisks.Copy(saDisks);
+    if (FindStringNoCase(m_saValidDisks, m_strCurDisk) >= 0) return;
+    MoveToDiskWithSpace();
+}
+
+BOOL CTVManager::SetVideoFolder(LPCTSTR lpszName)
+{
+    if (!CreateFolder(m_strCurDisk + lpszName)) return FALSE;
+    m_strVideoFolder = lpszName;
+    if (m_pCurDrive != nullptr && m_strRecordFolder != m_strRecordPath)
+        m_strRecordFolder = m_pCurDrive->GetRoot() + m_strVideoFolder;
+    return TRUE;
+}
+
+void CTVManager::ShowNoRecordDisk()
+{
+    EngineWindows().ShowMessageBox(nullptr, kNoRecordDiskMessage, kAppTitle, MB_ICONINFORMATION);
+}
+
+void CTVManager::RefreshDisks(HWND hOwner)
+{
+    m_diskMonitor.Init(hOwner);
+    // The list was filled anew: the old record of the current disk is gone.
+    m_pCurDrive = m_strCurDisk.IsEmpty() ? nullptr : GetDiskList().FindByRoot(m_strCurDisk);
+    if (m_saValidDisks.GetSize() == 0) {
+        CDriveArray roomy;
+        GetDiskList().CollectByFree(m_nReservedSpace, roomy, TRUE);
+        for (int i = 0; i < roomy.GetSize(); i++) m_saValidDisks.Add(roomy[i]->GetRoot());
+    }
+    if (m_saValidDisks.GetSize() == 0) {
+        m_bNoDiskSpace = TRUE;
+        m_saValidDisks.Add(DriveOf(m_strAppFolder));
+        ShowNoRecordDisk();
+        return;
+    }
+    if ((m_strCurDisk.IsEmpty() || SameRoot(m_strCurDisk, DriveOf(m_strRecordPath))) &&
+        SetRecordPath(m_strRecordPath))
+        return;
+    CDriveInfo* pDrive = FindDiskWithSpace(m_strCurDisk);
+    if (pDrive != nullptr) {
+        SelectDiskByPath(pDrive->GetRoot());
+        return;
+    }
+    m_bNoDiskSpace = TRUE;
+    if (m_bRecording) ShowNoRecordDisk();
 }

@@ -34,6 +34,11 @@ public:
     void BeginChannelScan() override { m_nScanStarts++; }
     void MuteDuringSwitch() override { m_nMutes++; }
     void SetStartCompanion(BOOL) override {}
+    int ShowMessageBox(HWND hOwner, UINT nTextId, UINT nCaptionId, UINT nType) override
+    {
+        m_boxes.push_back({hOwner, nTextId, nCaptionId, nType});
+        return IDOK;
+    }
     void ShowAutoCloseNotice(UINT nIconId, UINT nMessageId, int nSeconds) override
     {
         m_notices.push_back({nIconId, nMessageId, nSeconds});
@@ -54,11 +59,16 @@ public:
         UINT icon, message;
         int seconds;
     };
+    struct ShownBox {
+        HWND owner;
+        UINT text, caption, type;
+    };
     HWND m_hVideo;
     int m_nScanStarts = 0;
     int m_nMutes = 0;
     int m_nCloses = 0;
     std::vector<Notice> m_notices;
+    std::vector<ShownBox> m_boxes;
 };
 
 // The trace viewer: a window titled "DebugHelper " that keeps every line the

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,13 @@
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
+#include "platform/user.h"
 
 namespace {
 
 constexpr uint64_t kMB = 1 << 20;
 constexpr int kReserved = 300;
+constexpr uint64_t kDriveCFreeMB = 100;
 
 std::filesystem::path HostOf(const CString& windowsPath)
 {
@@ -36,6 +39,9 @@ std::filesystem::path HostOf(const CString& windowsPath)
         if (c == '\\') c = '/';
     return platform::DrivesFolder() / std::string(1, path[0]) / rest;
 }
+
+// Drive letters with their free megabytes.
+using DriveRoom = std::vector<std::pair<char, uint64_t>>;
 
 class RecordControlTest : public testing_support::MachineTest {
 protected:
@@ -63,22 +69,32 @@ protected:
         m_tv.m_strPrevDisk.Empty();
         m_tv.m_strRecordPath.Empty();
         m_tv.m_strRecordFolder.Empty();
+        m_tv.m_strVideoFolder = "Video";
         m_tv.m_pCurDrive = nullptr;
         m_tv.m_bNoDiskSpace = FALSE;
         m_tv.m_hScan = nullptr;
+        m_tv.m_diskMonitor.Stop();
     }
 
     // Fixed drives with that many free megabytes, allowed for recordings.
-    void Drives(std::initializer_list<std::pair<char, uint64_t>> drives)
+    void Drives(const DriveRoom& drives)
     {
+        AddDrives(drives);
+        for (auto [letter, freeMB] : drives) m_tv.m_saValidDisks.Add(RootOf(letter));
+        ASSERT_TRUE(m_tv.GetDiskList().Fill());
+    }
+    // The same drives, known to the machine only. Drive C, where the
+    // programs are, has less room than the reserve.
+    static void AddDrives(const DriveRoom& drives)
+    {
+        ASSERT_TRUE(platform::SetDriveQuota('C', platform::DriveUsedBytes('C') + kDriveCFreeMB * kMB));
         for (auto [letter, freeMB] : drives) {
             platform::DriveSettings settings;
             settings.quotaBytes = freeMB * kMB;
             ASSERT_TRUE(platform::AddDrive(letter, settings));
-            m_tv.m_saValidDisks.Add(CString(std::string(1, letter).c_str()) + ":\\");
         }
-        ASSERT_TRUE(m_tv.GetDiskList().Fill());
     }
+    static CString RootOf(char letter) { return CString(std::string(1, letter).c_str()) + ":\\"; }
 
     testing_support::VirtualClock m_clock;
     CRecordingWindows m_windows;
@@ -192,6 +208,196 @@ TEST_F(RecordControlTest, SelectingADiskMovesTheRecordFolderAndAimsTheMonitor)
     EXPECT_TRUE(m_tv.IsNoDiskSpace()) << "no allowed disk keeps the new reserve";
     m_tv.SetReservedSpace(100);
     EXPECT_FALSE(m_tv.IsNoDiskSpace());
+}
+
+// The roots of a ';'-joined list, in place of what the array held.
+void Roots(const std::string& joined, CStringArray& roots)
+{
+    roots.RemoveAll();
+    std::stringstream list(joined);
+    for (std::string root; std::getline(list, root, ';');) roots.Add(root.c_str());
+}
+
+void SetValidDisks(CTVManager& tv, const std::string& joined)
+{
+    CStringArray roots;
+    Roots(joined, roots);
+    tv.SetValidDisks(roots);
+}
+
+std::string Joined(const CStringArray& roots)
+{
+    std::string joined;
+    for (int i = 0; i < roots.GetSize(); i++) joined += (i ? ";" : "") + std::string(roots[i]);
+    return joined;
+}
+
+// The disks as settings left them when the program starts, and what the start
+// makes of them. The reserve is 300 MB.
+struct StartCase {
+    const char* name;
+    DriveRoom drives;
+    const char* validDisks;  // ';' between roots
+    const char* curDisk;
+    const char* recordPath;
+    const char* validAfter;
+    const char* curAfter;
+    const char* prevAfter;
+    const char* folderAfter;
+    bool noSpace;
+    bool noticeShown;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class DiskStartTest : public RecordControlTest, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(DiskStartTest, ChoosesTheAllowedDisksAndTheCurrentOne)
+{
+    const StartCase& row = GetParam();
+    AddDrives(row.drives);
+    Roots(row.validDisks, m_tv.m_saValidDisks);
+    m_tv.m_strPrevDisk.Empty();
+    m_tv.m_strRecordFolder.Empty();
+    m_tv.m_strCurDisk = row.curDisk;
+    m_tv.m_strRecordPath = row.recordPath;
+    m_tv.RefreshDisks(nullptr);
+
+    EXPECT_EQ(Joined(m_tv.GetValidDisks()), row.validAfter);
+    EXPECT_EQ(m_tv.GetCurDisk(), row.curAfter);
+    EXPECT_EQ(m_tv.GetPrevDisk(), row.prevAfter);
+    EXPECT_EQ(m_tv.m_strRecordFolder, row.folderAfter);
+    EXPECT_EQ(m_tv.IsNoDiskSpace() != 0, row.noSpace);
+    const bool selected = *row.folderAfter != '\0';
+    EXPECT_EQ(m_tv.m_diskMonitor.IsStarted() != 0, selected) << "the monitor watches a selected disk";
+    if (selected) {
+        EXPECT_TRUE(std::filesystem::is_directory(HostOf(m_tv.m_strRecordFolder)));
+    }
+    ASSERT_EQ(m_windows.m_boxes.size(), row.noticeShown ? 1u : 0u);
+    if (row.noticeShown) {
+        EXPECT_EQ(m_windows.m_boxes[0].text, 34047u);
+        EXPECT_EQ(m_windows.m_boxes[0].caption, 57344u);
+        EXPECT_EQ(m_windows.m_boxes[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DiskStartTest,
+    testing::Values(
+        StartCase{"AnEmptyListTakesTheDisksAboveTheReserve", {{'D', 5000}, {'E', kReserved}}, "", "", "D:\\Rec",
+                  "D:\\", "D:\\", "D:\\", "D:\\Rec", false, false},
+        StartCase{"NoDiskWithRoomAllowsTheProgramsDiskAndTellsTheUser", {{'D', kReserved}}, "", "", "D:\\Rec",
+                  "C:\\", "", "", "", true, true},
+        StartCase{"TheRecordPathsDiskBecomesCurrent", {{'D', 5000}, {'E', 5000}}, "D:\\;E:\\", "", "E:\\Rec",
+                  "D:\\;E:\\", "E:\\", "E:\\", "E:\\Rec", false, false},
+        StartCase{"ACurrentDiskOffTheRecordPathKeepsItsPlace", {{'D', 5000}, {'E', 5000}}, "D:\\;E:\\", "E:\\",
+                  "D:\\Rec", "D:\\;E:\\", "E:\\", "E:\\", "E:\\Video", false, false},
+        StartCase{"AFullCurrentDiskWrapsAroundToTheNextAllowed", {{'D', 5000}, {'E', kReserved}}, "D:\\;E:\\",
+                  "E:\\", "D:\\Rec", "D:\\;E:\\", "D:\\", "E:\\", "D:\\Rec", false, false},
+        StartCase{"AFullRecordPathDiskGivesWayToTheNext", {{'D', kReserved}, {'E', 5000}}, "D:\\;E:\\", "D:\\",
+                  "D:\\Rec", "D:\\;E:\\", "E:\\", "D:\\", "E:\\Video", false, false},
+        StartCase{"NoAllowedDiskWithRoomSetsTheFlagQuietly", {{'D', kReserved}}, "D:\\", "D:\\", "D:\\Rec", "D:\\",
+                  "D:\\", "", "", true, false}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+// Every WM_DISK_FULL the owner of the disks received: the root and the free MB.
+std::vector<std::pair<std::string, LPARAM>> g_diskFullPosts;
+
+LRESULT CALLBACK DiskOwnerProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_DISK_FULL) g_diskFullPosts.emplace_back(reinterpret_cast<LPCTSTR>(wParam), lParam);
+    return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+TEST_F(RecordControlTest, TheOwnerHearsWhenTheSelectedDiskFallsToTheReserve)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DiskOwnerProc;
+    windowClass.lpszClassName = "DiskOwner";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND hOwner = CreateWindowA("DiskOwner", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    g_diskFullPosts.clear();
+    AddDrives({{'D', 5000}});
+    m_tv.m_strRecordPath = "D:\\Rec";
+    m_tv.RefreshDisks(hOwner);
+    ASSERT_EQ(m_tv.GetCurDisk(), "D:\\");
+
+    ASSERT_TRUE(platform::SetDriveQuota('D', platform::DriveUsedBytes('D') + kReserved * kMB));
+    ASSERT_TRUE(platform::user::AdvanceAndPump(5000));
+    EXPECT_EQ(g_diskFullPosts, (std::vector<std::pair<std::string, LPARAM>>{{"D:\\", kReserved}}));
+    DestroyWindow(hOwner);
+    UnregisterClassA("DiskOwner", nullptr);
+}
+
+// Listing the drives again replaces their records; the current disk must not
+// be left pointing at the old one.
+TEST_F(RecordControlTest, ListingTheDrivesAgainKeepsTheCurrentDiskMeasurable)
+{
+    AddDrives({{'D', 5000}, {'E', 5000}});
+    m_tv.m_strRecordPath = "D:\\Rec";
+    m_tv.RefreshDisks(nullptr);
+    m_tv.RefreshDisks(nullptr);
+    ASSERT_TRUE(platform::SetDriveQuota('D', platform::DriveUsedBytes('D') + 1000 * kMB));
+    m_tv.SetReservedSpace(2000);
+    EXPECT_EQ(m_tv.GetCurDisk(), "E:\\") << "D was measured anew and found short";
+    EXPECT_FALSE(m_tv.IsNoDiskSpace());
+}
+
+TEST_F(RecordControlTest, AllowedDisksWithoutTheCurrentOneEndTheRecordingAndMoveOn)
+{
+    Drives({{'D', 5000}, {'E', 5000}});
+    ASSERT_TRUE(m_tv.SetRecordPath("D:\\Rec"));
+    ASSERT_TRUE(m_tv.StartRecording());
+    platform::AdvanceClock(1000);
+    SetValidDisks(m_tv, "e:\\;d:\\");
+    EXPECT_TRUE(m_tv.IsRecording()) << "the current disk is still allowed";
+
+    SetValidDisks(m_tv, "E:\\");
+    EXPECT_FALSE(m_tv.IsRecording());
+    EXPECT_EQ(Joined(m_tv.GetValidDisks()), "E:\\");
+    EXPECT_EQ(m_tv.GetCurDisk(), "E:\\");
+    EXPECT_EQ(m_tv.GetPrevDisk(), "D:\\");
+    EXPECT_EQ(m_tv.m_strRecordFolder, "E:\\Video");
+    EXPECT_FALSE(m_tv.IsNoDiskSpace());
+    testing_support::MediaProbe probe(HostOf(m_tv.m_strRecordFile));
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_GT(probe.Number("format.duration"), 0.5);
+
+    SetValidDisks(m_tv, "F:\\");
+    EXPECT_TRUE(m_tv.IsNoDiskSpace()) << "a drive the machine lacks has no room";
+}
+
+TEST_F(RecordControlTest, ARaisedReserveEndsTheRecordingAndWrapsAroundToADiskWithRoom)
+{
+    Drives({{'D', 2000}, {'E', 1000}});
+    ASSERT_TRUE(m_tv.SetRecordPath("E:\\Rec"));
+    ASSERT_TRUE(m_tv.StartRecording());
+    platform::AdvanceClock(1000);
+    m_tv.SetReservedSpace(1500);
+    EXPECT_FALSE(m_tv.IsRecording());
+    EXPECT_EQ(m_tv.GetCurDisk(), "D:\\");
+    EXPECT_EQ(m_tv.m_strRecordFolder, "D:\\Video");
+    EXPECT_FALSE(m_tv.IsNoDiskSpace());
+    EXPECT_TRUE(testing_support::MediaProbe(HostOf(m_tv.m_strRecordFile)).Opened());
+}
+
+TEST_F(RecordControlTest, TheVideoFolderIsMadeOnTheCurrentDiskOrNothingChanges)
+{
+    Drives({{'D', 5000}});
+    ASSERT_TRUE(m_tv.SetRecordPath("D:\\Rec"));
+    std::ofstream(HostOf("D:\\Taken")) << "a file where the folder would go";
+    EXPECT_FALSE(m_tv.SetVideoFolder("Taken"));
+    EXPECT_EQ(m_tv.GetVideoFolder(), "Video");
+    EXPECT_EQ(m_tv.m_strRecordFolder, "D:\\Rec");
+
+    ASSERT_TRUE(m_tv.SetVideoFolder("Clips"));
+    EXPECT_EQ(m_tv.GetVideoFolder(), "Clips");
+    EXPECT_TRUE(std::filesystem::is_directory(HostOf("D:\\Clips")));
+    EXPECT_EQ(m_tv.m_strRecordFolder, "D:\\Rec") << "the user's own folder stays";
+
+    EXPECT_FALSE(m_tv.SetRecordPath("F:\\Elsewhere")) << "no such drive";
+    ASSERT_TRUE(m_tv.SetVideoFolder("Shows"));
+    EXPECT_EQ(m_tv.m_strRecordFolder, "D:\\Shows");
 }
 
 struct SnapshotCase {
