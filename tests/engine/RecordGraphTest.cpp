@@ -16,8 +16,10 @@
 #include "TestMachine.h"
 #include "platform/clock.h"
 #include "platform/com.h"
+#include "platform/dshow/Filter.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
+#include "platform/outside/MainConceptFilters.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ struct PresetCase {
     const char* frameRate;
     const char* audioCodec;
     const char* encoderLines[2];  // the size and stream setting handed to the box
+    LONG streamType;              // of the MPEG multiplexer and sound encoder; -1: neither is used
 };
 
 void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
@@ -115,22 +118,55 @@ INSTANTIATE_TEST_SUITE_P(
     BuiltIn, RecordPresetTest,
     testing::Values(
         PresetCase{"DVD_PAL", 0, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
-                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}},
+                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}, 4},
         PresetCase{"DVD_NTSC", 0, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
-                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}},
+                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}, 4},
         PresetCase{"HIDVD_PAL", 1, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
-                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}},
+                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}, 4},
         PresetCase{"HIDVD_NTSC", 1, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
-                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}},
+                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}, 4},
         PresetCase{"VCD_PAL", 2, kPalD, "mpeg", "mpeg1video", 352, 288, "25/1", "mp2",
-                   {"SetVideoConfig 352*288", "emWSFFormat: 6"}},
+                   {"SetVideoConfig 352*288", "emWSFFormat: 6"}, 1},
         PresetCase{"VCD_NTSC", 2, kNtscM, "mpeg", "mpeg1video", 352, 240, "30000/1001", "mp2",
-                   {"SetVideoConfig 352*240", "emWSFFormat: 6"}},
+                   {"SetVideoConfig 352*240", "emWSFFormat: 6"}, 1},
         PresetCase{"MPEG4_PAL", 3, kPalD, "avi", "mpeg4", 720, 576, "25/1", "adpcm_ima_wav",
-                   {"SetVideoConfig 720*576", "emWSFFormat: 1"}},
+                   {"SetVideoConfig 720*576", "emWSFFormat: 1"}, -1},
         PresetCase{"MPEG4_NTSC", 3, kNtscM, "avi", "mpeg4", 720, 480, "30000/1001", "adpcm_ima_wav",
-                   {"SetVideoConfig 720*480", "emWSFFormat: 1"}}),
+                   {"SetVideoConfig 720*480", "emWSFFormat: 1"}, -1}),
     [](const testing::TestParamInfo<PresetCase>& info) { return std::string(info.param.name); });
+
+// What the running record graph's MPEG multiplexer reports as its stream type
+// and the last stream type its sound encoder was given.
+TEST_P(RecordPresetTest, TheMultiplexerAndTheSoundEncoderCarryThePresetsStreamType)
+{
+    const PresetCase& row = GetParam();
+    m_graph.m_nPresetInd = row.preset;
+    m_graph.m_nTunerStandard = row.standard;
+    m_graph.SetRecordFile((m_machine.Root() / "take.bin").string().c_str());
+    ASSERT_TRUE(m_graph.RunRecord());
+    CFilterWrapper* mux = m_graph.m_saRootGraph.FindByName("MainConcept Demo MPEG Multiplexer");
+    CFilterWrapper* encoder = m_graph.m_saRootGraph.FindByName("MainConcept Demo MPEG Audio Encoder");
+    if (row.streamType < 0) {
+        EXPECT_EQ(mux, nullptr);
+        EXPECT_EQ(encoder, nullptr);
+    } else {
+        ASSERT_NE(mux, nullptr);
+        ASSERT_NE(encoder, nullptr);
+        IMCMuxSettings* settings = nullptr;
+        ASSERT_EQ(mux->m_pFilter->QueryInterface(IID_IMCMuxSettings, reinterpret_cast<void**>(&settings)), S_OK);
+        LONG muxType = -1;
+        EXPECT_EQ(settings->GetStreamType(&muxType), S_OK);
+        settings->Release();
+        EXPECT_EQ(muxType, row.streamType);
+        std::vector<platform::dshow::SlotCall> given =
+            platform::dshow::Filter::From(encoder->m_pFilter)
+                ->Scripted(IID_IMCAudioSettings)
+                ->CallsOf(platform::com::SlotOf(&IMCAudioSettings::SetStreamType));
+        ASSERT_FALSE(given.empty());
+        EXPECT_EQ(given.back().Argument<LONG>(0), row.streamType);
+    }
+    EXPECT_TRUE(m_graph.RunRecord());
+}
 
 CRecordPreset UserPreset(int format, int size, BOOL adpcm)
 {
