@@ -12,7 +12,8 @@
 #define IMAGE_ERR_LOCK (-51)          // the picture memory cannot be locked
 #define IMAGE_ERR_UNKNOWN_TYPE (-200) // a file of no kind the library reads
 #define IMAGE_ERR_NO_PICTURE (-201)   // nothing is loaded
-#define IMAGE_ERR_DRAW (-204)         // the picture could not be drawn
+#define IMAGE_ERR_PALETTE (-202)      // the screen palette cannot be built
+#define IMAGE_ERR_DRAW (-204)         // the picture could not be drawn whole
 
 class CImageFile {
 public:
@@ -23,9 +24,10 @@ public:
 
     // Loads the picture of a file of any kind the library reads, told from
     // the file's content; 1 when loaded. A failed load leaves the object
-    // empty. With a device context the picture would be drawn at (x, y); no
-    // display is linked at this level, so that gives IMAGE_ERR_DRAW and the
-    // load still counts.
+    // empty. On a screen of fewer than 16 bits a pixel a picture with a
+    // colour table gets a palette of its colours. With a device context the
+    // picture is drawn at (x, y) at its own size (-1 keeps the last place);
+    // a drawing that fails sets IMAGE_ERR_DRAW, and the load still counts.
     BOOL Load(LPCTSTR lpszPath, HDC hDC, int x, int y);
     // The BMP file image; null when nothing is loaded. It stays the object's.
     HGLOBAL GetDIB() const { return m_hDib; }
@@ -52,8 +54,15 @@ public:
 private:
     BOOL Fail(int nError);
     BOOL ReadDimensions();
+    void ReadScreenDepth();
+    // A palette of the picture's colour table, for screens that show colours
+    // through one.
+    BOOL BuildPalette();
+    BOOL Draw(HDC hDC, int x, int y);
 
     int m_nLastError = 0;
+    int m_nScreenPlanes = 0;
+    int m_nScreenBitsPerPixel = 0;
     int m_nPaletteBytes = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;
@@ -61,6 +70,9 @@ private:
     int m_nBitsPerPixel = 0;
     int m_nNumColors = 0;
     int m_nFileType = 0;
+    int m_nDrawX = 0;
+    int m_nDrawY = 0;
+    HPALETTE m_hPalette = nullptr;
     HGLOBAL m_hDib = nullptr;
 };
 

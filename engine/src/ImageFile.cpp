@@ -1,7 +1,10 @@
 #include "ImageFile.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ImageLoad.h"
 #include "SafeSave.h"
@@ -19,6 +22,10 @@ constexpr size_t kHeightOffset = 22;
 constexpr size_t kPlanesOffset = 26;
 constexpr size_t kBitsOffset = 28;
 constexpr size_t kHeadersBytes = 14 + 40;
+constexpr size_t kInfoOffset = 14;
+// Below this many bits a pixel a screen shows colours through a palette.
+constexpr int kTrueColourBits = 16;
+constexpr WORD kPaletteVersion = 0x300;
 
 int ReadInt(const BYTE* pImage, size_t nOffset, size_t nBytes)
 {
@@ -32,6 +39,37 @@ int ColourCount(int nBitsPerPixel, int nPlanes)
     if (nBitsPerPixel < 1 || nBitsPerPixel > 15) return 0;
     return (1 << nBitsPerPixel) << std::clamp(nPlanes - 1, 0, 15 - nBitsPerPixel);
 }
+
+// Bytes of one pixel row: whole 32-bit words.
+size_t RowBytes(int nWidth, int nBitsPerPixel)
+{
+    return (static_cast<size_t>(nWidth) * static_cast<size_t>(nBitsPerPixel) + 31) / 32 * 4;
+}
+
+// Holds the picture memory locked for as long as it lives.
+class CLockedImage {
+public:
+    explicit CLockedImage(HGLOBAL hImage)
+        : m_hImage(hImage), m_pBytes(static_cast<const BYTE*>(GlobalLock(hImage))), m_nSize(GlobalSize(hImage))
+    {
+    }
+    ~CLockedImage()
+    {
+        if (m_pBytes) GlobalUnlock(m_hImage);
+    }
+    CLockedImage(const CLockedImage&) = delete;
+    CLockedImage& operator=(const CLockedImage&) = delete;
+
+    // Null when the memory cannot be locked.
+    const BYTE* Bytes() const { return m_pBytes; }
+    // The bytes from nOffset to the end; 0 when the memory ends before it.
+    size_t BytesFrom(size_t nOffset) const { return m_pBytes && m_nSize > nOffset ? m_nSize - nOffset : 0; }
+
+private:
+    HGLOBAL m_hImage;
+    const BYTE* m_pBytes;
+    size_t m_nSize;
+};
 
 }  // namespace
 
@@ -51,7 +89,10 @@ BOOL CImageFile::Load(LPCTSTR lpszPath, HDC hDC, int x, int y)
         return Fail(IMAGE_ERR_LOCK);
     }
     m_nPaletteBytes = m_nBitsPerPixel <= 8 ? m_nNumColors * 4 : 0;
-    if (hDC) m_nLastError = IMAGE_ERR_DRAW;
+    ReadScreenDepth();
+    if (m_nScreenBitsPerPixel < kTrueColourBits && m_nPaletteBytes > 0 && !BuildPalette())
+        m_nLastError = IMAGE_ERR_PALETTE;
+    if (hDC && !Draw(hDC, x, y)) m_nLastError = IMAGE_ERR_DRAW;
     return TRUE;
 }
 
@@ -59,6 +100,8 @@ void CImageFile::Free()
 {
     if (m_hDib) GlobalFree(m_hDib);
     m_hDib = nullptr;
+    if (m_hPalette) DeleteObject(m_hPalette);
+    m_hPalette = nullptr;
     m_nPaletteBytes = m_nWidth = m_nHeight = m_nPlanes = m_nBitsPerPixel = m_nNumColors = m_nFileType = 0;
 }
 
@@ -82,16 +125,62 @@ BOOL CImageFile::Fail(int nError)
 // Takes the sizes from the image's information header.
 BOOL CImageFile::ReadDimensions()
 {
-    const auto* pImage = static_cast<const BYTE*>(GlobalLock(m_hDib));
-    if (!pImage) return FALSE;
-    BOOL bWhole = GlobalSize(m_hDib) >= kHeadersBytes;
-    if (bWhole) {
-        m_nWidth = ReadInt(pImage, kWidthOffset, 4);
-        m_nHeight = ReadInt(pImage, kHeightOffset, 4);
-        m_nPlanes = ReadInt(pImage, kPlanesOffset, 2);
-        m_nBitsPerPixel = ReadInt(pImage, kBitsOffset, 2);
-        m_nNumColors = ColourCount(m_nBitsPerPixel, m_nPlanes);
+    CLockedImage image(m_hDib);
+    if (image.BytesFrom(0) < kHeadersBytes) return FALSE;
+    const BYTE* pImage = image.Bytes();
+    m_nWidth = ReadInt(pImage, kWidthOffset, 4);
+    m_nHeight = ReadInt(pImage, kHeightOffset, 4);
+    m_nPlanes = ReadInt(pImage, kPlanesOffset, 2);
+    m_nBitsPerPixel = ReadInt(pImage, kBitsOffset, 2);
+    m_nNumColors = ColourCount(m_nBitsPerPixel, m_nPlanes);
+    return TRUE;
+}
+
+void CImageFile::ReadScreenDepth()
+{
+    HDC hScreen = GetDC(nullptr);
+    m_nScreenPlanes = GetDeviceCaps(hScreen, PLANES);
+    m_nScreenBitsPerPixel = GetDeviceCaps(hScreen, BITSPIXEL);
+    ReleaseDC(nullptr, hScreen);
+}
+
+BOOL CImageFile::BuildPalette()
+{
+    CLockedImage image(m_hDib);
+    if (image.BytesFrom(kHeadersBytes) < static_cast<size_t>(m_nPaletteBytes)) return FALSE;
+    const BYTE* pTable = image.Bytes() + kHeadersBytes;
+    std::vector<BYTE> block(offsetof(LOGPALETTE, palPalEntry) + static_cast<size_t>(m_nNumColors) * sizeof(PALETTEENTRY));
+    auto* pPalette = reinterpret_cast<LOGPALETTE*>(block.data());
+    auto* pEntries = reinterpret_cast<PALETTEENTRY*>(block.data() + offsetof(LOGPALETTE, palPalEntry));
+    pPalette->palVersion = kPaletteVersion;
+    pPalette->palNumEntries = static_cast<WORD>(m_nNumColors);
+    // The table holds blue, green, red and a spare byte a colour.
+    for (int i = 0; i < m_nNumColors; i++) {
+        const BYTE* pEntry = pTable + i * 4;
+        pEntries[i] = PALETTEENTRY{pEntry[2], pEntry[1], pEntry[0], 0};
     }
-    GlobalUnlock(m_hDib);
-    return bWhole;
+    m_hPalette = CreatePalette(pPalette);
+    return m_hPalette != nullptr;
+}
+
+BOOL CImageFile::Draw(HDC hDC, int x, int y)
+{
+    if (x != -1) m_nDrawX = x;
+    if (y != -1) m_nDrawY = y;
+    const size_t nBitsOffset = kHeadersBytes + static_cast<size_t>(m_nPaletteBytes);
+    const size_t nRowBytes = RowBytes(m_nWidth, m_nBitsPerPixel);
+    const int nLines = std::abs(m_nHeight);
+    CLockedImage image(m_hDib);
+    // Rows are counted, not multiplied out, so that no header value can make
+    // the drawing read past the picture.
+    if (m_nWidth <= 0 || nRowBytes == 0 || image.BytesFrom(nBitsOffset) / nRowBytes < static_cast<size_t>(nLines))
+        return FALSE;
+    HPALETTE hOldPalette = m_hPalette ? SelectPalette(hDC, m_hPalette, FALSE) : nullptr;
+    if (m_hPalette) RealizePalette(hDC);
+    int nDrawn = SetDIBitsToDevice(hDC, m_nDrawX, m_nDrawY, m_nWidth, nLines, 0, 0, 0, nLines,
+                                   image.Bytes() + nBitsOffset,
+                                   reinterpret_cast<const BITMAPINFO*>(image.Bytes() + kInfoOffset), DIB_RGB_COLORS);
+    // Ours goes back out before Free can delete it while it is selected.
+    if (hOldPalette) SelectPalette(hDC, hOldPalette, FALSE);
+    return nDrawn >= nLines;
 }

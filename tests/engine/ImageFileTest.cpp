@@ -3,11 +3,13 @@
 // JPEG, which replaces the still only when it was written whole.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "../platform/gdi/GdiTestSupport.h"
 #include "ImageFile.h"
 #include "ImageLoad.h"
 #include "PictureFiles.h"
@@ -78,6 +80,74 @@ INSTANTIATE_TEST_SUITE_P(, Shapes,
                          ::testing::Values(Shape{1, 2, 8}, Shape{4, 16, 64}, Shape{8, 256, 1024}, Shape{16, 0, 0},
                                            Shape{24, 0, 0}, Shape{32, 0, 0}),
                          [](const auto& info) { return std::to_string(info.param.bits) + "Bits"; });
+
+constexpr int kSurfaceWidth = 16;
+constexpr int kSurfaceHeight = 12;
+
+// The rows of a drawing surface as text: 'R' red, 'W' white, '.' black, '?'
+// anything else.
+std::string PictureOf(const gdi_test::MemoryBitmap& surface)
+{
+    auto near = [](int value, int target) { return std::abs(value - target) <= 8; };
+    auto letter = [&](COLORREF colour) {
+        int red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
+        if (near(red, 255) && near(green, 0) && near(blue, 0)) return 'R';
+        if (near(red, 255) && near(green, 255) && near(blue, 255)) return 'W';
+        if (near(red, 0) && near(green, 0) && near(blue, 0)) return '.';
+        return '?';
+    };
+    std::string rows;
+    for (const auto& row : surface.Pixels()) {
+        for (COLORREF colour : row) rows += letter(colour);
+        rows += '\n';
+    }
+    return rows;
+}
+
+// The 7 x 5 pattern drawn with its top-left corner at (3, 2).
+std::string PatternOnSurfaceAt3And2()
+{
+    std::string rows;
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+            bool inside = x >= 3 && x < 3 + 7 && y >= 2 && y < 2 + 5;
+            rows += !inside ? '.' : PatternAt(x - 3, y - 2, 7, 5) == kPatternRed ? 'R' : 'W';
+        }
+        rows += '\n';
+    }
+    return rows;
+}
+
+TEST_P(Shapes, ALoadWithADeviceContextDrawsThePictureAtItsPlaceAndSize)
+{
+    std::string path = Place("in.bmp", PatternBmp(7, 5, GetParam().bits, false));
+    gdi_test::MemoryBitmap surface(kSurfaceWidth, kSurfaceHeight, 32);
+    surface.Fill(RGB(0, 0, 0));
+    ASSERT_TRUE(m_image.Load(path.c_str(), surface.Dc(), 3, 2));
+    EXPECT_EQ(m_image.GetLastError(), 0);
+    EXPECT_EQ(PictureOf(surface), PatternOnSurfaceAt3And2());
+}
+
+TEST_F(ImageFileTest, MinusOneDrawsAtTheLastPlace)
+{
+    std::string path = Place("in.bmp", PatternBmp(7, 5, 24, false));
+    gdi_test::MemoryBitmap surface(kSurfaceWidth, kSurfaceHeight, 32);
+    ASSERT_TRUE(m_image.Load(path.c_str(), surface.Dc(), 3, 2));
+    surface.Fill(RGB(0, 0, 0));
+    ASSERT_TRUE(m_image.Load(path.c_str(), surface.Dc(), -1, -1));
+    EXPECT_EQ(PictureOf(surface), PatternOnSurfaceAt3And2());
+}
+
+TEST_F(ImageFileTest, ADrawingThatFailsKeepsThePictureLoaded)
+{
+    std::string path = Place("in.bmp", PatternBmp(7, 5, 8, false));
+    HDC gone = CreateCompatibleDC(nullptr);
+    DeleteDC(gone);
+    EXPECT_TRUE(m_image.Load(path.c_str(), gone, 0, 0));
+    EXPECT_EQ(m_image.GetLastError(), IMAGE_ERR_DRAW);
+    EXPECT_NE(m_image.GetDIB(), nullptr);
+    EXPECT_EQ(m_image.GetWidth(), 7);
+}
 
 TEST_F(ImageFileTest, AJpegStillLoadsAsA24BitPictureOfItsSize)
 {

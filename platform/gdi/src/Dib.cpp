@@ -147,9 +147,10 @@ void SetDibPixel(const DibLayout& layout, BYTE* row, int x, COLORREF color)
     }
 }
 
-std::shared_ptr<PixelBuffer> PixelsFromDib(const DibLayout& layout, const BYTE* bits)
+std::shared_ptr<PixelBuffer> PixelsFromDib(const DibLayout& layout, const BYTE* bits, OneBitPixels oneBit)
 {
-    int stored = layout.bits == 4 ? 8 : layout.bits;
+    const bool indexed = layout.bits == 4 || (layout.bits == 1 && oneBit == OneBitPixels::Indexed);
+    int stored = indexed ? 8 : layout.bits;
     auto pixels = std::make_shared<PixelBuffer>(layout.width, layout.height, stored);
     if (stored <= 8) {
         pixels->palette = layout.colors;
@@ -405,7 +406,8 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
     auto layout = ParseDibHeader(std::span(reinterpret_cast<const BYTE*>(info), infoBytes), headerBytes, kMaxImageBytes);
     if (!layout) return 0;
     // The rows become a bitmap of their own, blitted through a memory DC.
-    HBITMAP picture = platform::gdi::NewBitmap(PixelsFromDib(*layout, static_cast<const BYTE*>(bits)));
+    HBITMAP picture =
+        platform::gdi::NewBitmap(PixelsFromDib(*layout, static_cast<const BYTE*>(bits), OneBitPixels::Indexed));
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, picture);
     BOOL done = StretchBlt(dc, x, y, width, height, memory, sourceX, sourceY, sourceWidth, sourceHeight, rop);

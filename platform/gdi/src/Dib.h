@@ -32,10 +32,17 @@ struct DibLayout {
 // picture cannot have and images larger than `maxImage` bytes.
 std::optional<DibLayout> ParseDibHeader(std::span<const BYTE> bytes, size_t& headerBytes, size_t maxImage);
 
+// How a one-bit picture is kept: as a monochrome bitmap (masks, bitmaps made
+// from files), or as indexes into its colour table when it is drawn straight
+// to a device, which shows the table's colours and not the device's text and
+// background colours.
+enum class OneBitPixels { Monochrome, Indexed };
+
 // The pixels of `layout`'s rows (`bits` holds at least ImageSize() bytes) as
 // a bitmap of the nearest stored depth: 4-bit pictures become 8-bit, 16-bit
 // ones 5-6-5.
-std::shared_ptr<PixelBuffer> PixelsFromDib(const DibLayout& layout, const BYTE* bits);
+std::shared_ptr<PixelBuffer> PixelsFromDib(const DibLayout& layout, const BYTE* bits,
+                                           OneBitPixels oneBit = OneBitPixels::Monochrome);
 
 COLORREF DibPixel(const DibLayout& layout, const BYTE* row, int x);
 void SetDibPixel(const DibLayout& layout, BYTE* row, int x, COLORREF color);

@@ -233,4 +233,22 @@ TEST(DibRowsIn, SetDIBitsWritesRowsBottomUp)
     EXPECT_EQ(GetPixel(bitmap.Dc(), 0, 1), kBlue);
 }
 
+// A one-bit picture drawn from its rows takes its own table's colours, not
+// the device's text and background colours that a monochrome bitmap takes.
+TEST(DibRowsIn, AOneBitPictureDrawsInItsTablesColours)
+{
+    MemoryBitmap colour(2, 1, 32);
+    SetBkColor(colour.Dc(), kWhite);
+    SetTextColor(colour.Dc(), kBlack);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD table[2];
+    } info{{sizeof(BITMAPINFOHEADER), 2, 1, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {{0xFF, 0, 0, 0}, {0, 0, 0xFF, 0}}};
+    const BYTE row[4] = {0x40};  // index 0 (blue), then index 1 (red)
+    EXPECT_EQ(SetDIBitsToDevice(colour.Dc(), 0, 0, 2, 1, 0, 0, 0, 1, row, reinterpret_cast<BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS),
+              1);
+    EXPECT_THAT(colour.Pixels()[0], ElementsAre(kBlue, kRed));
+}
+
 }  // namespace
