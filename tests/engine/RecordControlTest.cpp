@@ -333,14 +333,15 @@ TEST_F(RecordControlTest, TheOwnerHearsWhenTheSelectedDiskFallsToTheReserve)
 // be left pointing at the old one.
 TEST_F(RecordControlTest, ListingTheDrivesAgainKeepsTheCurrentDiskMeasurable)
 {
-    AddDrives({{'D', 5000}, {'E', 5000}});
+    AddDrives({{'D', 5000}});
     m_tv.m_strRecordPath = "D:\\Rec";
     m_tv.RefreshDisks(nullptr);
+    ASSERT_TRUE(platform::SetDriveQuota('D', platform::DriveUsedBytes('D') + 200 * kMB));
     m_tv.RefreshDisks(nullptr);
-    ASSERT_TRUE(platform::SetDriveQuota('D', platform::DriveUsedBytes('D') + 1000 * kMB));
-    m_tv.SetReservedSpace(2000);
-    EXPECT_EQ(m_tv.GetCurDisk(), "E:\\") << "D was measured anew and found short";
-    EXPECT_FALSE(m_tv.IsNoDiskSpace());
+    EXPECT_TRUE(m_tv.IsNoDiskSpace());
+    m_tv.SetReservedSpace(100);
+    EXPECT_FALSE(m_tv.IsNoDiskSpace()) << "D, measured anew, has room for the smaller reserve";
+    EXPECT_EQ(m_tv.GetCurDisk(), "D:\\");
 }
 
 TEST_F(RecordControlTest, AllowedDisksWithoutTheCurrentOneEndTheRecordingAndMoveOn)

@@ -393,13 +393,25 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
     return copied;
 }
 
+namespace {
+
+// Pictures drawn straight from memory often sit in a whole BMP file image,
+// 14 bytes in, where the header is not aligned: it is copied out, not
+// referenced.
+BITMAPINFOHEADER CopyOfHeader(const BITMAPINFO* info)
+{
+    return ReadLittle<BITMAPINFOHEADER>(std::span(reinterpret_cast<const BYTE*>(info), sizeof(BITMAPINFOHEADER)), 0);
+}
+
+}  // namespace
+
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
     if (!bits || !info || usage != DIB_RGB_COLORS) return 0;
     size_t headerBytes = 0;
     // Only what the header says follows it is read.
-    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const BITMAPINFOHEADER header = CopyOfHeader(info);
     size_t colours = header.biBitCount <= 8 ? (header.biClrUsed ? header.biClrUsed : size_t(1) << header.biBitCount) : 0;
     size_t infoBytes = sizeof(BITMAPINFOHEADER) + std::min<size_t>(colours, 256) * sizeof(RGBQUAD) +
                        (header.biCompression == BI_BITFIELDS ? 12 : 0);
@@ -421,8 +433,9 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
 {
     // DIB coordinates count from the picture's bottom-left corner.
-    int pictureHeight = info ? std::abs(info->bmiHeader.biHeight) : 0;
-    int topY = info && info->bmiHeader.biHeight > 0 ? pictureHeight - sourceY - static_cast<int>(height) : sourceY;
+    const LONG storedHeight = info ? CopyOfHeader(info).biHeight : 0;
+    int pictureHeight = std::abs(storedHeight);
+    int topY = storedHeight > 0 ? pictureHeight - sourceY - static_cast<int>(height) : sourceY;
     return StretchDIBits(dc, x, y, static_cast<int>(width), static_cast<int>(height), sourceX, topY,
                          static_cast<int>(width), static_cast<int>(height), bits, info, usage, SRCCOPY)
                ? static_cast<int>(lines)
