@@ -61,7 +61,6 @@ private:
     BOOL Draw(HDC hDC, int x, int y);
 
     int m_nLastError = 0;
-    int m_nScreenPlanes = 0;
     int m_nScreenBitsPerPixel = 0;
     int m_nPaletteBytes = 0;
     int m_nWidth = 0;

@@ -139,7 +139,6 @@ BOOL CImageFile::ReadDimensions()
 void CImageFile::ReadScreenDepth()
 {
     HDC hScreen = GetDC(nullptr);
-    m_nScreenPlanes = GetDeviceCaps(hScreen, PLANES);
     m_nScreenBitsPerPixel = GetDeviceCaps(hScreen, BITSPIXEL);
     ReleaseDC(nullptr, hScreen);
 }
