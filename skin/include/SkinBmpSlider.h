@@ -1,0 +1,52 @@
+// A trackbar drawn from a skin: the track bitmap gives the control its size
+// and background, and the thumb bitmap is drawn where the trackbar puts its
+// thumb, clipped to the thumb's own shape when the skin names a transparent
+// colour. Range, position, input and the parent's scroll notifications are
+// the trackbar's own.
+#pragma once
+
+#include <afxcmn.h>
+
+#include "SkinBitmap.h"
+
+class CSkinBmpSlider : public CSliderCtrl {
+public:
+    CSkinBmpSlider() = default;
+
+    BOOL LoadFromResources(UINT trackId, UINT thumbId, COLORREF transparent, BOOL bTransparent);
+    BOOL LoadFromFiles(LPCTSTR trackPath, LPCTSTR thumbPath, COLORREF transparent, BOOL bTransparent);
+    BOOL BuildRegion();
+
+    void SetPosition(int x, int y)
+    {
+        m_nX = x;
+        m_nY = y;
+    }
+    void SetPosition(POINT point) { SetPosition(point.x, point.y); }
+    // Returns the previous flag.
+    BOOL SetHorizontal(BOOL bHorizontal);
+    // Returns the length the trackbar then reports.
+    int SetThumbLength(int nLength);
+
+    virtual void Draw(CDC* pDC);
+
+protected:
+    void PreSubclassWindow() override;
+
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int m_nX = 0;
+    int m_nY = 0;
+    BOOL m_bTransparent = 0;
+    COLORREF m_crTransparent = 0;
+    CRgn m_rgn;  // the thumb's shape at the origin
+    int m_nTrackWidth = 0;
+    int m_nTrackHeight = 0;
+    int m_nThumbWidth = 0;
+    int m_nThumbHeight = 0;
+    BOOL m_bHorizontal = 1;
+    CSkinBitmap m_bmpTrack;
+    CSkinBitmap m_bmpThumb;
+};
