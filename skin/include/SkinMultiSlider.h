@@ -72,7 +72,12 @@ private:
     int Along(CPoint point) const { return m_bHorizontal ? point.x : point.y; }
     int Span() const { return m_nEndEdge - m_nStartEdge; }
     LONGLONG Range() const { return m_llMax - m_llMin; }
-    void Redraw(BOOL bErase) { Invalidate(bErase); }
+    // Before it is attached there is nothing to redraw (and no handle must
+    // reach InvalidateRect, where null means the whole screen).
+    void Redraw(BOOL bErase)
+    {
+        if (m_hWnd) Invalidate(bErase);
+    }
     void ClickInBand(CPoint point);
     void TellParent();
 
