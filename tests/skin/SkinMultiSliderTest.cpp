@@ -70,6 +70,8 @@ struct LayoutCase {
     std::optional<CRect> band;   // none: no band drawn
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class MultiSliderLayout : public SkinMultiSliderTest, public testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(MultiSliderLayout, PlacesThumbAndBandAlongTheEdges)
@@ -128,6 +130,8 @@ struct SetterCase {
     LONGLONG position;  // afterwards
 };
 
+void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.name; }
+
 class MultiSliderSetters : public SkinMultiSliderTest, public testing::WithParamInterface<SetterCase> {};
 
 // Every case starts from range 0 .. 1000, selection 100 .. 900, position 500.
@@ -177,6 +181,8 @@ struct MouseCase {
     LONGLONG positionAfter;
     int notifications;  // WM_HSCROLL kUserPosition, each sent while IsDragging answers 1
 };
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class MultiSliderMouse : public SkinMultiSliderTest, public testing::WithParamInterface<MouseCase> {
 protected:
