@@ -14,6 +14,7 @@
 #include "SkinStatic.h"
 #include "SkinTestSupport.h"
 #include "platform/paths.h"
+#include "platform/resources.h"
 
 using namespace skin_test;
 using testing::ElementsAre;
@@ -314,5 +315,75 @@ TEST_F(SkinManagerTest, ASkinLibraryGivesBitmapsAndACursorByIdThatOutlivesTheLib
     manager.DetachSkin();
     dialog.DestroyWindow();
 }
+
+// The skins the program ships: every section of each builds on its library,
+// and the controls lie apart inside the window the background makes.
+struct ShippedSkin {
+    const char* name;
+    const char* description;
+    const char* library;
+};
+
+void PrintTo(const ShippedSkin& skin, std::ostream* os) { *os << skin.name; }
+
+class ShippedSkinTest : public SkinManagerTest, public testing::WithParamInterface<ShippedSkin> {};
+
+TEST_P(ShippedSkinTest, BuildsEverySectionAndLaysTheControlsApartInsideTheWindow)
+{
+    const std::filesystem::path built(ORVANE_BUNDLE_DIR);
+    ASSERT_TRUE(platform::resources::InstallBundle(built / GetParam().library));
+    const std::string description = (built / GetParam().description).string();
+    CIniFile ini(description.c_str());
+    ASSERT_TRUE(ini.Read());
+
+    HINSTANCE library = ::LoadLibraryA(GetParam().library);
+    ASSERT_NE(library, nullptr);
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(library);
+    CSkinManager manager;
+    const BOOL loaded = manager.LoadSkin(description.c_str());
+    AfxSetResourceHandle(previous);
+    ::FreeLibrary(library);
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(manager.GetBackground(), nullptr);
+    EXPECT_EQ(manager.GetControlCount(), ini.GetSectionCount() - 1) << "one section is the window's";
+
+    SkinDialog dialog;
+    ASSERT_TRUE(dialog.Make());
+    std::vector<HWND> items;
+    for (int i = 0; i < manager.GetControlCount(); ++i) {
+        CWnd* control = manager.GetControl(i);
+        const int id = static_cast<int>(manager.GetControlId(i));
+        if (dynamic_cast<CSkinBmpButton*>(control))
+            items.push_back(dialog.AddItem("Button", 0, id));
+        else if (dynamic_cast<CSkinBmpSlider*>(control))
+            items.push_back(dialog.AddItem(TRACKBAR_CLASSA, 0, id));
+        else
+            items.push_back(dialog.AddItem("Static", SS_NOTIFY, id));
+    }
+    manager.AttachSkin(&dialog);
+    CRect window;
+    dialog.GetClientRect(&window);
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE("item " + std::to_string(manager.GetControlId(static_cast<int>(i))));
+        const CRect place = WindowPlace(items[i]);
+        EXPECT_FALSE(place.IsRectEmpty());
+        CRect inside;
+        inside.IntersectRect(&place, &window);
+        EXPECT_EQ(inside, place) << "inside the window";
+        for (size_t j = 0; j < i; ++j) {
+            CRect overlap;
+            EXPECT_FALSE(overlap.IntersectRect(&place, WindowPlace(items[j])))
+                << "overlaps item " << manager.GetControlId(static_cast<int>(j));
+        }
+    }
+    manager.DetachSkin();
+    dialog.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Default, ShippedSkinTest,
+                         testing::Values(ShippedSkin{"ControlWindow", "Skin.ini", "Pashkel.dll"},
+                                         ShippedSkin{"ColourPanel", "ColorSkin.ini", "Morvetta.dll"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
