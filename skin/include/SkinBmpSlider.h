@@ -7,7 +7,7 @@
 
 #include <afxcmn.h>
 
-#include "SkinBitmap.h"
+#include "SkinSliderParts.h"
 
 class CSkinBmpSlider : public CSliderCtrl {
 public:
@@ -39,14 +39,6 @@ protected:
 private:
     int m_nX = 0;
     int m_nY = 0;
-    BOOL m_bTransparent = 0;
-    COLORREF m_crTransparent = 0;
-    CRgn m_rgn;  // the thumb's shape at the origin
-    int m_nTrackWidth = 0;
-    int m_nTrackHeight = 0;
-    int m_nThumbWidth = 0;
-    int m_nThumbHeight = 0;
     BOOL m_bHorizontal = 1;
-    CSkinBitmap m_bmpTrack;
-    CSkinBitmap m_bmpThumb;
+    CSkinSliderParts m_parts;
 };

@@ -12,7 +12,7 @@
 
 #include <afxwin.h>
 
-#include "SkinBitmap.h"
+#include "SkinSliderParts.h"
 
 class CSkinMultiSlider : public CStatic {
 public:
@@ -66,9 +66,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    template <typename Source>
-    BOOL Load(const Source& track, const Source& thumb, int nStartEdge, int nEndEdge, int nMiddleLine,
-              int nBandThickness, COLORREF transparent, BOOL bTransparent);
+    BOOL TakeEdges(BOOL bLoaded, int nStartEdge, int nEndEdge, int nMiddleLine, int nBandThickness);
     int Along(CPoint point) const { return m_bHorizontal ? point.x : point.y; }
     int Span() const { return m_nEndEdge - m_nStartEdge; }
     LONGLONG Range() const { return m_llMax - m_llMin; }
@@ -83,21 +81,13 @@ private:
 
     int m_nX = 0;
     int m_nY = 0;
-    BOOL m_bTransparent = 0;
-    COLORREF m_crTransparent = 0;
     COLORREF m_crSelection = RGB(255, 255, 255);
-    CRgn m_rgn;  // the thumb's shape at the origin
-    int m_nTrackWidth = 0;
-    int m_nTrackHeight = 0;
-    int m_nThumbWidth = 0;
-    int m_nThumbHeight = 0;
     int m_nStartEdge = 0;
     int m_nEndEdge = 0;
     int m_nMiddleLine = 0;
     int m_nBandThickness = 0;
     BOOL m_bHorizontal = 1;
-    CSkinBitmap m_bmpTrack;
-    CSkinBitmap m_bmpThumb;
+    CSkinSliderParts m_parts;
     LONGLONG m_llSelStart = 0;
     LONGLONG m_llSelEnd = 0;
     LONGLONG m_llMin = 0;

@@ -2,10 +2,6 @@
 
 #include <utility>
 
-#include "SkinLoading.h"
-
-using skin_impl::AnyZero;
-using skin_impl::LoadBitmapSet;
 
 BEGIN_MESSAGE_MAP(CSkinBmpSlider, CSliderCtrl)
     ON_WM_PAINT()
@@ -13,29 +9,15 @@ END_MESSAGE_MAP()
 
 BOOL CSkinBmpSlider::LoadFromResources(UINT trackId, UINT thumbId, COLORREF transparent, BOOL bTransparent)
 {
-    if (AnyZero({trackId, thumbId})) return FALSE;
-    m_crTransparent = transparent;
-    m_bTransparent = bTransparent;
-    if (!LoadBitmapSet<UINT>({{&m_bmpTrack, trackId}, {&m_bmpThumb, thumbId}})) return FALSE;
-    return BuildRegion();
+    return m_parts.Load(trackId, thumbId, transparent, bTransparent);
 }
 
 BOOL CSkinBmpSlider::LoadFromFiles(LPCTSTR trackPath, LPCTSTR thumbPath, COLORREF transparent, BOOL bTransparent)
 {
-    m_crTransparent = transparent;
-    m_bTransparent = bTransparent;
-    if (!LoadBitmapSet<LPCTSTR>({{&m_bmpTrack, trackPath}, {&m_bmpThumb, thumbPath}})) return FALSE;
-    return BuildRegion();
+    return m_parts.Load(trackPath, thumbPath, transparent, bTransparent);
 }
 
-BOOL CSkinBmpSlider::BuildRegion()
-{
-    m_nTrackWidth = m_bmpTrack.GetWidth();
-    m_nTrackHeight = m_bmpTrack.GetHeight();
-    m_nThumbWidth = m_bmpThumb.GetWidth();
-    m_nThumbHeight = m_bmpThumb.GetHeight();
-    return skin_impl::BuildThumbRegion(m_rgn, m_bmpThumb, m_bTransparent, m_crTransparent);
-}
+BOOL CSkinBmpSlider::BuildRegion() { return m_parts.Measure(); }
 
 BOOL CSkinBmpSlider::SetHorizontal(BOOL bHorizontal) { return std::exchange(m_bHorizontal, bHorizontal); }
 
@@ -47,20 +29,17 @@ int CSkinBmpSlider::SetThumbLength(int nLength)
 
 void CSkinBmpSlider::Draw(CDC* pDC)
 {
-    if (!m_bmpTrack.GetSafeHandle() || !m_bmpThumb.GetSafeHandle()) return;
     CRect client;
     GetClientRect(&client);
     CRect thumb;
     GetThumbRect(&thumb);
-    skin_impl::DrawSliderPicture(pDC, client, thumb,
-                                 {.track = &m_bmpTrack, .thumb = &m_bmpThumb, .thumbShape = &m_rgn,
-                                  .horizontal = m_bHorizontal, .band = nullptr, .bandColor = 0});
+    m_parts.Draw(pDC, client, thumb, m_bHorizontal);
 }
 
 void CSkinBmpSlider::PreSubclassWindow()
 {
     ModifyStyle(m_bHorizontal ? TBS_VERT : 0, TBS_FIXEDLENGTH | (m_bHorizontal ? 0 : TBS_VERT));
-    SetWindowPos(nullptr, m_nX, m_nY, m_nTrackWidth, m_nTrackHeight, SWP_NOZORDER);
+    SetWindowPos(nullptr, m_nX, m_nY, m_parts.GetTrackWidth(), m_parts.GetTrackHeight(), SWP_NOZORDER);
     CSliderCtrl::PreSubclassWindow();
 }
 

@@ -1,5 +1,5 @@
-// What the skinned controls share: loading their bitmaps from the skin's
-// library or its files, and composing a slider's picture.
+// How the skinned controls load their bitmaps: from the skin's library by id,
+// or from the skin's files.
 #pragma once
 
 #include <afxwin.h>
@@ -36,23 +36,5 @@ inline bool AnyZero(std::initializer_list<UINT> ids)
         if (id == 0) return true;
     return false;
 }
-
-// The thumb's clip region from its bitmap when the skin makes it
-// transparent; 0 only when that fails.
-BOOL BuildThumbRegion(CRgn& region, CSkinBitmap& thumb, BOOL bTransparent, COLORREF transparent);
-
-// A slider's picture in one step: in an off-screen bitmap of the client
-// size, the track from its top-left corner, the band (when given) filled
-// with its colour, then the thumb copied into its rectangle, clipped to the
-// thumb's shape (moved along the axis only); the result goes to `dc`.
-struct SliderPicture {
-    CSkinBitmap* track;
-    CSkinBitmap* thumb;
-    CRgn* thumbShape;  // at the origin; no handle: no clipping
-    BOOL horizontal;
-    const CRect* band;
-    COLORREF bandColor;
-};
-void DrawSliderPicture(CDC* dc, const CRect& client, const CRect& thumb, const SliderPicture& picture);
 
 }  // namespace skin_impl

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "SkinLoading.h"
 
 namespace {
 
@@ -28,14 +27,9 @@ BEGIN_MESSAGE_MAP(CSkinMultiSlider, CStatic)
     ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-template <typename Source>
-BOOL CSkinMultiSlider::Load(const Source& track, const Source& thumb, int nStartEdge, int nEndEdge, int nMiddleLine,
-                            int nBandThickness, COLORREF transparent, BOOL bTransparent)
+BOOL CSkinMultiSlider::TakeEdges(BOOL bLoaded, int nStartEdge, int nEndEdge, int nMiddleLine, int nBandThickness)
 {
-    m_crTransparent = transparent;
-    m_bTransparent = bTransparent;
-    if (!skin_impl::LoadBitmapSet<Source>({{&m_bmpTrack, track}, {&m_bmpThumb, thumb}}) || !BuildRegion())
-        return FALSE;
+    if (!bLoaded) return FALSE;
     m_nStartEdge = nStartEdge;
     m_nEndEdge = nEndEdge;
     m_nMiddleLine = nMiddleLine;
@@ -46,24 +40,18 @@ BOOL CSkinMultiSlider::Load(const Source& track, const Source& thumb, int nStart
 BOOL CSkinMultiSlider::LoadFromResources(UINT trackId, UINT thumbId, int nStartEdge, int nEndEdge, int nMiddleLine,
                                          int nBandThickness, COLORREF transparent, BOOL bTransparent)
 {
-    if (skin_impl::AnyZero({trackId, thumbId})) return FALSE;
-    return Load(trackId, thumbId, nStartEdge, nEndEdge, nMiddleLine, nBandThickness, transparent, bTransparent);
+    return TakeEdges(m_parts.Load(trackId, thumbId, transparent, bTransparent), nStartEdge, nEndEdge, nMiddleLine,
+                     nBandThickness);
 }
 
 BOOL CSkinMultiSlider::LoadFromFiles(LPCTSTR trackPath, LPCTSTR thumbPath, int nStartEdge, int nEndEdge,
                                      int nMiddleLine, int nBandThickness, COLORREF transparent, BOOL bTransparent)
 {
-    return Load(trackPath, thumbPath, nStartEdge, nEndEdge, nMiddleLine, nBandThickness, transparent, bTransparent);
+    return TakeEdges(m_parts.Load(trackPath, thumbPath, transparent, bTransparent), nStartEdge, nEndEdge,
+                     nMiddleLine, nBandThickness);
 }
 
-BOOL CSkinMultiSlider::BuildRegion()
-{
-    m_nTrackWidth = m_bmpTrack.GetWidth();
-    m_nTrackHeight = m_bmpTrack.GetHeight();
-    m_nThumbWidth = m_bmpThumb.GetWidth();
-    m_nThumbHeight = m_bmpThumb.GetHeight();
-    return skin_impl::BuildThumbRegion(m_rgn, m_bmpThumb, m_bTransparent, m_crTransparent);
-}
+BOOL CSkinMultiSlider::BuildRegion() { return m_parts.Measure(); }
 
 BOOL CSkinMultiSlider::SetHorizontal(BOOL bHorizontal) { return std::exchange(m_bHorizontal, bHorizontal); }
 
@@ -112,10 +100,10 @@ BOOL CSkinMultiSlider::GetThumbRect(CRect& rect) const
     const LONGLONG offset = std::clamp<LONGLONG>(shown - m_llMin, 0, range);
     const int along = static_cast<int>(std::min<LONGLONG>(m_nStartEdge + Scale(Span(), offset, range), m_nEndEdge));
     const CPoint centre = m_bHorizontal ? CPoint(along, m_nMiddleLine) : CPoint(m_nMiddleLine, along);
-    rect.left = centre.x - m_nThumbWidth / 2;
-    rect.top = centre.y - m_nThumbHeight / 2;
-    rect.right = rect.left + m_nThumbWidth;
-    rect.bottom = rect.top + m_nThumbHeight;
+    rect.left = centre.x - m_parts.GetThumbWidth() / 2;
+    rect.top = centre.y - m_parts.GetThumbHeight() / 2;
+    rect.right = rect.left + m_parts.GetThumbWidth();
+    rect.bottom = rect.top + m_parts.GetThumbHeight();
     return TRUE;
 }
 
@@ -137,22 +125,18 @@ BOOL CSkinMultiSlider::GetSelectionRect(CRect& rect) const
 
 void CSkinMultiSlider::Draw(CDC* pDC)
 {
-    if (!m_bmpTrack.GetSafeHandle() || !m_bmpThumb.GetSafeHandle()) return;
     CRect client;
     GetClientRect(&client);
     CRect band;
     const BOOL hasBand = GetSelectionRect(band);
     CRect thumb;
     GetThumbRect(thumb);
-    skin_impl::DrawSliderPicture(pDC, client, thumb,
-                                 {.track = &m_bmpTrack, .thumb = &m_bmpThumb, .thumbShape = &m_rgn,
-                                  .horizontal = m_bHorizontal, .band = hasBand ? &band : nullptr,
-                                  .bandColor = m_crSelection});
+    m_parts.Draw(pDC, client, thumb, m_bHorizontal, hasBand ? &band : nullptr, m_crSelection);
 }
 
 void CSkinMultiSlider::PreSubclassWindow()
 {
-    SetWindowPos(nullptr, m_nX, m_nY, m_nTrackWidth, m_nTrackHeight, SWP_NOZORDER);
+    SetWindowPos(nullptr, m_nX, m_nY, m_parts.GetTrackWidth(), m_parts.GetTrackHeight(), SWP_NOZORDER);
     CStatic::PreSubclassWindow();
 }
 
@@ -181,7 +165,7 @@ void CSkinMultiSlider::OnMouseMove(UINT, CPoint point)
 {
     const int along = Along(point);
     // Each move converts only its distance from the previous one.
-    if (m_bDragging && along != m_nLast && m_nTrackWidth != 0 && Span() != 0) {
+    if (m_bDragging && along != m_nLast && m_parts.GetTrackWidth() != 0 && Span() != 0) {
         OffsetPos(Scale(Range(), along - m_nLast, Span()), TRUE);
         m_nLast = along;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestMachine.h"
+#include "TestPictures.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 
@@ -34,18 +35,10 @@ struct Picture {
     int cornerSize = 0;
 };
 
-// `path` is a machine path ("C:\\Skin\\PlayH.bmp") or a host path.
 inline bool WriteBmp(const std::string& path, const Picture& picture)
 {
-    CBitmap bitmap;
-    bitmap.CreateBitmap(picture.width, picture.height, 1, 32, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, picture.width, picture.height, picture.fill);
-    if (picture.cornerSize > 0) dc.FillSolidRect(0, 0, picture.cornerSize, picture.cornerSize, kGreen);
-    dc.SelectObject(old);
-    return platform::gdi::SaveBmp(*platform::gdi::BitmapPixels(bitmap), path);
+    return testing_support::WritePictureBmp(path, picture.width, picture.height, picture.fill,
+                                            RECT{0, 0, picture.cornerSize, picture.cornerSize}, kGreen);
 }
 
 // The colour a window shows at a point of its client area, once every

@@ -8,14 +8,15 @@
 
 #include "FuzzMachine.h"
 #include "SkinManager.h"
-#include "platform/gdi.h"
+#include "TestPictures.h"
 
 namespace {
 
 constexpr const char* kPath = "C:\\Skin\\Skin.ini";
 
-// The bitmaps a description may name: a button's four, a track, a thumb with
-// a transparent corner, a backdrop.
+// The bitmaps a description may name: a button's four, a track, a thumb of
+// the transparent colour, a backdrop; each with a white spot, which a
+// description may name as its transparent colour instead.
 void WriteSkinFiles()
 {
     struct File {
@@ -29,15 +30,9 @@ void WriteSkinFiles()
                           {"track", 220, 20, RGB(0, 0, 255)},  {"thumb", 10, 20, RGB(0, 255, 0)},
                           {"back", 60, 24, RGB(0, 128, 0)}};
     for (const File& file : files) {
-        CBitmap bitmap;
-        bitmap.CreateBitmap(file.width, file.height, 1, 32, nullptr);
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        CBitmap* old = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, file.width, file.height, file.colour);
-        dc.FillSolidRect(2, 2, 4, 4, RGB(255, 255, 255));
-        dc.SelectObject(old);
-        if (!platform::gdi::SaveBmp(*platform::gdi::BitmapPixels(bitmap), std::string("C:\\Skin\\") + file.name + ".bmp"))
+        const std::string path = std::string("C:\\Skin\\") + file.name + ".bmp";
+        if (!testing_support::WritePictureBmp(path, file.width, file.height, file.colour, RECT{2, 2, 6, 6},
+                                              RGB(255, 255, 255)))
             std::abort();
     }
 }
