@@ -61,6 +61,8 @@ void CSkinBackground::SetBackColor(COLORREF crBack)
 BOOL CSkinBackground::Attach(HWND hWnd)
 {
     if (!hWnd || !::IsWindow(hWnd)) return FALSE;
+    if (m_hWnd && m_hWnd != hWnd) Detach();
+    CSkinBackground* earlier = FromHandle(hWnd);
     m_hWnd = hWnd;
     AttachedBackgrounds().SetAt(hWnd, this);
 
@@ -72,8 +74,12 @@ BOOL CSkinBackground::Attach(HWND hWnd)
     // The window owns the region from here on.
     if (m_rgn.GetSafeHandle()) ::SetWindowRgn(hWnd, static_cast<HRGN>(m_rgn.Detach()), TRUE);
 
-    m_pfnOldProc = reinterpret_cast<WNDPROC>(
+    auto replaced = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSkinBackground::SkinWindowProc)));
+    // On a window that a background holds already, the skin procedure would
+    // be kept as the window's own and call itself for ever; the one that
+    // background kept is the window's own.
+    m_pfnOldProc = replaced == &CSkinBackground::SkinWindowProc && earlier ? earlier->m_pfnOldProc : replaced;
     return TRUE;
 }
 

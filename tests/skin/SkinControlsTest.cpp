@@ -331,4 +331,26 @@ TEST_F(SkinControlTest, ABackgroundNeedsAWindowAndCutsAwayItsTransparentColour)
     ::DeleteObject(shape);
 }
 
+TEST_F(SkinControlTest, ASecondBackgroundOnTheSameWindowKeepsTheWindowsOwnProcedure)
+{
+    const LONG_PTR procedure = ::GetWindowLongPtrA(m_dialog, GWLP_WNDPROC);
+    CSkinBackground first;
+    first.SetSize(100, 100);
+    first.SetBackColor(kYellow);
+    CSkinBackground second;
+    second.SetSize(120, 90);
+    second.SetBackColor(kBlue);
+    ASSERT_TRUE(first.Attach(m_dialog));
+    ASSERT_TRUE(second.Attach(m_dialog));
+    ASSERT_TRUE(second.Attach(m_dialog));
+
+    m_dialog.Invalidate(TRUE);
+    EXPECT_EQ(PixelOf(m_dialog, 10, 10), kBlue) << "the later background paints";
+    first.Detach();
+    EXPECT_EQ(::GetWindowLongPtrA(m_dialog, GWLP_WNDPROC), procedure);
+    second.Detach();
+    EXPECT_EQ(::GetWindowLongPtrA(m_dialog, GWLP_WNDPROC), procedure);
+    EXPECT_EQ(::SendMessageA(m_dialog, WM_GETDLGCODE, 0, 0), 0) << "messages still reach the window";
+}
+
 }  // namespace
