@@ -120,8 +120,7 @@ CWnd* CSkinReader::CreateButton(const CIniSection& section)
                                        transparent, bTransparent);
     } else {
         const UINT first = UIntOr(section, "BMPNAME", 0);
-        loaded = first != 0 &&
-                 button->LoadFromResources(first, first + 1, first + 2, first + 3, transparent, bTransparent);
+        loaded = button->LoadFromResources(first, first + 1, first + 2, first + 3, transparent, bTransparent);
     }
     return loaded ? button.release() : nullptr;
 }
