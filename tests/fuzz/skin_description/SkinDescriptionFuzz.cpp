@@ -37,8 +37,8 @@ void WriteSkinFiles()
     }
 }
 
-// A hidden dialog, so that no size a description gives is ever painted,
-// with an item of each class at the ids the seeds use.
+// A hidden dialog for one input, so that no size a description gives is
+// ever painted, with an item of each class at the ids the seeds use.
 HWND MakeDialog()
 {
     HWND dialog = ::CreateWindowExA(0, "Static", "Skinned", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
@@ -58,16 +58,20 @@ HWND MakeDialog()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const auto file = fuzzing::MachineFile(kPath);
-    static const HWND dialog = [] {
+    static const bool written = [] {
         std::filesystem::create_directories(file.parent_path());
         WriteSkinFiles();
-        return MakeDialog();
+        return true;
     }();
+    (void)written;
     fuzzing::ReplaceWithInput(file, data, size);
 
     CSkinManager manager;
     if (!manager.LoadSkin(kPath)) std::abort();  // the file is there: it always reads
+    HWND dialog = MakeDialog();
     manager.AttachSkin(CWnd::FromHandle(dialog));
     manager.DetachSkin();
+    ::DestroyWindow(dialog);
+    CWnd::DeleteTempMap();
     return 0;
 }
