@@ -95,6 +95,10 @@ public:
     CIniSection* GetSection(LPCTSTR lpszSection);
     BOOL HasSection(LPCTSTR lpszSection) const { return FindSection(lpszSection) != nullptr; }
     int GetSectionCount() const { return m_sections.GetCount(); }
+    // The sections in file order, duplicates included, for readers to whom
+    // every section is one record.
+    POSITION GetFirstSectionPosition() const { return m_sections.GetHeadPosition(); }
+    CIniSection* GetNextSection(POSITION& position) const { return m_sections.GetNext(position); }
     // Changed only by a failure, never reset: "No error" until the first.
     const CString& GetErrorText() const { return m_strError; }
     int GetKeyCount(LPCTSTR lpszSection) { return GetSection(lpszSection)->GetKeyCount(); }

@@ -112,6 +112,10 @@ TEST_F(IniFileTest, ARepeatedSectionIsHiddenFromLookupsButWrittenBack)
     ASSERT_TRUE(ini.Read());
     EXPECT_STREQ(Value(ini, "Video", "A"), "1");
     EXPECT_STREQ(Value(ini, "Video", "B"), "<missing>");
+    std::vector<int> keyCounts;
+    for (POSITION position = ini.GetFirstSectionPosition(); position;)
+        keyCounts.push_back(ini.GetNextSection(position)->GetKeyCount());
+    EXPECT_THAT(keyCounts, ElementsAre(1, 2)) << "a walk over the sections reaches the hidden one";
 
     ASSERT_TRUE(ini.Write());
     std::vector<std::string> lines = Lines(HostText(kIniPath));

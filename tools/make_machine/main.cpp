@@ -2,8 +2,8 @@
 // with its Windows and program folders, the registry folder, the default
 // simulated hardware when the machine has none yet, the regional settings
 // (system locale, telephony country list), the encoder box's profiles file in
-// the Windows folder, and the resource bundles and the viewer's channel data
-// in its program folder. Running it again changes nothing else that is there,
+// the Windows folder, and the resource bundles, the default skin and the
+// viewer's channel data in its program folder. Running it again changes nothing else that is there,
 // but says what is wrong in a hardware.ini that was edited by hand. When the
 // machine cannot be made, it says which path failed and the system's reason,
 // and exits with 1.
@@ -75,8 +75,8 @@ bool InstallBundlesOf(const fs::path& built, std::string_view windowsFolder)
     return true;
 }
 
-// The program's resource libraries, and the modules of Windows the suite
-// loads from the Windows folder.
+// The program's resource libraries with the default skin's descriptions, and
+// the modules of Windows the suite loads from the Windows folder.
 bool InstallBundles()
 {
     return InstallBundlesOf(ORVANE_BUNDLE_DIR, {}) &&

@@ -22,6 +22,7 @@ struct Mouse {
     POINT cursor{0, 0};
     HWND capture = nullptr;
     HCURSOR shape = nullptr;
+    HWND leaveTracked = nullptr;  // asked for WM_MOUSELEAVE
 };
 
 Mouse& TheMouse()
@@ -106,9 +107,37 @@ BOOL GetCursorPos(LPPOINT point)
 BOOL SetCursorPos(int x, int y)
 {
     RECT screen = ScreenRect();
+    POINT cursor{std::clamp<LONG>(x, screen.left, screen.right - 1), std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
+    HWND tracked;
+    {
+        std::lock_guard lock(TheMouse().mutex);
+        TheMouse().cursor = cursor;
+        tracked = TheMouse().leaveTracked;
+    }
+    // The window lookup takes the window lock, so it runs outside the mouse's.
+    if (tracked && WindowFromPoint(cursor) != tracked) {
+        {
+            std::lock_guard lock(TheMouse().mutex);
+            if (TheMouse().leaveTracked == tracked) TheMouse().leaveTracked = nullptr;
+        }
+        PostMessageA(tracked, WM_MOUSELEAVE, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT event)
+{
+    if (!event || event->cbSize != sizeof(TRACKMOUSEEVENT) || (event->dwFlags & TME_LEAVE) == 0 ||
+        !IsWindow(event->hwndTrack)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     std::lock_guard lock(TheMouse().mutex);
-    TheMouse().cursor = POINT{std::clamp<LONG>(x, screen.left, screen.right - 1),
-                              std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
+    if (event->dwFlags & TME_CANCEL) {
+        if (TheMouse().leaveTracked == event->hwndTrack) TheMouse().leaveTracked = nullptr;
+    } else {
+        TheMouse().leaveTracked = event->hwndTrack;
+    }
     return TRUE;
 }
 

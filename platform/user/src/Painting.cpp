@@ -118,7 +118,8 @@ void Invalidate(UserState& state, Window& window, const Region& area, bool erase
     if (!inside.Empty()) {
         window.update = window.update.Unite(inside);
         window.eraseBackground |= erase;
-        window.queue->SetNeedsPaint(window.handle, true);
+        // The desktop has no queue; its part is only the way to every window.
+        if (window.queue) window.queue->SetNeedsPaint(window.handle, true);
     }
     if ((window.style & WS_CLIPCHILDREN) && !allChildren) return;
     for (HWND child : window.children) {
@@ -331,7 +332,9 @@ BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags)
                 window->frameInvalid = true;
                 window->queue->SetNeedsPaint(handle, true);
             }
-            Invalidate(state, *window, *area, (flags & RDW_ERASE) != 0, (flags & RDW_ALLCHILDREN) != 0);
+            // No window names the screen: every window on it, whatever clips.
+            const bool allChildren = (flags & RDW_ALLCHILDREN) != 0 || !handle;
+            Invalidate(state, *window, *area, (flags & RDW_ERASE) != 0, allChildren);
         }
         if (flags & RDW_VALIDATE) Validate(*window, &*area);
     }

@@ -197,4 +197,25 @@ TEST_F(GeometryTest, ZOrderAndReparenting)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST_F(GeometryTest, LeaveTrackingPostsOneMouseLeaveWhenTheCursorMovesOffTheWindow)
+{
+    HWND parent = Create("Parent", WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{100, 100, 300, 200});
+    HWND child = CreateChild(parent, 1, RECT{10, 10, 60, 30});
+    SetCursorPos(120, 115);
+    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, child, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    Log().ClearLog();
+
+    SetCursorPos(130, 118);  // still over the child
+    platform::user::PumpUntilIdle();
+    EXPECT_TRUE(Log().MessagesTo(child, {WM_MOUSELEAVE}).empty());
+    SetCursorPos(250, 180);  // over the parent only
+    SetCursorPos(20, 20);
+    platform::user::PumpUntilIdle();
+    EXPECT_THAT(Log().MessagesTo(child, {WM_MOUSELEAVE}), ElementsAre(WM_MOUSELEAVE));
+
+    TRACKMOUSEEVENT wrongSize{sizeof(track) - 1, TME_LEAVE, child, HOVER_DEFAULT};
+    EXPECT_FALSE(TrackMouseEvent(&wrongSize));
+}
+
 }  // namespace

@@ -94,6 +94,18 @@ TEST_F(Painting, OnlyTheInvalidPartIsRepaintedAndTheBackgroundErasedFirst)
     DestroyWindow(window);
 }
 
+TEST_F(Painting, InvalidatingWithoutAWindowRepaintsEveryWindow)
+{
+    HWND window = CreateWindowExA(0, "PaintingTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr,
+                                  nullptr, nullptr);
+    platform::user::PumpUntilIdle();
+    g_paints = 0;
+    EXPECT_TRUE(InvalidateRect(nullptr, nullptr, TRUE));
+    platform::user::PumpUntilIdle();
+    EXPECT_EQ(g_paints, 1);
+    DestroyWindow(window);
+}
+
 TEST_F(Painting, AChildDrawsIntoItsTopLevelWindowsSurfaceAtItsPlace)
 {
     HWND parent = CreateWindowExA(0, "PlainTestWindow", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 50, 50,
