@@ -22,6 +22,19 @@ public:
     HIMAGELIST Detach() { return std::exchange(m_hImageList, nullptr); }
     BOOL DeleteImageList();
     int GetImageCount() const { return ::ImageList_GetImageCount(m_hImageList); }
+    int Add(CBitmap* pbmImage, CBitmap* pbmMask)
+    {
+        return ::ImageList_Add(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr,
+                               pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr);
+    }
+    int Add(CBitmap* pbmImage, COLORREF crMask)
+    {
+        return ::ImageList_AddMasked(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr, crMask);
+    }
+    BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
+    {
+        return ::ImageList_Draw(m_hImageList, nImage, pDC ? pDC->m_hDC : nullptr, pt.x, pt.y, nStyle);
+    }
 
     BOOL BeginDrag(int nImage, CPoint ptHotSpot) { return ::ImageList_BeginDrag(m_hImageList, nImage, ptHotSpot.x, ptHotSpot.y); }
     BOOL SetDragCursorImage(int nDrag, CPoint ptHotSpot)

@@ -300,9 +300,32 @@ typedef struct tagNMLISTVIEW {
 
 #define HDM_FIRST 0x1200
 #define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_GETITEMA (HDM_FIRST + 3)
+#define HDM_GETITEM HDM_GETITEMA
+
+#define HDI_WIDTH 0x0001
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDF_LEFT 0x0000
+#define HDF_RIGHT 0x0001
+#define HDF_CENTER 0x0002
+
+typedef struct _HD_ITEMA {
+    UINT mask;
+    int cxy;
+    LPSTR pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+} HDITEMA, *LPHDITEMA;
+typedef HDITEMA HDITEM;
 
 // ---------------------------------------------------------------------------
-// Image lists: sizes and counts are kept; dragging moves an image that only
+// Image lists: pictures of one size in a row, drawn where asked (masked ones
+// leave their transparent pixels alone); dragging moves an image that only
 // tests see (platform/user.h).
 
 DECLARE_HANDLE(HIMAGELIST);
@@ -314,7 +337,16 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
+#define ILD_NORMAL 0x0000
+#define ILD_TRANSPARENT 0x0001
+// Each `cx` wide piece of the bitmap becomes an image; the index of the
+// first, or -1. The mask's white pixels (or, masked, those of `mask` colour)
+// are transparent in a list made with ILC_MASK.
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
 BOOL ImageList_SetDragCursorImage(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
 BOOL ImageList_DragEnter(HWND lock, int x, int y);

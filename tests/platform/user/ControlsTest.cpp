@@ -544,4 +544,119 @@ TEST_F(ControlsTest, AComboShowsItsCurrentItemInItsFieldOrAsksItsParentToDrawIt)
     EXPECT_EQ(asked[0].hwndItem, owner);
 }
 
+// A bitmap of `size` in one colour, with a `corner` x `corner` square of
+// another at its top-left.
+HBITMAP Picture(SIZE size, COLORREF color, int corner, COLORREF cornerColor)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    ReleaseDC(nullptr, screen);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    for (auto [rect, fill] : {std::pair{RECT{0, 0, size.cx, size.cy}, color}, std::pair{RECT{0, 0, corner, corner}, cornerColor}}) {
+        HBRUSH brush = CreateSolidBrush(fill);
+        FillRect(memory, &rect, brush);
+        DeleteObject(brush);
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    return bitmap;
+}
+
+class ListViewTest : public ControlsTest {
+protected:
+    HWND MakeList(DWORD style, RECT rect)
+    {
+        HWND list = Make(WC_LISTVIEWA, "", style, rect);
+        WPARAM index = 0;
+        for (auto [text, width] : {std::pair{"Name", 100}, std::pair{"Freq", 80}}) {
+            LVCOLUMNA column{};
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.pszText = const_cast<char*>(text);
+            column.cx = width;
+            SendMessageA(list, LVM_INSERTCOLUMNA, index++, reinterpret_cast<LPARAM>(&column));
+        }
+        return list;
+    }
+    static void AddRow(HWND list, int index, const char* name, const char* frequency)
+    {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = index;
+        item.pszText = const_cast<char*>(name);
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        item.iSubItem = 1;
+        item.pszText = const_cast<char*>(frequency);
+        SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    }
+    static void SetState(HWND list, int index, UINT state, UINT mask)
+    {
+        LVITEMA item{};
+        item.state = state;
+        item.stateMask = mask;
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    }
+};
+
+TEST_F(ListViewTest, AReportShowsItsHeaderRowsCheckBoxesImagesAndTheSelectedRowHighlighted)
+{
+    // Rows 16 high below a 20-high header; in the first column a 16-wide check
+    // box, then the 16-wide image, then the text.
+    HWND list = MakeList(LVS_REPORT, {0, 0, 200, 100});
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    const COLORREF red = RGB(200, 0, 0), mask = RGB(255, 255, 255);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_MASK, 1, 0);
+    HBITMAP picture = Picture({16, 16}, red, 4, mask);
+    ASSERT_EQ(ImageList_AddMasked(images, picture, mask), 0);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+    AddRow(list, 0, "Arte", "471");
+    AddRow(list, 1, "Kika", "479");
+    SetState(list, 1, INDEXTOSTATEIMAGEMASK(2) | LVIS_SELECTED, LVIS_STATEIMAGEMASK | LVIS_SELECTED);
+    SetFocus(list);
+
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(PixelAt(list, 60, 2), face) << "the header";
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_BTNTEXT), {0, 0, 100, 20}), 5) << "the first column's title";
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_BTNTEXT), {100, 0, 180, 20}), 5) << "the second column's title";
+
+    const int row0 = 20, row1 = 36;
+    EXPECT_EQ(PixelAt(list, 7, row0 + 8), GetSysColor(COLOR_WINDOW)) << "row 0's box, unchecked";
+    EXPECT_EQ(PixelAt(list, 7, row1 + 8), ink) << "row 1's box, checked";
+    EXPECT_EQ(PixelAt(list, 16 + 10, row0 + 10), red) << "the image";
+    EXPECT_EQ(PixelAt(list, 16 + 1, row0 + 1), GetSysColor(COLOR_WINDOW)) << "the image's masked corner";
+    EXPECT_GT(PixelsOf(list, ink, {32, row0, 100, row1}), 5) << "row 0's text";
+    EXPECT_GT(PixelsOf(list, ink, {100, row0, 180, row1}), 5) << "row 0's sub-item";
+
+    EXPECT_EQ(PixelAt(list, 95, row1 + 1), GetSysColor(COLOR_HIGHLIGHT)) << "the selected row";
+    EXPECT_EQ(PixelAt(list, 95, row0 + 1), GetSysColor(COLOR_WINDOW));
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_HIGHLIGHTTEXT), {32, row1, 100, row1 + 16}), 5) << "its text";
+    EXPECT_GT(PixelsOf(list, ink, {100, row1, 180, row1 + 16}), 5) << "its sub-item";
+
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(PixelAt(list, 178, row1 + 1), GetSysColor(COLOR_HIGHLIGHT)) << "the whole row with full-row select";
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_HIGHLIGHTTEXT), {100, row1, 180, row1 + 16}), 5);
+
+    SetFocus(m_parent);
+    EXPECT_EQ(PixelAt(list, 95, row1 + 1), GetSysColor(COLOR_WINDOW)) << "hidden without the focus";
+    SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) | LVS_SHOWSELALWAYS);
+    InvalidateRect(list, nullptr, TRUE);
+    EXPECT_EQ(PixelAt(list, 95, row1 + 1), face) << "kept, greyed, with LVS_SHOWSELALWAYS";
+    DestroyWindow(list);
+    ImageList_Destroy(images);
+    DeleteObject(picture);
+}
+
+TEST_F(ListViewTest, AListShowsItsItemsInColumnsWithoutAHeader)
+{
+    HWND list = MakeList(LVS_LIST, {0, 0, 250, 64});  // four rows of 16 in each 100-wide column
+    const char* names[] = {"Arte", "Kika", "ORF1", "ORF2", "Phoenix"};
+    for (int i = 0; i < 5; ++i) AddRow(list, i, names[i], "");
+    const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_GT(PixelsOf(list, ink, {0, 0, 100, 16}), 5) << "the first item, where a header would be";
+    EXPECT_GT(PixelsOf(list, ink, {100, 0, 200, 16}), 5) << "the fifth item, atop the second column";
+    EXPECT_EQ(PixelsOf(list, ink, {100, 16, 250, 64}), 0);
+    EXPECT_EQ(PixelsOf(list, ink, {200, 0, 250, 64}), 0);
+}
+
 }  // namespace
+
