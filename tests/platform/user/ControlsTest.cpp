@@ -366,6 +366,37 @@ TEST_F(TrackbarTest, DraggingTheThumbTracksThenEndsAndClicksBesideItPage)
     EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 61);
 }
 
+TEST_F(TrackbarTest, TheBarDrawsItsChannelTicsAndTheThumbWhereThePositionIs)
+{
+    // A 100-pixel channel from x 8, 8 .. 12 down; a 16-long thumb from y 2;
+    // tics from y 19 to 22, every 25 positions.
+    HWND bar = Make(TRACKBAR_CLASSA, "", TBS_AUTOTICKS, {0, 0, 116, 30});
+    SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageA(bar, TBM_SETTHUMBLENGTH, 16, 0);
+    SendMessageA(bar, TBM_SETTICFREQ, 25, 0);
+    const COLORREF background = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(PixelAt(bar, 1, 28), background);
+    for (int place : {8, 33, 58, 83, 108}) {
+        EXPECT_EQ(PixelAt(bar, place, 20), ink) << "a tic at " << place;
+        EXPECT_EQ(PixelAt(bar, place + 2, 20), background) << "and none beside it";
+    }
+    for (auto [position, centre] : {std::pair{10, 18}, std::pair{60, 68}}) {
+        SCOPED_TRACE(position);
+        SendMessageA(bar, TBM_SETPOS, TRUE, position);
+        EXPECT_EQ(PixelAt(bar, centre, 10), GetSysColor(COLOR_BTNFACE)) << "the thumb's face, over the channel";
+        EXPECT_EQ(PixelAt(bar, centre, 2), GetSysColor(COLOR_WINDOWFRAME)) << "its edge";
+        EXPECT_EQ(PixelAt(bar, centre, 17), GetSysColor(COLOR_WINDOWFRAME));
+        const int away = 86 - centre;  // the other test position's place
+        EXPECT_EQ(PixelAt(bar, away, 10), GetSysColor(COLOR_WINDOW)) << "the channel where the thumb is not";
+        EXPECT_EQ(PixelAt(bar, away, 8), GetSysColor(COLOR_BTNSHADOW)) << "its edge";
+    }
+    EXPECT_EQ(PixelAt(bar, 0, 0), background);
+    SetFocus(bar);
+    EXPECT_NE(PixelAt(bar, 0, 0), background) << "the focus rectangle";
+    SendMessageA(bar, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(PixelAt(bar, 108, 10), background) << "the thumb moved to the end by key";
+}
+
 // ---------------------------------------------------------------------------
 // What the controls draw.
 
