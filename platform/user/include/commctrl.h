@@ -103,6 +103,18 @@ typedef struct tagTOOLINFOA {
 typedef TOOLINFOA TOOLINFO;
 #define TTTOOLINFOA_V1_SIZE 44
 
+// What a tool with LPSTR_TEXTCALLBACK text is asked (TTN_GETDISPINFO): its
+// answer is lpszText (a string, or a resource id of hinst) or szText.
+typedef struct tagNMTTDISPINFOA {
+    NMHDR hdr;
+    LPSTR lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA;
+typedef NMTTDISPINFOA NMTTDISPINFO;
+
 #define TTM_ACTIVATE (WM_USER + 1)
 #define TTM_SETDELAYTIME (WM_USER + 3)
 #define TTM_ADDTOOLA (WM_USER + 4)
@@ -116,6 +128,11 @@ typedef TOOLINFOA TOOLINFO;
 #define TTM_GETTOOLCOUNT (WM_USER + 13)
 #define TTM_SETMAXTIPWIDTH (WM_USER + 24)
 #define TTM_POP (WM_USER + 28)
+
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
 #define TTM_ADDTOOL TTM_ADDTOOLA
 #define TTM_DELTOOL TTM_DELTOOLA
 #define TTM_NEWTOOLRECT TTM_NEWTOOLRECTA
@@ -125,6 +142,10 @@ typedef TOOLINFOA TOOLINFO;
 #define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTA
 
 #define TTN_FIRST (0U - 520U)
+#define TTN_GETDISPINFOA (TTN_FIRST - 0)
+#define TTN_NEEDTEXTA TTN_GETDISPINFOA
+#define TTN_GETDISPINFO TTN_GETDISPINFOA
+#define TTN_NEEDTEXT TTN_NEEDTEXTA
 #define TTN_SHOW (TTN_FIRST - 1)
 #define TTN_POP (TTN_FIRST - 2)
 

@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "UserTestSupport.h"
 
 using namespace user_test;
@@ -687,6 +689,98 @@ TEST_F(ListViewTest, AListShowsItsItemsInColumnsWithoutAHeader)
     EXPECT_GT(PixelsOf(list, ink, {100, 0, 200, 16}), 5) << "the fifth item, atop the second column";
     EXPECT_EQ(PixelsOf(list, ink, {100, 16, 250, 64}), 0);
     EXPECT_EQ(PixelsOf(list, ink, {200, 0, 250, 64}), 0);
+}
+
+class ToolTipTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        m_tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, m_parent, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_tip, nullptr);
+    }
+    void AddTool(UINT flags, HWND window, UINT_PTR id, RECT rect, LPSTR text)
+    {
+        TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = flags;
+        tool.hwnd = window;
+        tool.uId = id;
+        tool.rect = rect;
+        tool.lpszText = text;
+        ASSERT_TRUE(SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    }
+    void MoveOver(HWND window, int x, int y)
+    {
+        MSG move{window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), 0, {}};
+        SendMessageA(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    }
+    RECT TipRect() const
+    {
+        RECT rect{};
+        GetWindowRect(m_tip, &rect);
+        return rect;
+    }
+
+    VirtualClock m_clock;
+    HWND m_tip = nullptr;
+};
+
+TEST_F(ToolTipTest, ATipPopsUpUnderThePointerAfterTheDelayShowingItsTextInTheInfoColours)
+{
+    HWND button = Make("Button", "Rec", BS_PUSHBUTTON, {10, 10, 60, 30});
+    AddTool(TTF_IDISHWND, m_parent, reinterpret_cast<UINT_PTR>(button), {}, const_cast<char*>("Record the channel now"));
+    MoveOver(button, 5, 6);
+    EXPECT_TRUE(platform::user::AdvanceAndPump(499));
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "before the initial delay";
+    EXPECT_TRUE(platform::user::AdvanceAndPump(1));
+    ASSERT_TRUE(IsWindowVisible(m_tip));
+
+    POINT pointer{5, 6};
+    ClientToScreen(button, &pointer);
+    const RECT placed = TipRect();
+    EXPECT_EQ(placed.left, pointer.x);
+    EXPECT_EQ(placed.top, pointer.y + 20) << "below the pointer";
+    const int width = placed.right - placed.left, height = placed.bottom - placed.top;
+    EXPECT_EQ(PixelAt(m_tip, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the border";
+    EXPECT_EQ(PixelAt(m_tip, width - 1, height - 1), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(PixelAt(m_tip, 1, 1), GetSysColor(COLOR_INFOBK));
+    const RECT inside{1, 1, width - 1, height - 1};
+    EXPECT_GT(PixelsOf(m_tip, GetSysColor(COLOR_INFOTEXT), inside), 20) << "the text";
+    const int quarter = (width - 2) / 4;
+    EXPECT_GT(PixelsOf(m_tip, GetSysColor(COLOR_INFOTEXT), {width - 1 - quarter, 1, width - 1, height - 1}), 0)
+        << "the tip is as wide as its text";
+
+    MoveOver(button, 8, 6);
+    EXPECT_TRUE(IsWindowVisible(m_tip)) << "moving within the tool keeps it";
+    EXPECT_TRUE(platform::user::AdvanceAndPump(5000));
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "popped down after ten initial delays";
+}
+
+TEST_F(ToolTipTest, ARectangleToolAsksItsWindowForTheTextAndTheTipGoesWhenThePointerLeaves)
+{
+    std::vector<UINT_PTR> asked;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        auto* ask = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+        if (message != WM_NOTIFY || ask->hdr.code != TTN_GETDISPINFOA) return std::nullopt;
+        asked.push_back(ask->hdr.idFrom);
+        std::strcpy(ask->szText, "Mute");
+        return 0;
+    });
+    AddTool(0, m_parent, 5, {100, 0, 150, 30}, LPSTR_TEXTCALLBACKA);
+    MoveOver(m_parent, 120, 10);
+    platform::user::AdvanceAndPump(500);
+    ASSERT_TRUE(IsWindowVisible(m_tip));
+    EXPECT_THAT(asked, ElementsAre(5u));
+    const RECT placed = TipRect();
+    EXPECT_GT(PixelsOf(m_tip, GetSysColor(COLOR_INFOTEXT), {1, 1, placed.right - placed.left - 1, placed.bottom - placed.top - 1}), 5);
+
+    MoveOver(m_parent, 90, 10);
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "off the rectangle";
+    MoveOver(m_parent, 120, 10);
+    SendMessageA(m_tip, TTM_ACTIVATE, FALSE, 0);
+    platform::user::AdvanceAndPump(1000);
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "inactive tips stay down";
 }
 
 }  // namespace

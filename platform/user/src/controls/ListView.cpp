@@ -109,11 +109,6 @@ RECT ItemBounds(HWND window, const ListView& list, int index)
     }
 }
 
-bool Inside(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 bool HasIndex(const ListView& list, WPARAM index) { return index < list.items.size(); }
 
 LRESULT Notify(HWND window, UINT code, int item, int subItem = 0, UINT newState = 0, UINT oldState = 0, UINT changed = 0,
@@ -239,7 +234,7 @@ LRESULT HitTest(HWND window, const ListView& list, LVHITTESTINFO* info, bool sub
     if (info->flags) return -1;
     for (size_t i = 0; i < list.items.size(); ++i) {
         RECT bounds = ItemBounds(window, list, static_cast<int>(i));
-        if (!Inside(bounds, info->pt)) continue;
+        if (!PtInRect(&bounds, info->pt)) continue;
         info->iItem = static_cast<int>(i);
         const bool onCheck = (list.extendedStyle & LVS_EX_CHECKBOXES) && info->pt.x < bounds.left + kStateIconWidth;
         info->flags = onCheck ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
