@@ -783,5 +783,23 @@ TEST_F(ToolTipTest, ARectangleToolAsksItsWindowForTheTextAndTheTipGoesWhenThePoi
     EXPECT_FALSE(IsWindowVisible(m_tip)) << "inactive tips stay down";
 }
 
+TEST_F(ToolTipTest, AToolThatWatchesItsOwnMouseShowsItsTipWhileItsWindowStillWorks)
+{
+    HWND button = Make("Button", "Rec", BS_PUSHBUTTON, {10, 10, 60, 30});
+    AddTool(TTF_IDISHWND | TTF_SUBCLASS, m_parent, reinterpret_cast<UINT_PTR>(button), {}, const_cast<char*>("Record"));
+    SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    platform::user::AdvanceAndPump(500);
+    EXPECT_TRUE(IsWindowVisible(m_tip));
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "a press takes it down";
+    SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_THAT(Commands(), ElementsAre(BN_CLICKED)) << "the button still answers its mouse";
+
+    DestroyWindow(m_tip);
+    SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(6, 5));
+    DestroyWindow(button);
+    EXPECT_FALSE(IsWindow(button));
+}
+
 }  // namespace
 

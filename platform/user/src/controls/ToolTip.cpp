@@ -1,6 +1,7 @@
 // The tool-tip class: a list of tools (a window or a rectangle of one, with
 // its text) and whether tips are active. Mouse messages reach it relayed
-// (TTM_RELAYEVENT): when the pointer rests on a tool for the initial delay,
+// (TTM_RELAYEVENT), by the program or, for TTF_SUBCLASS tools, by the tool's
+// window itself, whose procedure the tip wraps until that window goes: when the pointer rests on a tool for the initial delay,
 // the tip pops up kBelowPointer under the pointer, sized to the tool's text
 // (wrapped at TTM_SETMAXTIPWIDTH), and pops down after the auto-pop delay,
 // when the pointer leaves the tool, on a button press, TTM_POP or
@@ -83,12 +84,74 @@ void SetText(Tool& tool, const TOOLINFOA& info)
     tool.text = loaded;
 }
 
-LRESULT Add(ToolTip& tip, LPARAM lParam)
+// ---------------------------------------------------------------------------
+// Windows that relay their own mouse messages (TTF_SUBCLASS)
+
+constexpr const char* kRelayProperty = "OrvaneToolTipRelay";
+
+struct Relaying {
+    WNDPROC previous;
+    std::vector<HWND> tips;
+};
+
+bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
+
+LRESULT CALLBACK RelayingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* relaying = static_cast<Relaying*>(GetPropA(window, kRelayProperty));
+    if (!relaying) return DefWindowProcA(window, message, wParam, lParam);
+    const WNDPROC previous = relaying->previous;
+    if (IsMouseMessage(message)) {
+        MSG relayed{window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        for (HWND tip : std::vector<HWND>(relaying->tips)) SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    if (message == WM_NCDESTROY) {
+        RemovePropA(window, kRelayProperty);
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        delete relaying;
+    }
+    return CallWindowProcA(previous, window, message, wParam, lParam);
+}
+
+// The window whose mouse a tool watches.
+HWND WatchedWindow(const Tool& tool)
+{
+    return tool.flags & TTF_IDISHWND ? reinterpret_cast<HWND>(tool.id) : tool.window;
+}
+
+void StartRelaying(HWND tip, HWND watched)
+{
+    if (!IsWindow(watched)) return;
+    auto* relaying = static_cast<Relaying*>(GetPropA(watched, kRelayProperty));
+    if (!relaying) {
+        relaying = new Relaying{reinterpret_cast<WNDPROC>(GetWindowLongPtrA(watched, GWLP_WNDPROC)), {}};
+        SetPropA(watched, kRelayProperty, relaying);
+        SetWindowLongPtrA(watched, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RelayingProcedure));
+    }
+    if (std::find(relaying->tips.begin(), relaying->tips.end(), tip) == relaying->tips.end()) relaying->tips.push_back(tip);
+}
+
+// A tip that goes stops being told; the wrapped procedure stays until its window goes.
+void StopRelaying(HWND tip, const ToolTip& state)
+{
+    for (const Tool& tool : state.tools) {
+        if (!(tool.flags & TTF_SUBCLASS)) continue;
+        const HWND watched = WatchedWindow(tool);
+        if (auto* relaying = IsWindow(watched) ? static_cast<Relaying*>(GetPropA(watched, kRelayProperty)) : nullptr)
+            std::erase(relaying->tips, tip);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The tools
+
+LRESULT Add(HWND window, ToolTip& tip, LPARAM lParam)
 {
     const TOOLINFOA* info = Info(lParam);
     if (!info) return FALSE;
     Tool tool{info->uFlags, info->hwnd, info->uId, info->rect, false, {}};
     SetText(tool, *info);
+    if (tool.flags & TTF_SUBCLASS) StartRelaying(window, WatchedWindow(tool));
     tip.tools.push_back(std::move(tool));
     return TRUE;
 }
@@ -247,7 +310,7 @@ std::optional<LRESULT> Answer(HWND window, ToolTip& tip, UINT message, WPARAM wP
         tip.active = wParam != 0;
         if (!tip.active) PopDown(window, tip);
         return 0;
-    case TTM_ADDTOOLA: return Add(tip, lParam);
+    case TTM_ADDTOOLA: return Add(window, tip, lParam);
     case TTM_DELTOOLA:
         if (const TOOLINFOA* info = Info(lParam))
             if (auto found = Find(tip, {info->hwnd, info->uId}); found != tip.tools.end()) {
@@ -285,6 +348,7 @@ std::optional<LRESULT> Answer(HWND window, ToolTip& tip, UINT message, WPARAM wP
         if (wParam == kPopTimer) PopDown(window, tip);
         return 0;
     case WM_PAINT: Paint(window, tip); return 0;
+    case WM_DESTROY: StopRelaying(window, tip); return std::nullopt;
     default: return std::nullopt;
     }
 }
