@@ -373,10 +373,9 @@ Colors SelectionColors(HWND window)
     return {COLOR_WINDOWTEXT, -1};
 }
 
-int ImageWidth(HANDLE imageList)
+Colors ItemColors(HWND window, const Item& item)
 {
-    int cx = 0, cy = 0;
-    return imageList && ImageList_GetIconSize(static_cast<HIMAGELIST>(imageList), &cx, &cy) ? cx : 0;
+    return item.state & LVIS_SELECTED ? SelectionColors(window) : Colors{COLOR_WINDOWTEXT, -1};
 }
 
 UINT Alignment(int format)
@@ -419,10 +418,9 @@ RECT DrawLabel(HWND window, const ListView& list, const Item& item, HDC dc, RECT
         int cx = 0, cy = 0;
         ImageList_GetIconSize(static_cast<HIMAGELIST>(small), &cx, &cy);
         ImageList_Draw(static_cast<HIMAGELIST>(small), item.image, dc, cell.left, (cell.top + cell.bottom - cy) / 2, ILD_TRANSPARENT);
-        cell.left += ImageWidth(small);
+        cell.left += cx;
     }
-    const bool selected = (item.state & LVIS_SELECTED) != 0;
-    const Colors colors = selected ? SelectionColors(window) : Colors{COLOR_WINDOWTEXT, -1};
+    const Colors colors = ItemColors(window, item);
     if (colors.background >= 0 && !fullRow) FillWith(dc, cell, colors.background);
     DrawCellText(dc, item.texts.front(), cell, Alignment(format), colors.text);
     return cell;
@@ -430,9 +428,8 @@ RECT DrawLabel(HWND window, const ListView& list, const Item& item, HDC dc, RECT
 
 void DrawReportRow(HWND window, const ListView& list, const Item& item, HDC dc, RECT bounds)
 {
-    const bool selected = (item.state & LVIS_SELECTED) != 0;
     const bool fullRow = (list.extendedStyle & LVS_EX_FULLROWSELECT) != 0;
-    const Colors colors = selected ? SelectionColors(window) : Colors{COLOR_WINDOWTEXT, -1};
+    const Colors colors = ItemColors(window, item);
     const int firstWidth = list.columns.empty() ? bounds.right - bounds.left : list.columns.front().width;
     RECT first{bounds.left, bounds.top, bounds.left + firstWidth, bounds.bottom};
     if (fullRow && colors.background >= 0) {
