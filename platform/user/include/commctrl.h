@@ -368,6 +368,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 // are transparent in a list made with ILC_MASK.
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
+// The lists have no background colour, so ILD_NORMAL draws as ILD_TRANSPARENT does.
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
 BOOL ImageList_SetDragCursorImage(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
