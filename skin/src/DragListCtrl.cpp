@@ -5,8 +5,10 @@
 
 namespace {
 
-// The insertion bar: the top of the place's row, this many pixels high.
+// The insertion bar: the top of the place's row, this many pixels high,
+// drawn as an inverted frame this thick (which fills a bar so thin).
 constexpr int kInsertBarHeight = 2;
+const SIZE kInsertBarBorder{1, 1};
 
 }  // namespace
 
@@ -17,12 +19,17 @@ BEGIN_MESSAGE_MAP(CDragListCtrl, CListCtrl)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CDragListCtrl::CDragListCtrl() = default;
+CDragListCtrl::CDragListCtrl()
+    : m_hArrowCursor(::LoadCursor(nullptr, IDC_ARROW)), m_hNoDropCursor(::LoadCursor(nullptr, IDC_NO))
+{
+}
 
 CDragListCtrl::~CDragListCtrl()
 {
     delete m_pDragImage;
     delete m_pInsertRect;
+    ::DestroyCursor(m_hArrowCursor);
+    ::DestroyCursor(m_hNoDropCursor);
 }
 
 BOOL CDragListCtrl::CanDrop(int nInsertAt) { return nInsertAt != -1; }
@@ -49,7 +56,8 @@ void CDragListCtrl::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
         CImageList::DragEnter(this, click - m_ptImageOffset);
         CImageList::DragMove(click - m_ptImageOffset);
     }
-    m_hSavedCursor = nullptr;
+    m_hSavedCursor = ::GetCursor();
+    ::SetCursor(m_hArrowCursor);
     SetCapture();
 }
 
@@ -78,12 +86,14 @@ void CDragListCtrl::OnMouseMove(UINT nFlags, CPoint point)
             CImageList::DragLeave(this);
             DrawInsertMark(insertAt);
             CImageList::DragEnter(this, point - m_ptImageOffset);
+            ::SetCursor(m_hArrowCursor);
         } else {
             m_nDropIndex = -1;
             EraseInsertMark();
             const int dy = point.y < area.top ? point.y - area.top : point.y >= area.bottom ? point.y - area.bottom : 0;
             const int dx = point.x < area.left ? point.x - area.left : point.x >= area.right ? point.x - area.right : 0;
             if (dx || dy) Scroll(CSize(dx, dy));
+            ::SetCursor(m_hNoDropCursor);
         }
     }
     CListCtrl::OnMouseMove(nFlags, point);
@@ -160,7 +170,9 @@ void CDragListCtrl::EndDrag()
     m_pDragImage = nullptr;
     m_nDragIndex = m_nDropIndex = -1;
     EraseInsertMark();
+    ::SetCursor(m_hSavedCursor);
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    Invalidate(TRUE);
 }
 
 void CDragListCtrl::DrawInsertMark(int nInsertAt)
@@ -175,12 +187,19 @@ void CDragListCtrl::DrawInsertMark(int nInsertAt)
     }
     CRect client;
     GetClientRect(&client);
+    const RECT bar{row.left, row.top, row.left + client.Width(), row.top + kInsertBarHeight};
+    CClientDC dc(this);
+    dc.DrawDragRect(&bar, kInsertBarBorder, m_pInsertRect, kInsertBarBorder);
     if (!m_pInsertRect) m_pInsertRect = new RECT{};
-    *m_pInsertRect = RECT{row.left, row.top, row.left + client.Width(), row.top + kInsertBarHeight};
+    *m_pInsertRect = bar;
 }
 
 void CDragListCtrl::EraseInsertMark()
 {
+    if (!m_pInsertRect) return;
+    const RECT none{0, 0, 0, 0};
+    CClientDC dc(this);
+    dc.DrawDragRect(&none, SIZE{0, 0}, m_pInsertRect, kInsertBarBorder);
     delete m_pInsertRect;
     m_pInsertRect = nullptr;
 }

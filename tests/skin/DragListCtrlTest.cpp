@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "TestMachine.h"
+#include "platform/gdi.h"
 #include "platform/user.h"
 
 namespace {
 
 constexpr int kListId = 700;
+// The system's cursor ids: the arrow and the slashed circle.
+constexpr WORD kArrowCursor = 32512;
+constexpr WORD kNoCursor = 32648;
 
 // Everything a row carries, as a reader of the list sees it.
 struct Row {
@@ -144,4 +148,88 @@ TEST_F(DragListCtrlTest, DestroyingTheListInADragReleasesTheCapture)
     EXPECT_FALSE(platform::user::CurrentDragImage().dragging);
 }
 
+// The list's pixels in the rows y0 .. y1, across its width.
+std::vector<COLORREF> PixelsOf(CWnd& list, int y0, int y1)
+{
+    CClientDC dc(&list);
+    CRect client;
+    list.GetClientRect(&client);
+    std::vector<COLORREF> pixels;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < client.Width(); ++x) pixels.push_back(dc.GetPixel(x, y));
+    return pixels;
+}
+
+// How many pixels are inverted, and whether every other one is as it was.
+struct Inversion {
+    int inverted = 0;
+    bool restOfThemUnchanged = true;
+};
+Inversion Compare(const std::vector<COLORREF>& before, const std::vector<COLORREF>& after)
+{
+    Inversion result;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (after[i] == (before[i] ^ 0x00FFFFFFu))
+            ++result.inverted;
+        else if (after[i] != before[i])
+            result.restOfThemUnchanged = false;
+    }
+    return result;
+}
+
+TEST_F(DragListCtrlTest, TheInsertionBarInvertsTheTopOfTheRowUnderThePointerAndIsGoneAfterTheDrop)
+{
+    // Rows 16 high below a 20-high header: row 1 at y 36, row 3 at y 68. The
+    // bar is the top two lines of the row, inverted through a checkerboard.
+    m_page.ShowWindow(SW_SHOW);
+    Fill(4);
+    m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 24));
+    platform::user::PumpUntilIdle();
+    const std::vector<COLORREF> before = PixelsOf(m_list, 20, 100);
+    const auto rows = [&](int y0, int y1) {
+        return std::vector<COLORREF>(before.begin() + (y0 - 20) * 200, before.begin() + (y1 - 20) * 200);
+    };
+
+    m_list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 30));  // the drag begins
+    m_list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 40));  // over row 1
+    ASSERT_EQ(m_list.m_nDropIndex, 1);
+    const Inversion bar = Compare(rows(36, 38), PixelsOf(m_list, 36, 38));
+    EXPECT_EQ(bar.inverted, 200) << "every other pixel of two 200-pixel lines";
+    EXPECT_TRUE(bar.restOfThemUnchanged);
+    EXPECT_EQ(PixelsOf(m_list, 20, 36), rows(20, 36));
+    EXPECT_EQ(PixelsOf(m_list, 38, 100), rows(38, 100));
+
+    m_list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 73));  // over row 3
+    EXPECT_EQ(PixelsOf(m_list, 36, 38), rows(36, 38)) << "the bar left row 1";
+    EXPECT_EQ(Compare(rows(68, 70), PixelsOf(m_list, 68, 70)).inverted, 200) << "for row 3";
+
+    m_list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 10));  // over the header: nowhere to drop
+    EXPECT_EQ(PixelsOf(m_list, 20, 100), before) << "no bar";
+
+    m_list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 40));
+    m_list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 40));  // directly below itself: nothing moves
+    EXPECT_EQ(PixelsOf(m_list, 20, 100), before) << "erased at the drop";
+    platform::user::PumpUntilIdle();
+    EXPECT_EQ(PixelsOf(m_list, 20, 100), before) << "and after the list has been drawn again";
+}
+
+TEST_F(DragListCtrlTest, TheCursorShowsWhetherTheRowCanLandAndIsRestoredAfterTheDrag)
+{
+    Fill(4);
+    const auto shape = [] { return platform::gdi::SystemCursorId(::GetCursor()); };
+    HCURSOR before = ::LoadCursor(nullptr, IDC_IBEAM);
+    ::SetCursor(before);
+    m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 24));
+    m_list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 30));
+    ASSERT_TRUE(m_list.m_bDragging);
+    EXPECT_EQ(shape(), kArrowCursor);
+    m_list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 10));
+    EXPECT_EQ(shape(), kNoCursor);
+    m_list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 40));
+    EXPECT_EQ(shape(), kArrowCursor);
+    m_list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 10));
+    EXPECT_EQ(::GetCursor(), before);
+}
+
 }  // namespace
+

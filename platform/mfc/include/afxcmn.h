@@ -22,6 +22,19 @@ public:
     HIMAGELIST Detach() { return std::exchange(m_hImageList, nullptr); }
     BOOL DeleteImageList();
     int GetImageCount() const { return ::ImageList_GetImageCount(m_hImageList); }
+    int Add(CBitmap* pbmImage, CBitmap* pbmMask)
+    {
+        return ::ImageList_Add(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr,
+                               pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr);
+    }
+    int Add(CBitmap* pbmImage, COLORREF crMask)
+    {
+        return ::ImageList_AddMasked(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr, crMask);
+    }
+    BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
+    {
+        return ::ImageList_Draw(m_hImageList, nImage, pDC ? pDC->m_hDC : nullptr, pt.x, pt.y, nStyle);
+    }
 
     BOOL BeginDrag(int nImage, CPoint ptHotSpot) { return ::ImageList_BeginDrag(m_hImageList, nImage, ptHotSpot.x, ptHotSpot.y); }
     BOOL SetDragCursorImage(int nDrag, CPoint ptHotSpot)
@@ -82,6 +95,7 @@ public:
     void GetChannelRect(LPRECT lprc) const { SendMessage(TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(lprc)); }
     void SetThumbLength(int nLength) { SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(nLength)); }
     int GetThumbLength() const { return static_cast<int>(SendMessage(TBM_GETTHUMBLENGTH)); }
+    void SetTicFreq(int nFreq) { SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(nFreq)); }
 };
 
 class CListCtrl : public CWnd {

@@ -905,6 +905,15 @@ public:
     BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
     BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
     void DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
+    // Moves an inverted frame: the frame of `lpRect` `size` thick is inverted
+    // with `pBrush` while the one last drawn at `lpRectLast` is inverted back,
+    // touching only what differs when both use the same brush, so nothing
+    // flickers. A null brush is the halftone one; an empty rectangle or a
+    // zero size is no frame, which is how a last frame is taken away alone.
+    void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
+                      CBrush* pBrushLast = nullptr);
+    // A checkerboard of every other pixel, made once for the process.
+    static CBrush* PASCAL GetHalftoneBrush();
 
 private:
     bool m_bOwned = false;

@@ -49,6 +49,7 @@ inline void InitCommonControls() {}
 #define TBM_SETRANGE (WM_USER + 6)
 #define TBM_SETRANGEMIN (WM_USER + 7)
 #define TBM_SETRANGEMAX (WM_USER + 8)
+#define TBM_SETTICFREQ (WM_USER + 20)
 #define TBM_SETPAGESIZE (WM_USER + 21)
 #define TBM_GETPAGESIZE (WM_USER + 22)
 #define TBM_SETLINESIZE (WM_USER + 23)
@@ -102,6 +103,18 @@ typedef struct tagTOOLINFOA {
 typedef TOOLINFOA TOOLINFO;
 #define TTTOOLINFOA_V1_SIZE 44
 
+// What a tool with LPSTR_TEXTCALLBACK text is asked (TTN_GETDISPINFO): its
+// answer is lpszText (a string, or a resource id of hinst) or szText.
+typedef struct tagNMTTDISPINFOA {
+    NMHDR hdr;
+    LPSTR lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA;
+typedef NMTTDISPINFOA NMTTDISPINFO;
+
 #define TTM_ACTIVATE (WM_USER + 1)
 #define TTM_SETDELAYTIME (WM_USER + 3)
 #define TTM_ADDTOOLA (WM_USER + 4)
@@ -115,6 +128,11 @@ typedef TOOLINFOA TOOLINFO;
 #define TTM_GETTOOLCOUNT (WM_USER + 13)
 #define TTM_SETMAXTIPWIDTH (WM_USER + 24)
 #define TTM_POP (WM_USER + 28)
+
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
 #define TTM_ADDTOOL TTM_ADDTOOLA
 #define TTM_DELTOOL TTM_DELTOOLA
 #define TTM_NEWTOOLRECT TTM_NEWTOOLRECTA
@@ -124,6 +142,10 @@ typedef TOOLINFOA TOOLINFO;
 #define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTA
 
 #define TTN_FIRST (0U - 520U)
+#define TTN_GETDISPINFOA (TTN_FIRST - 0)
+#define TTN_NEEDTEXTA TTN_GETDISPINFOA
+#define TTN_GETDISPINFO TTN_GETDISPINFOA
+#define TTN_NEEDTEXT TTN_NEEDTEXTA
 #define TTN_SHOW (TTN_FIRST - 1)
 #define TTN_POP (TTN_FIRST - 2)
 
@@ -300,9 +322,32 @@ typedef struct tagNMLISTVIEW {
 
 #define HDM_FIRST 0x1200
 #define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_GETITEMA (HDM_FIRST + 3)
+#define HDM_GETITEM HDM_GETITEMA
+
+#define HDI_WIDTH 0x0001
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDF_LEFT 0x0000
+#define HDF_RIGHT 0x0001
+#define HDF_CENTER 0x0002
+
+typedef struct _HD_ITEMA {
+    UINT mask;
+    int cxy;
+    LPSTR pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+} HDITEMA, *LPHDITEMA;
+typedef HDITEMA HDITEM;
 
 // ---------------------------------------------------------------------------
-// Image lists: sizes and counts are kept; dragging moves an image that only
+// Image lists: pictures of one size in a row, drawn where asked (masked ones
+// leave their transparent pixels alone); dragging moves an image that only
 // tests see (platform/user.h).
 
 DECLARE_HANDLE(HIMAGELIST);
@@ -314,7 +359,17 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
+#define ILD_NORMAL 0x0000
+#define ILD_TRANSPARENT 0x0001
+// Each `cx` wide piece of the bitmap becomes an image; the index of the
+// first, or -1. The mask's white pixels (or, masked, those of `mask` colour)
+// are transparent in a list made with ILC_MASK.
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
+// The lists have no background colour, so ILD_NORMAL draws as ILD_TRANSPARENT does.
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
 BOOL ImageList_SetDragCursorImage(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
 BOOL ImageList_DragEnter(HWND lock, int x, int y);

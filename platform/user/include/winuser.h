@@ -570,6 +570,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
+// Whether `point` lies inside `rect`: its left and top edges are, its right and bottom ones are not.
+BOOL PtInRect(const RECT* rect, POINT point);
 
 HWND GetDesktopWindow();
 HWND GetParent(HWND window);

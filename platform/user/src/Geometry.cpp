@@ -348,6 +348,11 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
     return TRUE;
 }
 
+BOOL PtInRect(const RECT* rect, POINT point)
+{
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}
+
 BOOL GetClientRect(HWND window, LPRECT rect)
 {
     UserState& state = State();

@@ -1,19 +1,23 @@
-// Image lists without pictures: their size and count, and the drag image's
-// state, which a test reads instead of a screen.
+// Image lists: their pictures, kept as colours with CLR_NONE for the
+// transparent pixels of masked lists, and the drag image's state, which a test
+// reads instead of a screen.
 
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "commctrl.h"
 #include "platform/user.h"
 
 namespace {
 
+using Picture = std::vector<COLORREF>;  // cx * cy, row by row
+
 struct ImageList {
     int cx, cy;
     UINT flags;
-    int count = 0;
+    std::vector<Picture> pictures;
 };
 
 struct ImageLists {
@@ -45,7 +49,7 @@ platform::user::DragImage platform::user::CurrentDragImage()
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow)
 {
     if (cx <= 0 || cy <= 0) return nullptr;
-    auto list = std::make_unique<ImageList>(ImageList{cx, cy, flags});
+    auto list = std::make_unique<ImageList>(ImageList{cx, cy, flags, {}});
     auto handle = reinterpret_cast<HIMAGELIST>(list.get());
     std::lock_guard lock(Lists().mutex);
     Lists().lists.emplace(handle, std::move(list));
@@ -62,7 +66,7 @@ int ImageList_GetImageCount(HIMAGELIST list)
 {
     std::lock_guard lock(Lists().mutex);
     ImageList* found = Find(list);
-    return found ? found->count : 0;
+    return found ? static_cast<int>(found->pictures.size()) : 0;
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
@@ -75,11 +79,102 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
     return TRUE;
 }
 
-int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
+namespace {
+
+// A bitmap's pixels, read through a DC of its own.
+class BitmapReader {
+public:
+    explicit BitmapReader(HBITMAP bitmap) : m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, bitmap))
+    {
+        BITMAP info{};
+        if (bitmap && GetObjectA(bitmap, sizeof info, &info)) m_size = SIZE{info.bmWidth, info.bmHeight};
+    }
+    ~BitmapReader()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
+    }
+    BitmapReader(const BitmapReader&) = delete;
+    BitmapReader& operator=(const BitmapReader&) = delete;
+
+    SIZE Size() const { return m_size; }
+    COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+    SIZE m_size{0, 0};
+};
+
+// The pictures cut from `image`, a pixel transparent where `transparent` says.
+template <class Transparent>
+std::vector<Picture> Cut(HBITMAP image, int cx, int cy, Transparent transparent)
 {
+    BitmapReader source(image);
+    std::vector<Picture> pictures;
+    for (int left = 0; left + cx <= source.Size().cx; left += cx) {
+        Picture& picture = pictures.emplace_back();
+        for (int y = 0; y < cy; ++y)
+            for (int x = left; x < left + cx; ++x) {
+                const COLORREF colour = y < source.Size().cy ? source.At(x, y) : RGB(0, 0, 0);
+                picture.push_back(transparent(x, y, colour) ? CLR_NONE : colour);
+            }
+    }
+    return pictures;
+}
+
+template <class Transparent>
+int AddPictures(HIMAGELIST list, HBITMAP image, Transparent transparent)
+{
+    int cx = 0, cy = 0;
+    UINT flags = 0;
+    {
+        std::lock_guard lock(Lists().mutex);
+        ImageList* found = Find(list);
+        if (!found || !image) return -1;
+        cx = found->cx, cy = found->cy, flags = found->flags;
+    }
+    // The bitmaps are read without the lists' lock, which drawing does not need.
+    const bool masked = (flags & ILC_MASK) != 0;
+    std::vector<Picture> pictures =
+        Cut(image, cx, cy, [&](int x, int y, COLORREF colour) { return masked && transparent(x, y, colour); });
     std::lock_guard lock(Lists().mutex);
     ImageList* found = Find(list);
-    return found && image ? found->count++ : -1;
+    if (!found || pictures.empty()) return -1;
+    const int first = static_cast<int>(found->pictures.size());
+    found->pictures.insert(found->pictures.end(), pictures.begin(), pictures.end());
+    return first;
+}
+
+}  // namespace
+
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
+{
+    if (!mask) return AddPictures(list, image, [](int, int, COLORREF) { return false; });
+    BitmapReader maskPixels(mask);
+    return AddPictures(list, image, [&](int x, int y, COLORREF) { return maskPixels.At(x, y) == RGB(255, 255, 255); });
+}
+
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask)
+{
+    return AddPictures(list, image, [mask](int, int, COLORREF colour) { return colour == mask; });
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style)
+{
+    Picture picture;
+    int cx = 0;
+    {
+        std::lock_guard lock(Lists().mutex);
+        ImageList* found = Find(list);
+        if (!found || index < 0 || index >= static_cast<int>(found->pictures.size())) return FALSE;
+        picture = found->pictures[static_cast<size_t>(index)];
+        cx = found->cx;
+    }
+    for (size_t at = 0; at < picture.size(); ++at)
+        if (picture[at] != CLR_NONE)
+            SetPixelV(dc, x + static_cast<int>(at % static_cast<size_t>(cx)), y + static_cast<int>(at / static_cast<size_t>(cx)), picture[at]);
+    return TRUE;
 }
 
 BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int dxHotspot, int dyHotspot)

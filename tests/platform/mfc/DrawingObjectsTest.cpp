@@ -93,4 +93,59 @@ TEST_F(DrawingObjectsTest, WindowDcsPaintAndReadTheWindowAndInvalidateAsksForAno
     CWnd::DeleteTempMap();
 }
 
+// Which pixels of a black 32 x 32 picture a drawing has turned white, as rows
+// of '#' and '.'.
+std::vector<std::string> WhitePixels(CDC& dc)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < 32; ++y) {
+        std::string& row = rows.emplace_back();
+        for (int x = 0; x < 32; ++x) row += dc.GetPixel(x, y) == RGB(255, 255, 255) ? '#' : '.';
+    }
+    return rows;
+}
+
+// The frame `size` thick inside `rect`, drawn the same way.
+std::vector<std::string> Frame(CRect rect, CSize size)
+{
+    std::vector<std::string> rows(32, std::string(32, '.'));
+    CRect inside = rect;
+    inside.DeflateRect(size.cx, size.cy);
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            if (!inside.PtInRect(CPoint(x, y))) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    return rows;
+}
+
+TEST_F(DrawingObjectsTest, ADragRectangleMovesItsInvertedFrameAndLeavesNothingBehind)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(32, 32, 1, 32, nullptr));
+    CGdiObject* previous = dc.SelectObject(&bitmap);
+    CBrush white(RGB(255, 255, 255));  // inverts every pixel it covers
+    const CRect first(4, 4, 20, 16), second(8, 6, 26, 20);
+    const CSize thick(3, 2), none(0, 0);
+
+    dc.DrawDragRect(&first, thick, nullptr, none, &white, &white);
+    EXPECT_EQ(WhitePixels(dc), Frame(first, thick));
+    dc.DrawDragRect(&second, thick, &first, thick, &white, &white);
+    EXPECT_EQ(WhitePixels(dc), Frame(second, thick)) << "moved, the overlap included";
+    const CRect nothing(0, 0, 0, 0);
+    dc.DrawDragRect(&nothing, none, &second, thick, &white, &white);
+    EXPECT_EQ(WhitePixels(dc), Frame(nothing, none)) << "taken away";
+
+    // The default brush inverts every other pixel, so two draws undo each other.
+    dc.DrawDragRect(&first, thick, nullptr, none);
+    const std::vector<std::string> halftone = WhitePixels(dc);
+    EXPECT_EQ(halftone[4].substr(4, 16), "#.#.#.#.#.#.#.#.");
+    EXPECT_EQ(halftone[5].substr(4, 16), ".#.#.#.#.#.#.#.#");
+    EXPECT_EQ(halftone[10].substr(4, 16), "#.#...........#.") << "the sides, three pixels each";
+    dc.DrawDragRect(&nothing, none, &first, thick);
+    EXPECT_EQ(WhitePixels(dc), Frame(nothing, none));
+    dc.SelectObject(previous);
+}
+
 }  // namespace
+

@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "UserTestSupport.h"
 
 using namespace user_test;
@@ -366,6 +368,37 @@ TEST_F(TrackbarTest, DraggingTheThumbTracksThenEndsAndClicksBesideItPage)
     EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 61);
 }
 
+TEST_F(TrackbarTest, TheBarDrawsItsChannelTicsAndTheThumbWhereThePositionIs)
+{
+    // A 100-pixel channel from x 8, 8 .. 12 down; a 16-long thumb from y 2;
+    // tics from y 19 to 22, every 25 positions.
+    HWND bar = Make(TRACKBAR_CLASSA, "", TBS_AUTOTICKS, {0, 0, 116, 30});
+    SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageA(bar, TBM_SETTHUMBLENGTH, 16, 0);
+    SendMessageA(bar, TBM_SETTICFREQ, 25, 0);
+    const COLORREF background = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(PixelAt(bar, 1, 28), background);
+    for (int place : {8, 33, 58, 83, 108}) {
+        EXPECT_EQ(PixelAt(bar, place, 20), ink) << "a tic at " << place;
+        EXPECT_EQ(PixelAt(bar, place + 2, 20), background) << "and none beside it";
+    }
+    for (auto [position, centre] : {std::pair{10, 18}, std::pair{60, 68}}) {
+        SCOPED_TRACE(position);
+        SendMessageA(bar, TBM_SETPOS, TRUE, position);
+        EXPECT_EQ(PixelAt(bar, centre, 10), GetSysColor(COLOR_BTNFACE)) << "the thumb's face, over the channel";
+        EXPECT_EQ(PixelAt(bar, centre, 2), GetSysColor(COLOR_WINDOWFRAME)) << "its edge";
+        EXPECT_EQ(PixelAt(bar, centre, 17), GetSysColor(COLOR_WINDOWFRAME));
+        const int away = 86 - centre;  // the other test position's place
+        EXPECT_EQ(PixelAt(bar, away, 10), GetSysColor(COLOR_WINDOW)) << "the channel where the thumb is not";
+        EXPECT_EQ(PixelAt(bar, away, 8), GetSysColor(COLOR_BTNSHADOW)) << "its edge";
+    }
+    EXPECT_EQ(PixelAt(bar, 0, 0), background);
+    SetFocus(bar);
+    EXPECT_NE(PixelAt(bar, 0, 0), background) << "the focus rectangle";
+    SendMessageA(bar, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(PixelAt(bar, 108, 10), background) << "the thumb moved to the end by key";
+}
+
 // ---------------------------------------------------------------------------
 // What the controls draw.
 
@@ -544,4 +577,229 @@ TEST_F(ControlsTest, AComboShowsItsCurrentItemInItsFieldOrAsksItsParentToDrawIt)
     EXPECT_EQ(asked[0].hwndItem, owner);
 }
 
+// A bitmap of `size` in one colour, with a `corner` x `corner` square of
+// another at its top-left.
+HBITMAP Picture(SIZE size, COLORREF color, int corner, COLORREF cornerColor)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    ReleaseDC(nullptr, screen);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    for (auto [rect, fill] : {std::pair{RECT{0, 0, size.cx, size.cy}, color}, std::pair{RECT{0, 0, corner, corner}, cornerColor}}) {
+        HBRUSH brush = CreateSolidBrush(fill);
+        FillRect(memory, &rect, brush);
+        DeleteObject(brush);
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    return bitmap;
+}
+
+class ListViewTest : public ControlsTest {
+protected:
+    HWND MakeList(DWORD style, RECT rect)
+    {
+        HWND list = Make(WC_LISTVIEWA, "", style, rect);
+        WPARAM index = 0;
+        for (auto [text, width] : {std::pair{"Name", 100}, std::pair{"Freq", 80}}) {
+            LVCOLUMNA column{};
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.pszText = const_cast<char*>(text);
+            column.cx = width;
+            SendMessageA(list, LVM_INSERTCOLUMNA, index++, reinterpret_cast<LPARAM>(&column));
+        }
+        return list;
+    }
+    static void AddRow(HWND list, int index, const char* name, const char* frequency)
+    {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = index;
+        item.pszText = const_cast<char*>(name);
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        item.iSubItem = 1;
+        item.pszText = const_cast<char*>(frequency);
+        SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    }
+    static void SetState(HWND list, int index, UINT state, UINT mask)
+    {
+        LVITEMA item{};
+        item.state = state;
+        item.stateMask = mask;
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    }
+};
+
+TEST_F(ListViewTest, AReportShowsItsHeaderRowsCheckBoxesImagesAndTheSelectedRowHighlighted)
+{
+    // Rows 16 high below a 20-high header; in the first column a 16-wide check
+    // box, then the 16-wide image, then the text.
+    HWND list = MakeList(LVS_REPORT, {0, 0, 200, 100});
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    const COLORREF red = RGB(200, 0, 0), mask = RGB(255, 255, 255);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_MASK, 1, 0);
+    HBITMAP picture = Picture({16, 16}, red, 4, mask);
+    ASSERT_EQ(ImageList_AddMasked(images, picture, mask), 0);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+    AddRow(list, 0, "Arte", "471");
+    AddRow(list, 1, "Kika", "479");
+    SetState(list, 1, INDEXTOSTATEIMAGEMASK(2) | LVIS_SELECTED, LVIS_STATEIMAGEMASK | LVIS_SELECTED);
+    SetFocus(list);
+
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(PixelAt(list, 60, 2), face) << "the header";
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_BTNTEXT), {0, 0, 100, 20}), 5) << "the first column's title";
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_BTNTEXT), {100, 0, 180, 20}), 5) << "the second column's title";
+
+    const int row0 = 20, row1 = 36;
+    EXPECT_EQ(PixelAt(list, 7, row0 + 8), GetSysColor(COLOR_WINDOW)) << "row 0's box, unchecked";
+    EXPECT_EQ(PixelAt(list, 7, row1 + 8), ink) << "row 1's box, checked";
+    EXPECT_EQ(PixelAt(list, 16 + 10, row0 + 10), red) << "the image";
+    EXPECT_EQ(PixelAt(list, 16 + 1, row0 + 1), GetSysColor(COLOR_WINDOW)) << "the image's masked corner";
+    EXPECT_GT(PixelsOf(list, ink, {32, row0, 100, row1}), 5) << "row 0's text";
+    EXPECT_GT(PixelsOf(list, ink, {100, row0, 180, row1}), 5) << "row 0's sub-item";
+
+    EXPECT_EQ(PixelAt(list, 95, row1 + 1), GetSysColor(COLOR_HIGHLIGHT)) << "the selected row";
+    EXPECT_EQ(PixelAt(list, 95, row0 + 1), GetSysColor(COLOR_WINDOW));
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_HIGHLIGHTTEXT), {32, row1, 100, row1 + 16}), 5) << "its text";
+    EXPECT_GT(PixelsOf(list, ink, {100, row1, 180, row1 + 16}), 5) << "its sub-item";
+
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(PixelAt(list, 178, row1 + 1), GetSysColor(COLOR_HIGHLIGHT)) << "the whole row with full-row select";
+    EXPECT_GT(PixelsOf(list, GetSysColor(COLOR_HIGHLIGHTTEXT), {100, row1, 180, row1 + 16}), 5);
+
+    SetFocus(m_parent);
+    EXPECT_EQ(PixelAt(list, 95, row1 + 1), GetSysColor(COLOR_WINDOW)) << "hidden without the focus";
+    SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) | LVS_SHOWSELALWAYS);
+    InvalidateRect(list, nullptr, TRUE);
+    EXPECT_EQ(PixelAt(list, 95, row1 + 1), face) << "kept, greyed, with LVS_SHOWSELALWAYS";
+    DestroyWindow(list);
+    ImageList_Destroy(images);
+    DeleteObject(picture);
+}
+
+TEST_F(ListViewTest, AListShowsItsItemsInColumnsWithoutAHeader)
+{
+    HWND list = MakeList(LVS_LIST, {0, 0, 250, 64});  // four rows of 16 in each 100-wide column
+    const char* names[] = {"Arte", "Kika", "ORF1", "ORF2", "Phoenix"};
+    for (int i = 0; i < 5; ++i) AddRow(list, i, names[i], "");
+    const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_GT(PixelsOf(list, ink, {0, 0, 100, 16}), 5) << "the first item, where a header would be";
+    EXPECT_GT(PixelsOf(list, ink, {100, 0, 200, 16}), 5) << "the fifth item, atop the second column";
+    EXPECT_EQ(PixelsOf(list, ink, {100, 16, 250, 64}), 0);
+    EXPECT_EQ(PixelsOf(list, ink, {200, 0, 250, 64}), 0);
+}
+
+class ToolTipTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        m_tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, m_parent, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_tip, nullptr);
+    }
+    void AddTool(UINT flags, HWND window, UINT_PTR id, RECT rect, LPSTR text)
+    {
+        TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = flags;
+        tool.hwnd = window;
+        tool.uId = id;
+        tool.rect = rect;
+        tool.lpszText = text;
+        ASSERT_TRUE(SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    }
+    void MoveOver(HWND window, int x, int y)
+    {
+        MSG move{window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), 0, {}};
+        SendMessageA(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    }
+    RECT TipRect() const
+    {
+        RECT rect{};
+        GetWindowRect(m_tip, &rect);
+        return rect;
+    }
+
+    VirtualClock m_clock;
+    HWND m_tip = nullptr;
+};
+
+TEST_F(ToolTipTest, ATipPopsUpUnderThePointerAfterTheDelayShowingItsTextInTheInfoColours)
+{
+    HWND button = Make("Button", "Rec", BS_PUSHBUTTON, {10, 10, 60, 30});
+    AddTool(TTF_IDISHWND, m_parent, reinterpret_cast<UINT_PTR>(button), {}, const_cast<char*>("Record the channel now"));
+    MoveOver(button, 5, 6);
+    EXPECT_TRUE(platform::user::AdvanceAndPump(499));
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "before the initial delay";
+    EXPECT_TRUE(platform::user::AdvanceAndPump(1));
+    ASSERT_TRUE(IsWindowVisible(m_tip));
+
+    POINT pointer{5, 6};
+    ClientToScreen(button, &pointer);
+    const RECT placed = TipRect();
+    EXPECT_EQ(placed.left, pointer.x);
+    EXPECT_EQ(placed.top, pointer.y + 20) << "below the pointer";
+    const int width = placed.right - placed.left, height = placed.bottom - placed.top;
+    EXPECT_EQ(PixelAt(m_tip, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the border";
+    EXPECT_EQ(PixelAt(m_tip, width - 1, height - 1), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(PixelAt(m_tip, 1, 1), GetSysColor(COLOR_INFOBK));
+    const RECT inside{1, 1, width - 1, height - 1};
+    EXPECT_GT(PixelsOf(m_tip, GetSysColor(COLOR_INFOTEXT), inside), 20) << "the text";
+    const int quarter = (width - 2) / 4;
+    EXPECT_GT(PixelsOf(m_tip, GetSysColor(COLOR_INFOTEXT), {width - 1 - quarter, 1, width - 1, height - 1}), 0)
+        << "the tip is as wide as its text";
+
+    MoveOver(button, 8, 6);
+    EXPECT_TRUE(IsWindowVisible(m_tip)) << "moving within the tool keeps it";
+    EXPECT_TRUE(platform::user::AdvanceAndPump(5000));
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "popped down after ten initial delays";
+}
+
+TEST_F(ToolTipTest, ARectangleToolAsksItsWindowForTheTextAndTheTipGoesWhenThePointerLeaves)
+{
+    std::vector<UINT_PTR> asked;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        auto* ask = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+        if (message != WM_NOTIFY || ask->hdr.code != TTN_GETDISPINFOA) return std::nullopt;
+        asked.push_back(ask->hdr.idFrom);
+        std::strcpy(ask->szText, "Mute");
+        return 0;
+    });
+    AddTool(0, m_parent, 5, {100, 0, 150, 30}, LPSTR_TEXTCALLBACKA);
+    MoveOver(m_parent, 120, 10);
+    platform::user::AdvanceAndPump(500);
+    ASSERT_TRUE(IsWindowVisible(m_tip));
+    EXPECT_THAT(asked, ElementsAre(5u));
+    const RECT placed = TipRect();
+    EXPECT_GT(PixelsOf(m_tip, GetSysColor(COLOR_INFOTEXT), {1, 1, placed.right - placed.left - 1, placed.bottom - placed.top - 1}), 5);
+
+    MoveOver(m_parent, 90, 10);
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "off the rectangle";
+    MoveOver(m_parent, 120, 10);
+    SendMessageA(m_tip, TTM_ACTIVATE, FALSE, 0);
+    platform::user::AdvanceAndPump(1000);
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "inactive tips stay down";
+}
+
+TEST_F(ToolTipTest, AToolThatWatchesItsOwnMouseShowsItsTipWhileItsWindowStillWorks)
+{
+    HWND button = Make("Button", "Rec", BS_PUSHBUTTON, {10, 10, 60, 30});
+    AddTool(TTF_IDISHWND | TTF_SUBCLASS, m_parent, reinterpret_cast<UINT_PTR>(button), {}, const_cast<char*>("Record"));
+    SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    platform::user::AdvanceAndPump(500);
+    EXPECT_TRUE(IsWindowVisible(m_tip));
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_FALSE(IsWindowVisible(m_tip)) << "a press takes it down";
+    SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_THAT(Commands(), ElementsAre(BN_CLICKED)) << "the button still answers its mouse";
+
+    DestroyWindow(m_tip);
+    SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(6, 5));
+    DestroyWindow(button);
+    EXPECT_FALSE(IsWindow(button));
+}
+
 }  // namespace
+

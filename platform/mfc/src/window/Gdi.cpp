@@ -137,6 +137,78 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
     FillSolidRect(&rect, clr);
 }
 
+namespace {
+
+// The band `size` thick inside `rect`; empty for an empty rectangle or a zero size.
+void FrameRegion(CRgn& frame, LPCRECT rect, SIZE size)
+{
+    CRect outer = rect ? CRect(rect) : CRect();
+    outer.NormalizeRect();
+    if (outer.IsRectEmpty() || (size.cx <= 0 && size.cy <= 0)) {
+        frame.CreateRectRgn(0, 0, 0, 0);
+        return;
+    }
+    CRect inner = outer;
+    inner.DeflateRect(size.cx, size.cy);
+    frame.CreateRectRgnIndirect(&outer);
+    if (inner.IsRectEmpty()) return;
+    CRgn hole;
+    hole.CreateRectRgnIndirect(&inner);
+    frame.CombineRgn(&frame, &hole, RGN_DIFF);
+}
+
+// Inverts `area` (logical coordinates) with `brush` through PATINVERT.
+void InvertWithBrush(HDC dc, const CRgn& area, CBrush& brush)
+{
+    CRect box;
+    if (area.GetRgnBox(&box) == NULLREGION) return;
+    const int saved = ::SaveDC(dc);
+    // The clip region is in device coordinates.
+    POINT viewport{};
+    ::GetViewportOrgEx(dc, &viewport);
+    CRgn clip;
+    clip.CreateRectRgn(0, 0, 0, 0);
+    clip.CombineRgn(&area, nullptr, RGN_COPY);
+    clip.OffsetRgn(viewport.x, viewport.y);
+    ::ExtSelectClipRgn(dc, clip, RGN_AND);
+    ::SelectObject(dc, brush);
+    ::PatBlt(dc, box.left, box.top, box.Width(), box.Height(), PATINVERT);
+    ::RestoreDC(dc, saved);
+}
+
+}  // namespace
+
+CBrush* PASCAL CDC::GetHalftoneBrush()
+{
+    static CBrush* halftone = [] {
+        // Rows of a monochrome bitmap are padded to 16 bits.
+        const BYTE rows[] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+        HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, rows);
+        auto* brush = new CBrush;
+        brush->Attach(::CreatePatternBrush(pattern));
+        ::DeleteObject(pattern);
+        return brush;
+    }();
+    return halftone;
+}
+
+void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush, CBrush* pBrushLast)
+{
+    CBrush* brush = pBrush ? pBrush : GetHalftoneBrush();
+    CBrush* brushLast = pBrushLast ? pBrushLast : brush;
+    CRgn frame, lastFrame;
+    FrameRegion(frame, lpRect, size);
+    FrameRegion(lastFrame, lpRectLast, sizeLast);
+    if (brush->m_hObject == brushLast->m_hObject) {
+        // What both frames cover is already inverted and stays so.
+        frame.CombineRgn(&frame, &lastFrame, RGN_XOR);
+        InvertWithBrush(m_hDC, frame, *brush);
+        return;
+    }
+    InvertWithBrush(m_hDC, lastFrame, *brushLast);
+    InvertWithBrush(m_hDC, frame, *brush);
+}
+
 CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const
 {
     SIZE size{};

@@ -112,13 +112,6 @@ void Release(HWND window, Button& button, bool click)
     if (click && IsWindowEnabled(window)) Clicked(window, button);
 }
 
-constexpr int kBoxSize = 13;
-constexpr int kMarkInset = 3;
-
-RECT Inset(RECT rect, int by) { return RECT{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by}; }
-void FillWith(HDC dc, RECT rect, int color) { FillRect(dc, &rect, GetSysColorBrush(color)); }
-void FrameWith(HDC dc, RECT rect, int color) { FrameRect(dc, &rect, GetSysColorBrush(color)); }
-
 void DrawPush(HWND window, const Button& button, HDC dc, RECT client)
 {
     FrameWith(dc, client, COLOR_WINDOWFRAME);
@@ -133,17 +126,10 @@ void DrawPush(HWND window, const Button& button, HDC dc, RECT client)
     if (button.focused) DrawFocusRect(dc, &focus);
 }
 
-// The box is filled to show checked, or greyed to show indeterminate.
 void DrawBox(HWND window, const Button& button, HDC dc, RECT client)
 {
-    const int top = (client.top + client.bottom - kBoxSize) / 2;
-    RECT box{client.left, top, client.left + kBoxSize, top + kBoxSize};
-    FillWith(dc, box, button.pushed ? COLOR_BTNFACE : COLOR_WINDOW);
-    FrameWith(dc, box, COLOR_WINDOWTEXT);
-    RECT mark = Inset(box, kMarkInset);
-    if (button.check == BST_CHECKED) FillWith(dc, mark, COLOR_WINDOWTEXT);
-    if (button.check == BST_INDETERMINATE) FillWith(dc, mark, COLOR_GRAYTEXT);
-    RECT text{box.right + 4, client.top, client.right, client.bottom};
+    DrawCheckBox(dc, POINT{client.left, (client.top + client.bottom - kCheckBoxSize) / 2}, button.check, button.pushed);
+    RECT text{client.left + kCheckBoxSize + 4, client.top, client.right, client.bottom};
     DrawControlText(window, dc, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (button.focused) DrawFocusRect(dc, &text);
 }

@@ -148,9 +148,9 @@ void Paint(HWND window, const ComboBox& combo)
     const RECT field{0, 0, client.right, std::min<LONG>(client.bottom, combo.fieldHeight)};
     const RECT button{std::max<LONG>(0, field.right - field.bottom), 0, field.right, field.bottom};
     FillRect(paint.Dc(), &field, ControlBrush(window, paint.Dc(), WM_CTLCOLOREDIT));
-    FrameRect(paint.Dc(), &field, GetSysColorBrush(COLOR_WINDOWFRAME));
-    FillRect(paint.Dc(), &button, GetSysColorBrush(COLOR_BTNFACE));
-    FrameRect(paint.Dc(), &button, GetSysColorBrush(COLOR_WINDOWFRAME));
+    FrameWith(paint.Dc(), field, COLOR_WINDOWFRAME);
+    FillWith(paint.Dc(), button, COLOR_BTNFACE);
+    FrameWith(paint.Dc(), button, COLOR_WINDOWFRAME);
     const RECT item{2, 2, button.left - 1, field.bottom - 2};
     if (!IsOwnerDrawn(window)) return DrawControlText(window, paint.Dc(), item, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     DRAWITEMSTRUCT draw{};

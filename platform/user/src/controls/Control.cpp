@@ -62,4 +62,19 @@ void DrawControlText(HWND control, HDC dc, RECT rect, UINT format)
     if (old) SelectObject(dc, old);
 }
 
+RECT Inset(RECT rect, int by) { return RECT{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by}; }
+void FillWith(HDC dc, RECT rect, int color) { FillRect(dc, &rect, GetSysColorBrush(color)); }
+void FrameWith(HDC dc, RECT rect, int color) { FrameRect(dc, &rect, GetSysColorBrush(color)); }
+
+void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed)
+{
+    constexpr int kMarkInset = 3;
+    const RECT box{at.x, at.y, at.x + kCheckBoxSize, at.y + kCheckBoxSize};
+    FillWith(dc, box, pushed ? COLOR_BTNFACE : COLOR_WINDOW);
+    FrameWith(dc, box, COLOR_WINDOWTEXT);
+    const RECT mark = Inset(box, kMarkInset);
+    if (check == BST_CHECKED) FillWith(dc, mark, COLOR_WINDOWTEXT);
+    if (check == BST_INDETERMINATE) FillWith(dc, mark, COLOR_GRAYTEXT);
+}
+
 }  // namespace platform::user_impl

@@ -51,6 +51,15 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT ctlColorMessage);
 // The control's text in its font, greyed when the control is disabled.
 void DrawControlText(HWND control, HDC dc, RECT rect, UINT format);
 
+// Drawing pieces the controls share, in system colours (COLOR_*).
+RECT Inset(RECT rect, int by);
+void FillWith(HDC dc, RECT rect, int color);
+void FrameWith(HDC dc, RECT rect, int color);
+// A box kCheckBoxSize square with its top-left corner at `at`, filled to show
+// BST_CHECKED or greyed to show BST_INDETERMINATE; face-coloured while pushed.
+constexpr int kCheckBoxSize = 13;
+void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed);
+
 template <class State>
 State* ControlStateOf(HWND window)
 {

@@ -50,7 +50,7 @@ void DrawLine(HDC dc, const std::string& text, size_t start, size_t end, RECT cl
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(start), &before);
     GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &selected);
     RECT mark{line.left + before.cx, client.top, line.left + before.cx + selected.cx, client.bottom};
-    FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
+    FillWith(dc, mark, COLOR_HIGHLIGHT);
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     DrawTextA(dc, text.c_str() + start, static_cast<int>(end - start), &mark, kLineFormat);
 }

@@ -117,7 +117,7 @@ void DrawItem(HWND window, const ListBox& list, int index, HDC dc, RECT rect)
     if (OwnerDrawn(window)) return AskOwnerToDraw(window, list, index, dc, rect);
     const COLORREF ink = GetTextColor(dc);
     if (index == list.current) {
-        FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        FillWith(dc, rect, COLOR_HIGHLIGHT);
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     }
     const std::string& text = list.items[static_cast<size_t>(index)].text;

@@ -11,6 +11,14 @@
 // check box (state image 1 unchecked, 2 checked); a click there toggles it.
 // A press on an item followed by a move of kDragDistance pixels begins a drag
 // (LVN_BEGINDRAG); state changes tell the parent LVN_ITEMCHANGED.
+// An item draws, left to right in its first cell: its check box (or state
+// image), its small image when there is a small image list, then its text,
+// kTextGap in from its cell's edges; report rows then draw each sub-item in
+// its column. The selection shows behind the text (the whole row with
+// LVS_EX_FULLROWSELECT) in the highlight colours while the list has the focus,
+// in the face colours without it under LVS_SHOWSELALWAYS, else not at all.
+// The header draws the columns' texts above their columns and moves with the
+// list's horizontal scroll.
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,6 +40,7 @@ constexpr int kIconCell = 75;
 constexpr int kStateIconWidth = 16;
 constexpr int kDragDistance = 4;
 constexpr UINT kCheckMask = INDEXTOSTATEIMAGEMASK(3);
+constexpr int kTextGap = 2;
 
 struct Column {
     int format = LVCFMT_LEFT;
@@ -98,11 +107,6 @@ RECT ItemBounds(HWND window, const ListView& list, int index)
                     at.y - list.scroll.y + kIconCell};
     }
     }
-}
-
-bool Inside(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
 bool HasIndex(const ListView& list, WPARAM index) { return index < list.items.size(); }
@@ -230,7 +234,7 @@ LRESULT HitTest(HWND window, const ListView& list, LVHITTESTINFO* info, bool sub
     if (info->flags) return -1;
     for (size_t i = 0; i < list.items.size(); ++i) {
         RECT bounds = ItemBounds(window, list, static_cast<int>(i));
-        if (!Inside(bounds, info->pt)) continue;
+        if (!PtInRect(&bounds, info->pt)) continue;
         info->iItem = static_cast<int>(i);
         const bool onCheck = (list.extendedStyle & LVS_EX_CHECKBOXES) && info->pt.x < bounds.left + kStateIconWidth;
         info->flags = onCheck ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
@@ -354,7 +358,173 @@ LRESULT ColumnMessage(ListView& list, UINT message, WPARAM index, LVCOLUMNA* col
     }
 }
 
-std::optional<LRESULT> Answer(HWND window, ListView& list, UINT message, WPARAM wParam, LPARAM lParam)
+// ---------------------------------------------------------------------------
+// Painting
+
+struct Colors {
+    int text;
+    int background;  // -1: none drawn
+};
+
+Colors SelectionColors(HWND window)
+{
+    if (GetFocus() == window) return {COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT};
+    if (StyleOf(window) & LVS_SHOWSELALWAYS) return {COLOR_BTNTEXT, COLOR_BTNFACE};
+    return {COLOR_WINDOWTEXT, -1};
+}
+
+Colors ItemColors(HWND window, const Item& item)
+{
+    return item.state & LVIS_SELECTED ? SelectionColors(window) : Colors{COLOR_WINDOWTEXT, -1};
+}
+
+UINT Alignment(int format)
+{
+    if (format & LVCFMT_RIGHT) return DT_RIGHT;
+    return format & LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+}
+
+void DrawCellText(HDC dc, const std::string& text, RECT cell, UINT alignment, int color)
+{
+    cell.left += kTextGap;
+    cell.right -= kTextGap;
+    SetTextColor(dc, GetSysColor(color));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &cell, alignment | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// The state image: 1 is an unchecked box, 2 a checked one, unless the list
+// has state images of its own.
+void DrawStateImage(HDC dc, const ListView& list, const Item& item, RECT cell)
+{
+    const int index = static_cast<int>((item.state & LVIS_STATEIMAGEMASK) >> 12);
+    if (index == 0) return;
+    if (list.imageLists[LVSIL_STATE]) {
+        ImageList_Draw(static_cast<HIMAGELIST>(list.imageLists[LVSIL_STATE]), index - 1, dc, cell.left, cell.top, ILD_TRANSPARENT);
+        return;
+    }
+    const POINT at{cell.left + (kStateIconWidth - kCheckBoxSize) / 2, (cell.top + cell.bottom - kCheckBoxSize) / 2};
+    DrawCheckBox(dc, at, index == 2 ? BST_CHECKED : BST_UNCHECKED, false);
+}
+
+// The item's first cell: state image, small image, text; what the selection
+// covers comes back.
+RECT DrawLabel(HWND window, const ListView& list, const Item& item, HDC dc, RECT cell, int format, bool fullRow)
+{
+    if ((list.extendedStyle & LVS_EX_CHECKBOXES) || list.imageLists[LVSIL_STATE]) {
+        DrawStateImage(dc, list, item, cell);
+        cell.left += kStateIconWidth;
+    }
+    if (HANDLE small = list.imageLists[LVSIL_SMALL]) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(static_cast<HIMAGELIST>(small), &cx, &cy);
+        ImageList_Draw(static_cast<HIMAGELIST>(small), item.image, dc, cell.left, (cell.top + cell.bottom - cy) / 2, ILD_TRANSPARENT);
+        cell.left += cx;
+    }
+    const Colors colors = ItemColors(window, item);
+    if (colors.background >= 0 && !fullRow) FillWith(dc, cell, colors.background);
+    DrawCellText(dc, item.texts.front(), cell, Alignment(format), colors.text);
+    return cell;
+}
+
+void DrawReportRow(HWND window, const ListView& list, const Item& item, HDC dc, RECT bounds)
+{
+    const bool fullRow = (list.extendedStyle & LVS_EX_FULLROWSELECT) != 0;
+    const Colors colors = ItemColors(window, item);
+    const int firstWidth = list.columns.empty() ? bounds.right - bounds.left : list.columns.front().width;
+    RECT first{bounds.left, bounds.top, bounds.left + firstWidth, bounds.bottom};
+    if (fullRow && colors.background >= 0) {
+        RECT row = bounds;
+        row.left += (list.extendedStyle & LVS_EX_CHECKBOXES) ? kStateIconWidth : 0;
+        FillWith(dc, row, colors.background);
+    }
+    RECT focus = DrawLabel(window, list, item, dc, first, list.columns.empty() ? LVCFMT_LEFT : list.columns.front().format, fullRow);
+    for (size_t column = 1, x = static_cast<size_t>(first.right); column < list.columns.size(); ++column) {
+        const RECT cell{static_cast<LONG>(x), bounds.top, static_cast<LONG>(x) + list.columns[column].width, bounds.bottom};
+        x += static_cast<size_t>(list.columns[column].width);
+        if (column < item.texts.size())
+            DrawCellText(dc, item.texts[column], cell, Alignment(list.columns[column].format), fullRow ? colors.text : COLOR_WINDOWTEXT);
+        if (fullRow) focus.right = cell.right;
+    }
+    if (GetFocus() == window && (item.state & LVIS_FOCUSED)) DrawFocusRect(dc, &focus);
+}
+
+void Paint(HWND window, const ListView& list)
+{
+    PaintScope paint(window);
+    const HDC dc = paint.Dc();
+    RECT client = Client(window);
+    FillWith(dc, client, COLOR_WINDOW);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    if (font) SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    // Rows scroll by whole rows, so none is cut by the header.
+    const int top = HeaderHeight(window);
+    for (size_t index = 0; index < list.items.size(); ++index) {
+        const RECT bounds = ItemBounds(window, list, static_cast<int>(index));
+        if (bounds.top < top || bounds.top >= client.bottom || bounds.right <= 0 || bounds.left >= client.right) continue;
+        const Item& item = list.items[index];
+        if (View(window) == LVS_REPORT) {
+            DrawReportRow(window, list, item, dc, bounds);
+            continue;
+        }
+        RECT label = DrawLabel(window, list, item, dc, bounds, LVCFMT_LEFT, false);
+        if (GetFocus() == window && (item.state & LVIS_FOCUSED)) DrawFocusRect(dc, &label);
+    }
+}
+
+// The header spans the columns and moves left as the list scrolls right.
+void PlaceHeader(HWND window, const ListView& list)
+{
+    if (!list.header) return;
+    const int width = std::max(static_cast<int>(Client(window).right) + list.scroll.x, TotalWidth(list));
+    SetWindowPos(list.header, nullptr, -list.scroll.x, 0, width, kHeaderHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(list.header, nullptr, TRUE);
+}
+
+LRESULT DescribeColumn(const ListView& list, WPARAM index, HDITEMA* column)
+{
+    if (!column || index >= list.columns.size()) return FALSE;
+    const Column& found = list.columns[index];
+    if (column->mask & HDI_WIDTH) column->cxy = found.width;
+    if (column->mask & HDI_FORMAT) column->fmt = found.format;  // the LVCFMT_ and HDF_ alignments agree
+    if ((column->mask & HDI_TEXT) && column->pszText) CopyTextOut(found.text, column->pszText, column->cchTextMax);
+    return TRUE;
+}
+
+// Messages after which the list looks different.
+bool ChangesTheLook(UINT message)
+{
+    switch (message) {
+    case LVM_INSERTITEMA:
+    case LVM_DELETEITEM:
+    case LVM_DELETEALLITEMS:
+    case LVM_SETITEMA:
+    case LVM_SETITEMTEXTA:
+    case LVM_SETITEMSTATE:
+    case LVM_SETITEMPOSITION:
+    case LVM_SETITEMPOSITION32:
+    case LVM_SCROLL:
+    case LVM_ENSUREVISIBLE:
+    case LVM_INSERTCOLUMNA:
+    case LVM_DELETECOLUMN:
+    case LVM_SETCOLUMNA:
+    case LVM_SETCOLUMNWIDTH:
+    case LVM_SETEXTENDEDLISTVIEWSTYLE:
+    case LVM_SETIMAGELIST:
+    case WM_LBUTTONDOWN:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return true;
+    default: return false;
+    }
+}
+
+bool ChangesTheColumns(UINT message)
+{
+    return message == LVM_INSERTCOLUMNA || message == LVM_DELETECOLUMN || message == LVM_SETCOLUMNA ||
+           message == LVM_SETCOLUMNWIDTH || message == LVM_SCROLL || message == LVM_ENSUREVISIBLE;
+}
+
+std::optional<LRESULT> Respond(HWND window, ListView& list, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* item = reinterpret_cast<LVITEMA*>(lParam);
     switch (message) {
@@ -452,6 +622,9 @@ std::optional<LRESULT> Answer(HWND window, ListView& list, UINT message, WPARAM 
         return reinterpret_cast<LRESULT>(std::exchange(list.imageLists[wParam], reinterpret_cast<HANDLE>(lParam)));
     case LVM_GETIMAGELIST: return wParam <= LVSIL_STATE ? reinterpret_cast<LRESULT>(list.imageLists[wParam]) : 0;
     case HDM_GETITEMCOUNT: return static_cast<LRESULT>(list.columns.size());
+    case HDM_GETITEMA: return DescribeColumn(list, wParam, reinterpret_cast<HDITEMA*>(lParam));
+    case WM_PAINT: Paint(window, list); return 0;
+    case WM_SIZE: PlaceHeader(window, list); return std::nullopt;
     case WM_LBUTTONDOWN: Press(window, list, lParam); return 0;
     case WM_MOUSEMOVE: Move(window, list, wParam, lParam); return 0;
     case WM_LBUTTONUP: list.pressed = -1; return 0;
@@ -462,13 +635,52 @@ std::optional<LRESULT> Answer(HWND window, ListView& list, UINT message, WPARAM 
     }
 }
 
-// The header counts its list's columns.
+std::optional<LRESULT> Answer(HWND window, ListView& list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (ChangesTheLook(message)) InvalidateRect(window, nullptr, TRUE);
+    std::optional<LRESULT> answer = Respond(window, list, message, wParam, lParam);
+    if (ChangesTheColumns(message)) PlaceHeader(window, list);
+    return answer;
+}
+
+// The header shows its list's columns: each one's text on the face colour,
+// with a shadow line at its right edge.
 struct Header : ControlState {};
+
+void PaintHeader(HWND window)
+{
+    PaintScope paint(window);
+    const HDC dc = paint.Dc();
+    RECT client;
+    GetClientRect(window, &client);
+    FillWith(dc, client, COLOR_BTNFACE);
+    const HWND list = GetParent(window);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    if (font) SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    const int count = static_cast<int>(SendMessageA(list, HDM_GETITEMCOUNT, 0, 0));
+    for (int index = 0, x = 0; index < count; ++index) {
+        char text[260] = "";
+        HDITEMA column{};
+        column.mask = HDI_WIDTH | HDI_FORMAT | HDI_TEXT;
+        column.pszText = text;
+        column.cchTextMax = sizeof text;
+        SendMessageA(list, HDM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+        const RECT cell{x, 0, x + column.cxy, client.bottom};
+        x = cell.right;
+        FillWith(dc, RECT{cell.right - 1, cell.top, cell.right, cell.bottom}, COLOR_BTNSHADOW);
+        DrawCellText(dc, text, cell, Alignment(column.fmt), COLOR_BTNTEXT);
+    }
+}
 
 std::optional<LRESULT> HeaderAnswer(HWND window, Header&, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == HDM_GETITEMCOUNT) return SendMessageA(GetParent(window), HDM_GETITEMCOUNT, 0, 0);
-    return std::nullopt;
+    switch (message) {
+    case HDM_GETITEMCOUNT:
+    case HDM_GETITEMA: return SendMessageA(GetParent(window), message, wParam, lParam);
+    case WM_PAINT: PaintHeader(window); return 0;
+    default: return std::nullopt;
+    }
 }
 
 const ControlClass<ListView, Answer> g_listViewClass{WC_LISTVIEWA};

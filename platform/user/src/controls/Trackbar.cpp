@@ -5,12 +5,21 @@
 //   thumb:   kThumbWidth wide along the channel, centred on the position's
 //            place (min at the channel's start, max at its end), and the
 //            thumb length across, from kThumbTop.
+//   tics:    one pixel wide; kTicLength long from kTicGap beyond the thumb's
+//            far side (TBS_BOTTOM/TBS_RIGHT, the default), or the kThumbTop
+//            pixels before it (TBS_TOP/TBS_LEFT), or both (TBS_BOTH): at the first
+//            and last positions, and with TBS_AUTOTICKS at every TBM_SETTICFREQ
+//            step between; none with TBS_NOTICKS.
+// It draws on what its parent answers to WM_CTLCOLORSTATIC: the channel as a
+// shadow-framed well, the thumb as a framed face (unless TBS_NOTHUMB), the
+// tics in the text colour, and a focus rectangle round it while focused.
 // Moves of the thumb tell the parent with WM_HSCROLL (WM_VSCROLL when
 // vertical): TB_THUMBTRACK while dragging, TB_THUMBPOSITION on release, the
 // line and page codes for keys and clicks beside the thumb, then TB_ENDTRACK.
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "Control.h"
 
@@ -24,6 +33,8 @@ constexpr int kChannelThickness = 4;
 constexpr int kThumbWidth = 11;
 constexpr int kThumbTop = 2;
 constexpr int kDefaultThumbLength = 20;
+constexpr int kTicLength = 3;
+constexpr int kTicGap = 1;
 
 struct Trackbar : ControlState {
     int minimum = 0;
@@ -32,6 +43,7 @@ struct Trackbar : ControlState {
     int line = 1;
     int page = 20;
     int thumbLength = kDefaultThumbLength;
+    int ticFrequency = 1;
     bool dragging = false;
     int pendingEnd = -1;  // TB_ENDTRACK owed at the button or key release
 };
@@ -126,6 +138,7 @@ void Drag(HWND window, Trackbar& bar, LPARAM point)
     int position = PositionAt(window, bar, AlongOf(window, point));
     if (position == bar.position) return;
     bar.position = position;
+    InvalidateRect(window, nullptr, TRUE);
     Tell(window, TB_THUMBTRACK, position);
 }
 
@@ -155,9 +168,87 @@ void Key(HWND window, Trackbar& bar, WPARAM key)
     }
 }
 
-std::optional<LRESULT> Answer(HWND window, Trackbar& bar, UINT message, WPARAM wParam, LPARAM lParam)
+RECT ChannelRect(HWND window)
+{
+    return Oriented(window, kChannelInset, Extent(window).first - kChannelInset, kChannelTop, kChannelTop + kChannelThickness);
+}
+
+// The positions that get a tic.
+std::vector<int> TicPositions(HWND window, const Trackbar& bar)
+{
+    if (StyleOf(window) & TBS_NOTICKS) return {};
+    std::vector<int> positions{bar.minimum};
+    if (StyleOf(window) & TBS_AUTOTICKS)
+        for (int position = bar.minimum + bar.ticFrequency; position < bar.maximum; position += bar.ticFrequency)
+            positions.push_back(position);
+    if (bar.maximum > bar.minimum) positions.push_back(bar.maximum);
+    return positions;
+}
+
+void DrawTics(HWND window, const Trackbar& bar, HDC dc)
+{
+    const DWORD style = StyleOf(window);
+    const bool near = style & (TBS_TOP | TBS_BOTH), far = !(style & TBS_TOP) || (style & TBS_BOTH);
+    const int farStart = kThumbTop + bar.thumbLength + kTicGap;
+    const HBRUSH ink = CreateSolidBrush(GetTextColor(dc));
+    for (int position : TicPositions(window, bar)) {
+        const int place = PlaceOf(window, bar, position);
+        if (near) {
+            const RECT tic = Oriented(window, place, place + 1, 0, kThumbTop);
+            FillRect(dc, &tic, ink);
+        }
+        if (far) {
+            const RECT tic = Oriented(window, place, place + 1, farStart, farStart + kTicLength);
+            FillRect(dc, &tic, ink);
+        }
+    }
+    DeleteObject(ink);
+}
+
+void Paint(HWND window, const Trackbar& bar)
+{
+    PaintScope paint(window);
+    const HDC dc = paint.Dc();
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, ControlBrush(window, dc, WM_CTLCOLORSTATIC));
+    const RECT channel = ChannelRect(window);
+    FillWith(dc, channel, COLOR_WINDOW);
+    FrameWith(dc, channel, COLOR_BTNSHADOW);
+    DrawTics(window, bar, dc);
+    if (!(StyleOf(window) & TBS_NOTHUMB)) {
+        const RECT thumb = ThumbRect(window, bar);
+        FillWith(dc, thumb, bar.dragging ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+        FrameWith(dc, thumb, COLOR_WINDOWFRAME);
+    }
+    if (GetFocus() == window) DrawFocusRect(dc, &client);
+}
+
+// Messages after which the bar looks different.
+bool ChangesTheLook(UINT message)
 {
     switch (message) {
+    case TBM_SETPOS:
+    case TBM_SETRANGE:
+    case TBM_SETRANGEMIN:
+    case TBM_SETRANGEMAX:
+    case TBM_SETTICFREQ:
+    case TBM_SETTHUMBLENGTH:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return true;
+    default: return false;
+    }
+}
+
+std::optional<LRESULT> Answer(HWND window, Trackbar& bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (ChangesTheLook(message)) InvalidateRect(window, nullptr, TRUE);
+    switch (message) {
+    case WM_PAINT: Paint(window, bar); return 0;
+    case TBM_SETTICFREQ: bar.ticFrequency = std::max(1, static_cast<int>(wParam)); return 0;
     case TBM_GETPOS: return bar.position;
     case TBM_SETPOS:
         bar.position = static_cast<int>(lParam);
@@ -182,9 +273,7 @@ std::optional<LRESULT> Answer(HWND window, Trackbar& bar, UINT message, WPARAM w
         if (lParam) *reinterpret_cast<RECT*>(lParam) = ThumbRect(window, bar);
         return 0;
     case TBM_GETCHANNELRECT:
-        if (lParam)
-            *reinterpret_cast<RECT*>(lParam) = Oriented(window, kChannelInset, Extent(window).first - kChannelInset,
-                                                        kChannelTop, kChannelTop + kChannelThickness);
+        if (lParam) *reinterpret_cast<RECT*>(lParam) = ChannelRect(window);
         return 0;
     case WM_LBUTTONDOWN: Press(window, bar, lParam); return 0;
     case WM_MOUSEMOVE: Drag(window, bar, lParam); return 0;
