@@ -437,6 +437,23 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 
+// Asks for WM_MOUSELEAVE once the cursor is no longer over the window (posted
+// at once when it is not over it now). The request ends with that message,
+// with TME_CANCEL, or with the window.
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_NONCLIENT 0x00000010
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+#define HOVER_DEFAULT 0xFFFFFFFF
+typedef struct tagTRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+} TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack);
+
 // ---------------------------------------------------------------------------
 // The creation hook (WH_CBT, creation only): called for each window before its
 // procedure hears of it, on the creating thread.

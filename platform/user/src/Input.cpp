@@ -22,6 +22,7 @@ struct Mouse {
     POINT cursor{0, 0};
     HWND capture = nullptr;
     HCURSOR shape = nullptr;
+    HWND leaveTracked = nullptr;  // TrackMouseEvent(TME_LEAVE) waiting for the cursor to go
 };
 
 Mouse& TheMouse()
@@ -59,7 +60,58 @@ const Window* ChildAt(const UserState& state, const Window& parent, POINT point)
     return nullptr;
 }
 
+// Ends the leave request of `window` with WM_MOUSELEAVE when the cursor is
+// no longer over it.
+void PostLeaveIfGone(HWND window)
+{
+    POINT cursor;
+    GetCursorPos(&cursor);
+    if (!window || WindowFromPoint(cursor) == window) return;
+    {
+        std::lock_guard lock(TheMouse().mutex);
+        if (TheMouse().leaveTracked != window) return;
+        TheMouse().leaveTracked = nullptr;
+    }
+    PostMessageA(window, WM_MOUSELEAVE, 0, 0);
+}
+
+HWND LeaveTracked()
+{
+    std::lock_guard lock(TheMouse().mutex);
+    return TheMouse().leaveTracked;
+}
+
 }  // namespace
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack)
+{
+    if (!eventTrack || eventTrack->cbSize != sizeof(TRACKMOUSEEVENT)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (eventTrack->dwFlags & TME_QUERY) {
+        HWND tracked = LeaveTracked();
+        eventTrack->dwFlags = tracked ? TME_LEAVE : 0;
+        eventTrack->hwndTrack = tracked;
+        return TRUE;
+    }
+    if (!IsWindow(eventTrack->hwndTrack)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!(eventTrack->dwFlags & TME_LEAVE)) return TRUE;
+    {
+        std::lock_guard lock(TheMouse().mutex);
+        HWND& tracked = TheMouse().leaveTracked;
+        if (eventTrack->dwFlags & TME_CANCEL) {
+            if (tracked == eventTrack->hwndTrack) tracked = nullptr;
+            return TRUE;
+        }
+        tracked = eventTrack->hwndTrack;
+    }
+    PostLeaveIfGone(eventTrack->hwndTrack);
+    return TRUE;
+}
 
 HWND SetCapture(HWND window)
 {
@@ -106,9 +158,12 @@ BOOL GetCursorPos(LPPOINT point)
 BOOL SetCursorPos(int x, int y)
 {
     RECT screen = ScreenRect();
-    std::lock_guard lock(TheMouse().mutex);
-    TheMouse().cursor = POINT{std::clamp<LONG>(x, screen.left, screen.right - 1),
-                              std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
+    {
+        std::lock_guard lock(TheMouse().mutex);
+        TheMouse().cursor = POINT{std::clamp<LONG>(x, screen.left, screen.right - 1),
+                                  std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
+    }
+    PostLeaveIfGone(LeaveTracked());
     return TRUE;
 }
 
