@@ -37,10 +37,10 @@ public:
         ::FreeLibrary(m_module);
     }
 
+    // `script` may add other resources (dialogs, strings) to the bitmaps.
     bool Install(const testing_support::TestMachine& machine, const std::string& moduleName,
-                 const std::vector<TestBitmap>& bitmaps)
+                 const std::vector<TestBitmap>& bitmaps, std::string script = "")
     {
-        std::string script;
         for (const TestBitmap& bitmap : bitmaps) {
             const std::string file = "bitmap" + std::to_string(bitmap.id) + ".bmp";
             testing_support::WriteHostFile(
