@@ -65,14 +65,14 @@ void CBmpButton::SetTwoState(BOOL bTwoState)
 {
     if (bTwoState == m_bTwoState) return;
     m_bTwoState = bTwoState;
-    Invalidate();
+    if (GetSafeHwnd()) Invalidate();
 }
 
 void CBmpButton::SetCheck(int nCheck)
 {
     if (!m_bTwoState || nCheck == m_nCheck) return;
     m_nCheck = nCheck;
-    Invalidate();
+    if (GetSafeHwnd()) Invalidate();
 }
 
 void CBmpButton::Paint(int nState)
