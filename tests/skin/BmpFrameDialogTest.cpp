@@ -122,6 +122,14 @@ TEST_F(BmpFrameDialogTest, EveryPieceOfTheFrameComesFromItsBitmap)
     for (const Pixel& pixel : pixels) EXPECT_EQ(Shown(pixel.x, pixel.y), pixel.colour) << pixel.place;
 }
 
+TEST_F(BmpFrameDialogTest, InitialisationShowsTheWindowForItsOwnerToPlace)
+{
+    ASSERT_TRUE(m_bundle.Install(m_machine, "Frame.dll", FrameBitmaps(true), kDialogScript));
+    ASSERT_TRUE(m_dialog.Create(kDialogId));
+    EXPECT_TRUE(m_dialog.IsWindowVisible());
+    EXPECT_EQ(WindowRect().TopLeft(), CPoint(0, 0));
+}
+
 TEST_F(BmpFrameDialogTest, TheClientAreaIsWhatTheFrameLeaves)
 {
     Build();
