@@ -190,7 +190,7 @@ void CBmpFrameDialog::PaintCaption(CDC& dc, const FrameLayout& layout)
     DrawBitmapRect(&dc, GetCloseButtonRect(layout.rightPiece), &m_CloseButton.bitmaps[m_CloseButton.state]);
 }
 
-// Signed and truncating, as the parts say; the products are taken wide so
+// Signed division, truncating toward zero; the products are taken wide so
 // that a large aspect part cannot overflow them.
 void CBmpFrameDialog::ApplySizing(UINT nEdge, CRect& rcWindow) const
 {
