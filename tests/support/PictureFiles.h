@@ -84,6 +84,36 @@ inline std::vector<unsigned char> PatternBmp(int width, int height, int bits, bo
     return file;
 }
 
+// A 24-bit BMP file, rows from the bottom, whose pixel (x, y) counted from
+// the top is `colourAt(x, y)`.
+template <typename ColourAt>
+std::vector<unsigned char> PictureBmp(int width, int height, ColourAt colourAt)
+{
+    uint32_t stride = (static_cast<uint32_t>(width) * 24 + 31) / 32 * 4;
+    std::vector<unsigned char> file = {'B', 'M'};
+    PutLittle(file, 54 + stride * static_cast<uint32_t>(height), 4);
+    PutLittle(file, 0, 4);
+    PutLittle(file, 54, 4);
+    PutLittle(file, 40, 4);
+    PutLittle(file, static_cast<uint32_t>(width), 4);
+    PutLittle(file, static_cast<uint32_t>(height), 4);
+    PutLittle(file, 1, 2);
+    PutLittle(file, 24, 2);
+    for (int i = 0; i < 6; ++i) PutLittle(file, 0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        std::vector<unsigned char> row(stride, 0);
+        for (int x = 0; x < width; ++x) {
+            Bgr colour = colourAt(x, y);
+            auto at = static_cast<size_t>(x) * 3;
+            row[at] = colour.blue;
+            row[at + 1] = colour.green;
+            row[at + 2] = colour.red;
+        }
+        file.insert(file.end(), row.begin(), row.end());
+    }
+    return file;
+}
+
 inline void WriteHostFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes)
 {
     std::ofstream out(file, std::ios::binary);

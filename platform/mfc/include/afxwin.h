@@ -257,16 +257,27 @@ private:
                   return TRUE;)
 #define ON_WM_ENABLE() AFX_MAP_ENTRY(WM_ENABLE, 0, 0, 0, self->OnEnable(static_cast<BOOL>(wParam)); return TRUE;)
 
-#ifndef WM_MINMAXINFO_DEFINED
-#define WM_MINMAXINFO_DEFINED
-typedef struct tagMINMAXINFO {
-    POINT ptReserved;
-    POINT ptMaxSize;
-    POINT ptMaxPosition;
-    POINT ptMinTrackSize;
-    POINT ptMaxTrackSize;
-} MINMAXINFO, *PMINMAXINFO, *LPMINMAXINFO;
-#endif
+// The frame: its size, painting, hit-testing and mouse.
+#define ON_WM_NCCALCSIZE() \
+    AFX_MAP_ENTRY(WM_NCCALCSIZE, 0, 0, 0, \
+                  self->OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); \
+                  return TRUE;)
+#define ON_WM_NCPAINT() AFX_MAP_ENTRY(WM_NCPAINT, 0, 0, 0, self->OnNcPaint(); return TRUE;)
+#define ON_WM_NCACTIVATE() \
+    AFX_MAP_ENTRY(WM_NCACTIVATE, 0, 0, 0, result = self->OnNcActivate(static_cast<BOOL>(wParam)); return TRUE;)
+#define ON_WM_NCHITTEST() AFX_MAP_ENTRY(WM_NCHITTEST, 0, 0, 0, result = self->OnNcHitTest(AFX_POINT(lParam)); return TRUE;)
+#define ON_WM_NCMOUSEMOVE() \
+    AFX_MAP_ENTRY(WM_NCMOUSEMOVE, 0, 0, 0, self->OnNcMouseMove(static_cast<UINT>(wParam), AFX_POINT(lParam)); \
+                  return TRUE;)
+#define ON_WM_NCLBUTTONDOWN() \
+    AFX_MAP_ENTRY(WM_NCLBUTTONDOWN, 0, 0, 0, self->OnNcLButtonDown(static_cast<UINT>(wParam), AFX_POINT(lParam)); \
+                  return TRUE;)
+#define ON_WM_NCLBUTTONUP() \
+    AFX_MAP_ENTRY(WM_NCLBUTTONUP, 0, 0, 0, self->OnNcLButtonUp(static_cast<UINT>(wParam), AFX_POINT(lParam)); \
+                  return TRUE;)
+#define ON_WM_NCLBUTTONDBLCLK() \
+    AFX_MAP_ENTRY(WM_NCLBUTTONDBLCLK, 0, 0, 0, self->OnNcLButtonDblClk(static_cast<UINT>(wParam), AFX_POINT(lParam)); \
+                  return TRUE;)
 
 // ---------------------------------------------------------------------------
 // Command targets
@@ -396,7 +407,11 @@ public:
     void UpdateWindow() { ::UpdateWindow(m_hWnd); }
     // A temporary wrapper of the client area's DC, given back with ReleaseDC.
     CDC* GetDC();
+    // The same for the whole window, frame included.
+    CDC* GetWindowDC();
     int ReleaseDC(CDC* pDC);
+    // The region belongs to the window from then on.
+    int SetWindowRgn(HRGN hRgn, BOOL bRedraw) { return ::SetWindowRgn(m_hWnd, hRgn, bRedraw); }
 
     // Messages and timers
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -463,6 +478,14 @@ protected:
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnCaptureChanged(CWnd* pWnd);
     afx_msg void OnEnable(BOOL bEnable);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
 
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT AfxCallWndProc(CWnd*, HWND, UINT, WPARAM, LPARAM);

@@ -432,12 +432,19 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 DWORD GetMessagePos();
 
-// Leave tracking: once asked, the window gets one WM_MOUSELEAVE when the
-// cursor is next moved (SetCursorPos, as the display backend does for each
-// motion) to a place where another window, or none, lies under it. Hover
-// tracking is not provided.
+BOOL ClientToScreen(HWND window, LPPOINT point);
+BOOL ScreenToClient(HWND window, LPPOINT point);
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
+HWND WindowFromPoint(POINT point);
+HWND ChildWindowFromPoint(HWND parent, POINT point);
+
+// Asks for WM_MOUSELEAVE once the cursor is no longer over the window (posted
+// at once when it is not over it now). The request ends with that message,
+// with TME_CANCEL, or with the window.
 #define TME_HOVER 0x00000001
 #define TME_LEAVE 0x00000002
+#define TME_NONCLIENT 0x00000010
+#define TME_QUERY 0x40000000
 #define TME_CANCEL 0x80000000
 #define HOVER_DEFAULT 0xFFFFFFFF
 typedef struct tagTRACKMOUSEEVENT {
@@ -446,12 +453,7 @@ typedef struct tagTRACKMOUSEEVENT {
     HWND hwndTrack;
     DWORD dwHoverTime;
 } TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
-BOOL TrackMouseEvent(LPTRACKMOUSEEVENT event);
-BOOL ClientToScreen(HWND window, LPPOINT point);
-BOOL ScreenToClient(HWND window, LPPOINT point);
-int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
-HWND WindowFromPoint(POINT point);
-HWND ChildWindowFromPoint(HWND parent, POINT point);
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack);
 
 // ---------------------------------------------------------------------------
 // The creation hook (WH_CBT, creation only): called for each window before its

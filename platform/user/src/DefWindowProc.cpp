@@ -49,12 +49,31 @@ LRESULT SystemCommand(HWND window, WPARAM command)
     case SC_CLOSE:
         if (!ClassForbidsClose(window)) SendMessageA(window, WM_CLOSE, 0, 0);
         break;
+    case SC_MOVE: TrackSizeMove(window, 0); break;
+    case SC_SIZE: TrackSizeMove(window, command & 0x000F); break;
     case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
     default: break;
     }
     return 0;
+}
+
+// A press on the caption moves the window, one on a border or corner sizes it.
+LRESULT StartSizeMove(HWND window, WPARAM hitTest, LPARAM point)
+{
+    if (hitTest == HTCAPTION) return SendMessageA(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, point);
+    if (hitTest >= HTLEFT && hitTest <= HTBOTTOMRIGHT)
+        return SendMessageA(window, WM_SYSCOMMAND, SC_SIZE | (hitTest - HTLEFT + WMSZ_LEFT), point);
+    return 0;
+}
+
+// A double click on the caption of a window with a maximise box maximises
+// it, or restores it when it is maximised.
+LRESULT ToggleMaximised(HWND window, WPARAM hitTest)
+{
+    if (hitTest != HTCAPTION || !(GetWindowLongA(window, GWL_STYLE) & WS_MAXIMIZEBOX)) return 0;
+    return SendMessageA(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, 0);
 }
 
 }  // namespace
@@ -82,6 +101,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_NCHITTEST:
+        return DefaultHitTest(window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_NCLBUTTONDOWN: return StartSizeMove(window, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK: return ToggleMaximised(window, wParam);
     case WM_SETCURSOR: return SetClassCursor(window, lParam);
     case WM_PAINT: return DefaultPaint(window);
     case WM_ERASEBKGND: return DefaultEraseBackground(window, reinterpret_cast<HDC>(wParam));

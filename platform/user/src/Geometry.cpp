@@ -24,6 +24,7 @@ constexpr LONG kToolCaption = 15;
 constexpr LONG kClientEdge = 2;
 constexpr LONG kStaticEdge = 1;
 constexpr LONG kScrollBar = 16;
+constexpr LONG kIcon = 32;
 // Where Windows parks a minimised window, and the size it gives it.
 constexpr LONG kMinimizedPosition = -32000;
 constexpr LONG kMinimizedWidth = 160;
@@ -100,6 +101,24 @@ RECT AskClientRect(HWND window, const RECT& newRect, const RECT& oldRect, const 
 }  // namespace
 
 RECT ScreenRect() { return RECT{0, 0, kScreenWidth, kScreenHeight}; }
+
+LRESULT DefaultHitTest(HWND window, POINT screen)
+{
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Window* found = state.FindCreated(window);
+    if (!found) return HTNOWHERE;
+    POINT origin{0, 0};
+    if (const Window* parent = state.Find(found->parent)) origin = ClientOriginOnScreen(state, *parent);
+    const POINT at{screen.x - origin.x, screen.y - origin.y};
+    auto inside = [&](const RECT& rect) {
+        return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
+    };
+    if (!inside(found->rect)) return HTNOWHERE;
+    if (inside(found->client)) return HTCLIENT;
+    const bool captioned = (found->style & WS_CAPTION) == WS_CAPTION;
+    return captioned && at.y < found->client.top ? HTCAPTION : HTBORDER;
+}
 
 RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect)
 {
@@ -364,4 +383,17 @@ BOOL GetClientRect(HWND window, LPRECT rect)
     }
     *rect = RECT{0, 0, Width(found->client), Height(found->client)};
     return TRUE;
+}
+
+int GetSystemMetrics(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN: return kScreenWidth;
+    case SM_CYSCREEN: return kScreenHeight;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return kBorder;
+    case SM_CXICON:
+    case SM_CYICON: return kIcon;
+    default: return 0;
+    }
 }

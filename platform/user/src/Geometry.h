@@ -8,6 +8,16 @@ namespace platform::user_impl {
 
 RECT ScreenRect();
 
+// DefWindowProc's WM_NCHITTEST: the client area, the caption band of a
+// captioned window, any other part of the window as its border, nowhere
+// outside it.
+LRESULT DefaultHitTest(HWND window, POINT screen);
+
+// The move (edge 0) or size (a WMSZ_ edge) loop that a press on the caption or
+// a border starts: the window follows the mouse messages of its thread until
+// the button is released, Esc puts it back. See SizeMove.cpp.
+void TrackSizeMove(HWND window, UINT edge);
+
 // Where the window's client area starts on the screen. State lock held.
 POINT ClientOriginOnScreen(const UserState& state, const Window& window);
 

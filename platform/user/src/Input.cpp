@@ -22,7 +22,7 @@ struct Mouse {
     POINT cursor{0, 0};
     HWND capture = nullptr;
     HCURSOR shape = nullptr;
-    HWND leaveTracked = nullptr;  // asked for WM_MOUSELEAVE
+    HWND leaveTracked = nullptr;  // TrackMouseEvent(TME_LEAVE) waiting for the cursor to go
 };
 
 Mouse& TheMouse()
@@ -60,7 +60,58 @@ const Window* ChildAt(const UserState& state, const Window& parent, POINT point)
     return nullptr;
 }
 
+// Ends the leave request of `window` with WM_MOUSELEAVE when the cursor is
+// no longer over it.
+void PostLeaveIfGone(HWND window)
+{
+    POINT cursor;
+    GetCursorPos(&cursor);
+    if (!window || WindowFromPoint(cursor) == window) return;
+    {
+        std::lock_guard lock(TheMouse().mutex);
+        if (TheMouse().leaveTracked != window) return;
+        TheMouse().leaveTracked = nullptr;
+    }
+    PostMessageA(window, WM_MOUSELEAVE, 0, 0);
+}
+
+HWND LeaveTracked()
+{
+    std::lock_guard lock(TheMouse().mutex);
+    return TheMouse().leaveTracked;
+}
+
 }  // namespace
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack)
+{
+    if (!eventTrack || eventTrack->cbSize != sizeof(TRACKMOUSEEVENT)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (eventTrack->dwFlags & TME_QUERY) {
+        HWND tracked = LeaveTracked();
+        eventTrack->dwFlags = tracked ? TME_LEAVE : 0;
+        eventTrack->hwndTrack = tracked;
+        return TRUE;
+    }
+    if (!IsWindow(eventTrack->hwndTrack)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!(eventTrack->dwFlags & TME_LEAVE)) return TRUE;
+    {
+        std::lock_guard lock(TheMouse().mutex);
+        HWND& tracked = TheMouse().leaveTracked;
+        if (eventTrack->dwFlags & TME_CANCEL) {
+            if (tracked == eventTrack->hwndTrack) tracked = nullptr;
+            return TRUE;
+        }
+        tracked = eventTrack->hwndTrack;
+    }
+    PostLeaveIfGone(eventTrack->hwndTrack);
+    return TRUE;
+}
 
 HWND SetCapture(HWND window)
 {
@@ -107,37 +158,12 @@ BOOL GetCursorPos(LPPOINT point)
 BOOL SetCursorPos(int x, int y)
 {
     RECT screen = ScreenRect();
-    POINT cursor{std::clamp<LONG>(x, screen.left, screen.right - 1), std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
-    HWND tracked;
     {
         std::lock_guard lock(TheMouse().mutex);
-        TheMouse().cursor = cursor;
-        tracked = TheMouse().leaveTracked;
+        TheMouse().cursor = POINT{std::clamp<LONG>(x, screen.left, screen.right - 1),
+                                  std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
     }
-    // The window lookup takes the window lock, so it runs outside the mouse's.
-    if (tracked && WindowFromPoint(cursor) != tracked) {
-        {
-            std::lock_guard lock(TheMouse().mutex);
-            if (TheMouse().leaveTracked == tracked) TheMouse().leaveTracked = nullptr;
-        }
-        PostMessageA(tracked, WM_MOUSELEAVE, 0, 0);
-    }
-    return TRUE;
-}
-
-BOOL TrackMouseEvent(LPTRACKMOUSEEVENT event)
-{
-    if (!event || event->cbSize != sizeof(TRACKMOUSEEVENT) || (event->dwFlags & TME_LEAVE) == 0 ||
-        !IsWindow(event->hwndTrack)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::lock_guard lock(TheMouse().mutex);
-    if (event->dwFlags & TME_CANCEL) {
-        if (TheMouse().leaveTracked == event->hwndTrack) TheMouse().leaveTracked = nullptr;
-    } else {
-        TheMouse().leaveTracked = event->hwndTrack;
-    }
+    PostLeaveIfGone(LeaveTracked());
     return TRUE;
 }
 

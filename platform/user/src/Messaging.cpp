@@ -22,9 +22,13 @@ constexpr UINT kPointerMessages[] = {
     WM_NCCALCSIZE,    WM_SIZING,         WM_MOVING,        WM_DEVICECHANGE,
 };
 
+// A posted message carries the cursor's place at posting time, as a move or
+// size loop reads it. Called without the state lock: the mouse takes it.
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return MSG{window, message, wParam, lParam, TickCount32(), {}};
+    MSG msg{window, message, wParam, lParam, TickCount32(), {}};
+    GetCursorPos(&msg.pt);
+    return msg;
 }
 
 // The window whose messages GetMessage and PeekMessage may take must be one of
@@ -82,6 +86,7 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const MSG msg = MakeMessage(window, message, wParam, lParam);
     UserState& state = State();
     // Posting under the state lock keeps a message from slipping into a queue
     // after its window has gone and its messages were dropped.
@@ -91,7 +96,7 @@ BOOL PostToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (!found->queue->Post(MakeMessage(window, message, wParam, lParam))) {
+    if (!found->queue->Post(msg)) {
         SetLastError(ERROR_NOT_ENOUGH_QUOTA);
         return FALSE;
     }

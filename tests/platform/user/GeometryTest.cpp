@@ -10,12 +10,6 @@ namespace {
 
 class GeometryTest : public UserTest {
 protected:
-    static RECT ScreenRectOf(HWND window)
-    {
-        RECT rect{};
-        GetWindowRect(window, &rect);
-        return rect;
-    }
     static SIZE ClientSizeOf(HWND window)
     {
         RECT client{};

@@ -112,6 +112,13 @@ private:
 
 inline Recorder& Log() { return Recorder::Instance(); }
 
+inline RECT ScreenRectOf(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
 // Every test gets its own machine, the recording class and a clean recorder;
 // windows it leaves behind are destroyed.
 class UserTest : public testing_support::MachineTest {

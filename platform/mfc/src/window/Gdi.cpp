@@ -228,6 +228,8 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) { return Temporary<Borrowed<CMenu>>
 
 CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
 
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+
 int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->Detach()) : 0; }
 
 BOOL CDC::Attach(HDC hDC)
