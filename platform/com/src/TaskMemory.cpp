@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/com.h"
+#include "shlobj.h"
 
 namespace {
 
@@ -68,5 +69,7 @@ HRESULT CoGetMalloc(DWORD memoryContext, IMalloc** allocator)
     *allocator = memoryContext == MEMCTX_TASK ? &taskAllocator : nullptr;
     return *allocator ? S_OK : E_INVALIDARG;
 }
+
+HRESULT SHGetMalloc(IMalloc** allocator) { return CoGetMalloc(MEMCTX_TASK, allocator); }
 
 size_t platform::com::LiveTaskMemoryBlocks() { return g_liveBlocks; }

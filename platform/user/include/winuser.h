@@ -571,6 +571,16 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
 
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;  // where the window is when neither minimised nor maximised
+} WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+
 HWND GetDesktopWindow();
 HWND GetParent(HWND window);
 HWND SetParent(HWND child, HWND newParent);
@@ -689,6 +699,9 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
+// The window's own copy of its window menu, made on first use; `revert`
+// drops the copy and answers null.
+HMENU GetSystemMenu(HWND window, BOOL revert);
 
 #define TPM_LEFTBUTTON 0x0000L
 #define TPM_RIGHTBUTTON 0x0002L
