@@ -257,16 +257,6 @@ private:
                   return TRUE;)
 #define ON_WM_ENABLE() AFX_MAP_ENTRY(WM_ENABLE, 0, 0, 0, self->OnEnable(static_cast<BOOL>(wParam)); return TRUE;)
 
-#ifndef WM_MINMAXINFO_DEFINED
-#define WM_MINMAXINFO_DEFINED
-typedef struct tagMINMAXINFO {
-    POINT ptReserved;
-    POINT ptMaxSize;
-    POINT ptMaxPosition;
-    POINT ptMinTrackSize;
-    POINT ptMaxTrackSize;
-} MINMAXINFO, *PMINMAXINFO, *LPMINMAXINFO;
-#endif
 
 // ---------------------------------------------------------------------------
 // Command targets

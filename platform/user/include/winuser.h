@@ -581,6 +581,16 @@ typedef struct tagWINDOWPLACEMENT {
 } WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 
+// WM_GETMINMAXINFO's record. A window with a sizing border is never made
+// smaller than ptMinTrackSize; the other sizes are reported, not enforced.
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO, *PMINMAXINFO, *LPMINMAXINFO;
+
 HWND GetDesktopWindow();
 HWND GetParent(HWND window);
 HWND SetParent(HWND child, HWND newParent);

@@ -249,4 +249,33 @@ TEST_F(GeometryTest, TheWindowMenuOffersWhatTheFrameAllows)
     }
 }
 
+TEST_F(GeometryTest, ASizingBorderKeepsTheSmallestTrackSizeTheWindowAsksFor)
+{
+    Log().React([](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_GETMINMAXINFO) return std::nullopt;
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{280, 200};
+        return 0;
+    });
+    struct Case {
+        const char* name;
+        DWORD style;
+        SIZE asked;
+        SIZE got;
+    };
+    const Case cases[] = {
+        {"sizing border, too small", WS_POPUP | WS_THICKFRAME, {100, 150}, {280, 200}},
+        {"sizing border, large enough", WS_POPUP | WS_THICKFRAME, {300, 250}, {300, 250}},
+        {"fixed border", WS_POPUP | WS_CAPTION, {100, 150}, {100, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND window = Create(c.name, c.style, nullptr, 0, RECT{0, 0, 400, 400});
+        MoveWindow(window, 10, 10, c.asked.cx, c.asked.cy, TRUE);
+        RECT rect = ScreenRectOf(window);
+        EXPECT_EQ(rect.right - rect.left, c.got.cx);
+        EXPECT_EQ(rect.bottom - rect.top, c.got.cy);
+        DestroyWindow(window);
+    }
+}
+
 }  // namespace
