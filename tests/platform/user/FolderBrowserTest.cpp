@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowseDialogIds.h"
 #include "UserTestSupport.h"
 #include "platform/shell.h"
 
@@ -16,12 +17,7 @@ using testing::IsEmpty;
 
 namespace {
 
-// The shell dialog's control ids.
-constexpr int kTree = 14145;
-constexpr int kPrompt = 14146;
-constexpr int kStatus = 14147;
-constexpr int kEdit = 14148;
-constexpr int kNewFolder = 14150;
+using namespace testing_support::browse_dialog;
 
 // What the callback heard: the event and its item (SELCHANGED) or text
 // (VALIDATEFAILED).

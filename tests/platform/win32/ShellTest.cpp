@@ -148,7 +148,7 @@ TEST_F(ShellTest, ShlwapiReportsTheShellsVersionThroughItsExportedDllGetVersion)
 {
     HMODULE shlwapi = LoadLibraryA("Shlwapi.dll");
     ASSERT_NE(shlwapi, nullptr) << "every machine has it, without a file";
-    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetProcAddress(shlwapi, "DllGetVersion")));
+    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void (*)()>(GetProcAddress(shlwapi, "DllGetVersion")));
     ASSERT_NE(getVersion, nullptr);
     EXPECT_EQ(GetProcAddress(shlwapi, "DllInstall"), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));

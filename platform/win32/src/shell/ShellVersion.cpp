@@ -32,7 +32,7 @@ const struct ShlwapiRegistrar {
     ShlwapiRegistrar()
     {
         platform::resources::RegisterSystemLibrary(
-            "Shlwapi.dll", {{"DllGetVersion", reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&DllGetVersion))}});
+            "Shlwapi.dll", {{"DllGetVersion", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&DllGetVersion))}});
     }
 } g_shlwapi;
 
