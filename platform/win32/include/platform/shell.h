@@ -66,6 +66,13 @@ inline constexpr const char* kMyComputerItem = "::{20D04FE0-3AEA-1069-A2D8-08002
 inline constexpr const char* kMyComputerName = "My Computer";
 bool IsShellItem(const std::string& name);  // not a path
 
+// Item lists are task memory. The COM runtime, which owns task memory, hands
+// the shell its allocator at start-up, so that the shell's allocator and
+// ILFree free the same blocks; without it they are the C library's.
+using TaskAllocate = void* (*)(size_t size);
+using TaskFree = void (*)(void* block);
+void SetTaskMemory(TaskAllocate allocate, TaskFree free);
+
 // The shell's version, as Shlwapi.dll's DllGetVersion reports it: 6.0 unless
 // a test sets another.
 void SetShellVersion(DWORD major, DWORD minor);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,9 @@ using namespace platform::shell_impl;
 namespace {
 
 constexpr int kStarted = 42;  // any value above 32 is success
+
+std::atomic<platform::shell::TaskAllocate> g_taskAllocate{std::malloc};
+std::atomic<platform::shell::TaskFree> g_taskFree{std::free};
 
 struct Responders {
     std::mutex mutex;
@@ -176,6 +180,12 @@ void platform::shell::SetFolderResponder(FolderResponder responder)
     TheResponders().folder = std::move(responder);
 }
 
+void platform::shell::SetTaskMemory(TaskAllocate allocate, TaskFree free)
+{
+    g_taskAllocate = allocate;
+    g_taskFree = free;
+}
+
 void platform::shell::SetFolderDialog(FolderDialog dialog)
 {
     std::lock_guard lock(TheResponders().mutex);
@@ -218,8 +228,7 @@ LPITEMIDLIST ILCreateFromPathA(LPCSTR path)
     const size_t length = std::strlen(path) + 1;
     const size_t itemSize = sizeof(USHORT) + length;
     if (itemSize > 0xFFFF) return nullptr;
-    // Task memory, so that the shell's allocator frees it too.
-    auto* bytes = static_cast<BYTE*>(std::malloc(itemSize + sizeof(USHORT)));
+    auto* bytes = static_cast<BYTE*>(g_taskAllocate.load()(itemSize + sizeof(USHORT)));
     if (!bytes) return nullptr;
     const USHORT size = static_cast<USHORT>(itemSize), end = 0;
     std::memcpy(bytes, &size, sizeof size);
@@ -228,7 +237,10 @@ LPITEMIDLIST ILCreateFromPathA(LPCSTR path)
     return reinterpret_cast<LPITEMIDLIST>(bytes);
 }
 
-void ILFree(LPITEMIDLIST list) { std::free(list); }
+void ILFree(LPITEMIDLIST list)
+{
+    if (list) g_taskFree.load()(list);
+}
 
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path)
 {
