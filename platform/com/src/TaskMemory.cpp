@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "platform/com.h"
+#include "platform/shell.h"
+#include "shlobj.h"
 
 namespace {
 
@@ -68,5 +70,16 @@ HRESULT CoGetMalloc(DWORD memoryContext, IMalloc** allocator)
     *allocator = memoryContext == MEMCTX_TASK ? &taskAllocator : nullptr;
     return *allocator ? S_OK : E_INVALIDARG;
 }
+
+HRESULT SHGetMalloc(IMalloc** allocator) { return CoGetMalloc(MEMCTX_TASK, allocator); }
+
+namespace {
+
+// The shell's item lists are task memory too.
+const struct ShellTaskMemory {
+    ShellTaskMemory() { platform::shell::SetTaskMemory(CoTaskMemAlloc, CoTaskMemFree); }
+} g_shellTaskMemory;
+
+}  // namespace
 
 size_t platform::com::LiveTaskMemoryBlocks() { return g_liveBlocks; }

@@ -296,17 +296,6 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define WMSZ_BOTTOMLEFT 7
 #define WMSZ_BOTTOMRIGHT 8
 
-// WM_GETMINMAXINFO
-#ifndef WM_MINMAXINFO_DEFINED
-#define WM_MINMAXINFO_DEFINED
-typedef struct tagMINMAXINFO {
-    POINT ptReserved;
-    POINT ptMaxSize;
-    POINT ptMaxPosition;
-    POINT ptMinTrackSize;
-    POINT ptMaxTrackSize;
-} MINMAXINFO, *PMINMAXINFO, *LPMINMAXINFO;
-#endif
 
 // The screen's size and the classic metrics of frames and icons.
 #define SM_CXSCREEN 0
@@ -625,6 +614,26 @@ BOOL GetClientRect(HWND window, LPRECT rect);
 // Whether `point` lies inside `rect`: its left and top edges are, its right and bottom ones are not.
 BOOL PtInRect(const RECT* rect, POINT point);
 
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;  // where the window is when neither minimised nor maximised
+} WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+
+// WM_GETMINMAXINFO's record. A window with a sizing border is never made
+// smaller than ptMinTrackSize; the other sizes are reported, not enforced.
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO, *PMINMAXINFO, *LPMINMAXINFO;
+
 HWND GetDesktopWindow();
 HWND GetParent(HWND window);
 HWND SetParent(HWND child, HWND newParent);
@@ -743,6 +752,9 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
+// The window's own copy of its window menu, made on first use; `revert`
+// drops the copy and answers null.
+HMENU GetSystemMenu(HWND window, BOOL revert);
 
 #define TPM_LEFTBUTTON 0x0000L
 #define TPM_RIGHTBUTTON 0x0002L

@@ -1,5 +1,7 @@
 // The default answers to the messages a window procedure leaves alone.
 
+#include <algorithm>
+
 #include "Geometry.h"
 #include "Painting.h"
 #include "UserState.h"
@@ -76,6 +78,27 @@ LRESULT ToggleMaximised(HWND window, WPARAM hitTest)
     return SendMessageA(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, 0);
 }
 
+// The smallest a sizing border lets a window become unless its owner says
+// otherwise.
+constexpr LONG kMinimumTrackWidth = 112;
+constexpr LONG kMinimumTrackHeight = 27;
+
+// A top-level window with a sizing border keeps the smallest size its
+// WM_GETMINMAXINFO gives, however it is sized.
+void KeepMinimumTrackSize(HWND window, WINDOWPOS& pos)
+{
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    if ((pos.flags & SWP_NOSIZE) || (style & (WS_CHILD | WS_MINIMIZE)) || !(style & WS_THICKFRAME)) return;
+    const RECT screen = ScreenRect();
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{screen.right, screen.bottom};
+    info.ptMinTrackSize = POINT{kMinimumTrackWidth, kMinimumTrackHeight};
+    info.ptMaxTrackSize = POINT{screen.right, screen.bottom};
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    pos.cx = std::max(pos.cx, static_cast<int>(info.ptMinTrackSize.x));
+    pos.cy = std::max(pos.cy, static_cast<int>(info.ptMinTrackSize.y));
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -93,6 +116,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXT: return CopyTextOut(WindowText(window), reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(WindowText(window).size());
     case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_WINDOWPOSCHANGING:
+        if (auto* pos = reinterpret_cast<WINDOWPOS*>(lParam)) KeepMinimumTrackSize(window, *pos);
+        return 0;
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!pos) return 0;

@@ -397,3 +397,23 @@ int GetSystemMetrics(int index)
     default: return 0;
     }
 }
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
+{
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    Window* found = state.FindCreated(window);
+    if (!found || !placement) {
+        SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const DWORD shown = found->style & (WS_MINIMIZE | WS_MAXIMIZE);
+    placement->length = sizeof *placement;
+    placement->flags = 0;
+    placement->showCmd = (shown & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (shown & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    // Without a task bar, workspace coordinates are the screen's.
+    placement->rcNormalPosition = shown ? found->normalRect : found->rect;
+    return TRUE;
+}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "UserState.h"
 #include "errhandlingapi.h"
@@ -352,4 +353,72 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
     for (UINT index = 0; index < (id & 15) && at < size; ++index) at += 1 + words[at];
     if (at >= size || words[at] == 0 || at + 1 + words[at] > size) return 0;
     return platform::user_impl::CopyTextOut(Utf8(words + at + 1, words[at]), buffer, bufferMax);
+}
+
+namespace {
+
+// The window menu as the window's style allows it; a dialog with a modal frame
+// has only Move and Close.
+HMENU NewSystemMenu(DWORD style, DWORD exStyle)
+{
+    const bool modalFrame = (exStyle & WS_EX_DLGMODALFRAME) != 0;
+    struct Entry {
+        UINT command;
+        const char* text;
+        bool shown;
+    };
+    const Entry entries[] = {
+        {SC_RESTORE, "&Restore", !modalFrame && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))},
+        {SC_MOVE, "&Move", true},
+        {SC_SIZE, "&Size", !modalFrame && (style & WS_THICKFRAME)},
+        {SC_MINIMIZE, "Mi&nimize", !modalFrame && (style & WS_MINIMIZEBOX)},
+        {SC_MAXIMIZE, "Ma&ximize", !modalFrame && (style & WS_MAXIMIZEBOX)},
+        {0, nullptr, true},
+        {SC_CLOSE, "&Close", true},
+    };
+    HMENU menu = NewMenu();
+    for (const Entry& entry : entries)
+        if (entry.shown) AppendMenuA(menu, entry.text ? MF_STRING : MF_SEPARATOR, entry.command, entry.text);
+    return menu;
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND window, BOOL revert)
+{
+    using namespace platform::user_impl;
+    UserState& state = State();
+    DWORD style, exStyle;
+    {
+        std::lock_guard lock(state.mutex);
+        Window* found = state.FindCreated(window);
+        if (!found) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        if (!revert && found->systemMenu) return found->systemMenu;
+        style = found->style;
+        exStyle = found->exStyle;
+    }
+    // Reverting drops the window's own copy; the next call makes a fresh one.
+    HMENU made = revert ? nullptr : NewSystemMenu(style, exStyle);
+    HMENU dropped = nullptr;
+    {
+        std::lock_guard lock(state.mutex);
+        Window* found = state.FindCreated(window);
+        if (!found) {
+            if (made) DestroyMenu(made);
+            return nullptr;
+        }
+        if (revert) {
+            dropped = std::exchange(found->systemMenu, nullptr);
+        } else if (found->systemMenu) {
+            dropped = made;  // another thread made it first
+            made = found->systemMenu;
+        } else {
+            found->systemMenu = made;
+        }
+    }
+    if (dropped) DestroyMenu(dropped);
+    return made;
 }

@@ -36,6 +36,7 @@ typedef struct _browseinfoA {
 #define BIF_EDITBOX 0x0010
 #define BIF_VALIDATE 0x0020
 #define BIF_NEWDIALOGSTYLE 0x0040
+#define BIF_NONEWFOLDERBUTTON 0x0200
 #define BIF_BROWSEINCLUDEFILES 0x4000
 
 #define BFFM_INITIALIZED 1
@@ -72,5 +73,10 @@ BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create);
 LPITEMIDLIST ILCreateFromPathA(LPCSTR path);
 void ILFree(LPITEMIDLIST list);
 #define SHBrowseForFolder SHBrowseForFolderA
+
+// The shell's allocator is the COM runtime's task allocator, and the COM
+// runtime provides it.
+struct IMalloc;
+HRESULT SHGetMalloc(IMalloc** allocator);
 #define SHGetPathFromIDList SHGetPathFromIDListA
 #define SHGetSpecialFolderPath SHGetSpecialFolderPathA

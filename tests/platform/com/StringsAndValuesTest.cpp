@@ -6,6 +6,7 @@
 
 #include "objbase.h"
 #include "platform/com.h"
+#include "shlobj.h"
 
 namespace {
 
@@ -220,6 +221,20 @@ TEST(TaskMemory, ReallocToZeroFreesAndAllocatorSharesTheCount)
     CoTaskMemFree(fromAllocator);
     allocator->Release();
     EXPECT_EQ(CoGetMalloc(0, &allocator), E_INVALIDARG);
+    EXPECT_EQ(leaks.Leaks(), "");
+}
+
+TEST(TaskMemory, TheShellsItemListsAreTaskMemory)
+{
+    LeakCheck leaks;
+    LPITEMIDLIST list = ILCreateFromPathA("C:\\Media");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(leaks.Leaks(), "1 task-memory block");
+    IMalloc* allocator = nullptr;
+    ASSERT_EQ(SHGetMalloc(&allocator), S_OK);
+    allocator->Free(list);
+    EXPECT_EQ(leaks.Leaks(), "") << "the shell's allocator frees it";
+    ILFree(ILCreateFromPathA("C:\\Media"));
     EXPECT_EQ(leaks.Leaks(), "");
 }
 

@@ -212,4 +212,85 @@ TEST_F(GeometryTest, LeaveTrackingPostsOneMouseLeaveWhenTheCursorMovesOffTheWind
     EXPECT_FALSE(TrackMouseEvent(&wrongSize));
 }
 
+TEST_F(GeometryTest, ThePlacementKeepsTheNormalRectangleWhileMaximisedOrMinimised)
+{
+    HWND window = Create("Placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{10, 20, 210, 170});
+    MoveWindow(window, 30, 40, 250, 180, TRUE);
+    struct Case {
+        int show;
+        UINT showCmd;
+    };
+    for (const Case& c : {Case{SW_SHOWNORMAL, SW_SHOWNORMAL}, Case{SW_MAXIMIZE, SW_SHOWMAXIMIZED},
+                          Case{SW_MINIMIZE, SW_SHOWMINIMIZED}}) {
+        SCOPED_TRACE(c.show);
+        ShowWindow(window, c.show);
+        WINDOWPLACEMENT placement{};
+        ASSERT_TRUE(GetWindowPlacement(window, &placement));
+        EXPECT_EQ(placement.length, sizeof placement);
+        EXPECT_EQ(placement.showCmd, c.showCmd);
+        const RECT& normal = placement.rcNormalPosition;
+        EXPECT_THAT((std::vector<LONG>{normal.left, normal.top, normal.right, normal.bottom}),
+                    ElementsAre(30, 40, 280, 220));
+    }
+    EXPECT_FALSE(GetWindowPlacement(window, nullptr));
+}
+
+TEST_F(GeometryTest, TheWindowMenuOffersWhatTheFrameAllows)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        std::vector<UINT> commands;  // 0 for a separator
+    };
+    const Case cases[] = {
+        {"main window", WS_OVERLAPPEDWINDOW, 0, {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE}},
+        {"fixed tool window", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, {SC_MOVE, 0, SC_CLOSE}},
+        {"modal-frame dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_DLGMODALFRAME, {SC_MOVE, 0, SC_CLOSE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND window = Create(c.name, c.style, nullptr, 0, RECT{0, 0, 100, 100}, c.exStyle);
+        HMENU menu = GetSystemMenu(window, FALSE);
+        ASSERT_NE(menu, nullptr);
+        std::vector<UINT> commands;
+        for (int item = 0; item < GetMenuItemCount(menu); ++item) commands.push_back(GetMenuItemID(menu, item));
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(GetSystemMenu(window, FALSE), menu) << "the window keeps its copy";
+        AppendMenuA(menu, MF_STRING, SC_SIZE, "&Size");
+        EXPECT_EQ(GetSystemMenu(window, TRUE), nullptr);
+        EXPECT_FALSE(IsMenu(menu)) << "reverting drops the changed copy";
+        DestroyWindow(window);
+    }
+}
+
+TEST_F(GeometryTest, ASizingBorderKeepsTheSmallestTrackSizeTheWindowAsksFor)
+{
+    Log().React([](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_GETMINMAXINFO) return std::nullopt;
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{280, 200};
+        return 0;
+    });
+    struct Case {
+        const char* name;
+        DWORD style;
+        SIZE asked;
+        SIZE got;
+    };
+    const Case cases[] = {
+        {"sizing border, too small", WS_POPUP | WS_THICKFRAME, {100, 150}, {280, 200}},
+        {"sizing border, large enough", WS_POPUP | WS_THICKFRAME, {300, 250}, {300, 250}},
+        {"fixed border", WS_POPUP | WS_CAPTION, {100, 150}, {100, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND window = Create(c.name, c.style, nullptr, 0, RECT{0, 0, 400, 400});
+        MoveWindow(window, 10, 10, c.asked.cx, c.asked.cy, TRUE);
+        RECT rect = ScreenRectOf(window);
+        EXPECT_EQ(rect.right - rect.left, c.got.cx);
+        EXPECT_EQ(rect.bottom - rect.top, c.got.cy);
+        DestroyWindow(window);
+    }
+}
+
 }  // namespace

@@ -21,7 +21,8 @@ protected:
                                  " END\nEND\n"
                                  "140 DIALOG 0, 0, 160, 60\nSTYLE WS_POPUP | WS_CAPTION\nCAPTION \"Rename\"\nBEGIN\n"
                                  "  LTEXT \"Name:\", 10, 5, 5, 40, 10\n  EDITTEXT 11, 50, 5, 100, 12\n"
-                                 "  DEFPUSHBUTTON \"OK\", 1, 50, 40, 50, 14\nEND\n"));
+                                 "  DEFPUSHBUTTON \"OK\", 1, 50, 40, 50, 14\nEND\n"
+                                 "150 DIALOG 0, 0, 60, 40\nSTYLE WS_POPUP\nBEGIN\n  ICON 999, 12, 5, 5, 20, 20\nEND\n"));
     }
 };
 
@@ -130,6 +131,31 @@ TEST_F(ResourceLoading, ANamedDialogIsBuiltFromTheLibrarysTemplate)
     EXPECT_EQ(CreateDialogParamA(library, MAKEINTRESOURCE(141), nullptr, RenameProc, 0), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
     EXPECT_EQ(DialogBoxParamA(library, MAKEINTRESOURCE(141), nullptr, RenameProc, 0), -1);
+    FreeLibrary(library);
+}
+
+INT_PTR CALLBACK QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST_F(ResourceLoading, AnIconItemShowsTheIconItsTemplateNamesFromTheDialogsModule)
+{
+    HMODULE library = LoadLibraryA("HalvioRsc.dll");
+    HWND notice = CreateDialogParamA(library, MAKEINTRESOURCE(232), nullptr, QuietProc, 0);
+    ASSERT_NE(notice, nullptr);
+    HWND icon = GetDlgItem(notice, 1181);
+    EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);
+    ShowWindow(notice, SW_SHOW);
+    platform::user::PumpUntilIdle();
+    HDC dc = GetDC(icon);
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(20, 60, 140)) << "the icon's screen";
+    ReleaseDC(icon, dc);
+    DestroyWindow(notice);
+
+    HMODULE menus = LoadLibraryA("Menus.dll");
+    HWND missing = CreateDialogParamA(menus, MAKEINTRESOURCE(150), nullptr, QuietProc, 0);
+    ASSERT_NE(missing, nullptr) << "an icon the module lacks leaves the item empty";
+    EXPECT_EQ(SendDlgItemMessageA(missing, 12, STM_GETICON, 0, 0), 0);
+    DestroyWindow(missing);
+    FreeLibrary(menus);
     FreeLibrary(library);
 }
 

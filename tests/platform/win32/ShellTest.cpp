@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -141,6 +142,39 @@ TEST_F(ShellTest, TheFolderBrowserGivesTheChosenFolderAsAnItemList)
     EXPECT_STREQ(path, "D:\\Recordings\\Pick");
     EXPECT_STREQ(display, "Pick");
     ILFree(list);
+}
+
+TEST_F(ShellTest, ShlwapiReportsTheShellsVersionThroughItsExportedDllGetVersion)
+{
+    HMODULE shlwapi = LoadLibraryA("Shlwapi.dll");
+    ASSERT_NE(shlwapi, nullptr) << "every machine has it, without a file";
+    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void (*)()>(GetProcAddress(shlwapi, "DllGetVersion")));
+    ASSERT_NE(getVersion, nullptr);
+    EXPECT_EQ(GetProcAddress(shlwapi, "DllInstall"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+
+    DLLVERSIONINFO info{sizeof info, 0, 0, 0, 0};
+    ASSERT_EQ(getVersion(&info), S_OK);
+    EXPECT_EQ(info.dwMajorVersion, 6u) << "a new machine's shell";
+    EXPECT_EQ(info.dwMinorVersion, 0u);
+    platform::shell::SetShellVersion(4, 71);
+    ASSERT_EQ(getVersion(&info), S_OK);
+    EXPECT_EQ(info.dwMajorVersion, 4u);
+    EXPECT_EQ(info.dwMinorVersion, 71u);
+    info.cbSize = 12;
+    EXPECT_EQ(getVersion(&info), E_INVALIDARG);
+    EXPECT_TRUE(FreeLibrary(shlwapi));
+    EXPECT_EQ(LoadLibraryA("NoSuchSystem.dll"), nullptr);
+}
+
+TEST_F(ShellTest, MyComputerIsAnItemWithoutAPath)
+{
+    LPITEMIDLIST computer = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
+    char path[MAX_PATH] = "untouched";
+    EXPECT_FALSE(SHGetPathFromIDListA(computer, path));
+    EXPECT_STREQ(path, "untouched");
+    ILFree(computer);
 }
 
 }  // namespace

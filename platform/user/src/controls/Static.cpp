@@ -75,6 +75,15 @@ void Paint(HWND window, const Static& state)
     }
 }
 
+// An icon static whose text names an icon (a dialog item's ordinal, or a
+// resource name) shows that icon of the module that made it.
+void LoadNamedIcon(HWND window, Static& state, const CREATESTRUCTA& create)
+{
+    if (KindOf(window).shows != Shows::Icon || !create.lpszName) return;
+    if (!IS_INTRESOURCE(create.lpszName) && !*create.lpszName) return;
+    state.icon = LoadIconA(create.hInstance, create.lpszName);
+}
+
 // A new picture is shown at once.
 LRESULT Replace(HWND window, HANDLE& picture, HANDLE with)
 {
@@ -85,6 +94,9 @@ LRESULT Replace(HWND window, HANDLE& picture, HANDLE with)
 std::optional<LRESULT> Answer(HWND window, Static& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE:
+        LoadNamedIcon(window, state, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+        return std::nullopt;
     case STM_SETICON: return Replace(window, state.icon, reinterpret_cast<HANDLE>(wParam));
     case STM_GETICON: return reinterpret_cast<LRESULT>(state.icon);
     case STM_SETIMAGE:

@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "libloaderapi.h"
 #include "windef.h"
 
 namespace platform::resources {
@@ -66,5 +67,12 @@ namespace platform::resources {
 // folder, a Windows path) under its own file name, where LoadLibrary finds it.
 // False when it cannot be copied.
 bool InstallBundle(const std::filesystem::path& bundleFile, std::string_view windowsFolder = {});
+
+// A library of the system that every machine has without a file for it
+// ("Shlwapi.dll"): LoadLibrary finds it by its file name when no file of that
+// name is found, as if in the system folder, and GetProcAddress gives its
+// exports by name. The area that provides it registers it at start-up.
+using Exports = std::map<std::string, FARPROC>;
+void RegisterSystemLibrary(const std::string& fileName, Exports exports);
 
 }  // namespace platform::resources

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "shlobj.h"
 #include "windef.h"
 
 namespace platform::shell {
@@ -42,8 +43,39 @@ void SetStartResponder(StartResponder responder);
 
 // The folder browser: called with the dialog's title and flags; answers the
 // chosen folder's Windows path, or nothing for Cancel (the default).
+// Where the window system is present, the browser is a real modal dialog: the
+// answer is what a person chose in it (an existing folder is selected, any
+// other path is typed into its edit box when it has one), then OK is pressed;
+// a dialog still up after that is cancelled. Without a responder, the dialog
+// is left to the test's dialog responder like any other.
 using FolderResponder = std::function<std::optional<std::string>(const std::string& title, UINT flags)>;
 void SetFolderResponder(FolderResponder responder);
+
+// The window system's browse-for-folder dialog, installed by it at start-up:
+// shows the browser the call describes, with the test's folder responder (may
+// be empty), and answers the chosen item's name (a Windows path, or the name
+// of a shell item such as kMyComputerItem), or nothing.
+using FolderDialog =
+    std::function<std::optional<std::string>(const BROWSEINFOA& info, const FolderResponder& responder)>;
+void SetFolderDialog(FolderDialog dialog);
+
+// An item list's one item: a Windows path, or a shell item that is no folder
+// of a drive, named "::{class id}".
+std::optional<std::string> ItemName(LPCITEMIDLIST list);
+inline constexpr const char* kMyComputerItem = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+inline constexpr const char* kMyComputerName = "My Computer";
+bool IsShellItem(const std::string& name);  // not a path
+
+// Item lists are task memory. The COM runtime, which owns task memory, hands
+// the shell its allocator at start-up, so that the shell's allocator and
+// ILFree free the same blocks; without it they are the C library's.
+using TaskAllocate = void* (*)(size_t size);
+using TaskFree = void (*)(void* block);
+void SetTaskMemory(TaskAllocate allocate, TaskFree free);
+
+// The shell's version, as Shlwapi.dll's DllGetVersion reports it: 6.0 unless
+// a test sets another.
+void SetShellVersion(DWORD major, DWORD minor);
 
 // The user's own list separator (LOCALE_SLIST), kept in the machine's registry.
 void SetListSeparator(std::string separator);

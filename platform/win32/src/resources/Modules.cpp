@@ -26,6 +26,7 @@ struct Module {
     std::string path;  // Windows path
     Bundle bundle;
     int references = 1;
+    platform::resources::Exports exports;
 };
 
 struct ModuleTable {
@@ -34,6 +35,7 @@ struct ModuleTable {
     uintptr_t next = 0x10000000;
     std::shared_ptr<Module> program;  // loaded on first use
     std::string programPath;
+    std::map<std::string, platform::resources::Exports> systemLibraries;  // by lower-case file name
 };
 
 ModuleTable& Modules()
@@ -107,7 +109,7 @@ std::shared_ptr<Module> Find(ModuleTable& table, HMODULE handle)
         if (!table.program || table.programPath != path) {
             table.programPath = path;
             auto bundle = ReadBundle(path);
-            table.program = std::make_shared<Module>(Module{path, bundle ? std::move(*bundle) : Bundle{}, 1});
+            table.program = std::make_shared<Module>(Module{path, bundle ? std::move(*bundle) : Bundle{}, 1, {}});
         }
         return table.program;
     }
@@ -115,7 +117,47 @@ std::shared_ptr<Module> Find(ModuleTable& table, HMODULE handle)
     return found == table.modules.end() ? nullptr : found->second;
 }
 
+// The same, with the error set when there is no such module.
+std::shared_ptr<Module> FindOrFail(ModuleTable& table, HMODULE handle)
+{
+    auto module = Find(table, handle);
+    if (!module) SetLastError(ERROR_INVALID_HANDLE);
+    return module;
+}
+
+// The table's lock is held.
+HMODULE AddModule(ModuleTable& table, Module module)
+{
+    auto handle = reinterpret_cast<HMODULE>(table.next);
+    table.next += 0x10000;
+    platform::SetModuleFile(handle, module.path);
+    table.modules.emplace(handle, std::make_shared<Module>(std::move(module)));
+    return handle;
+}
+
+// A library of the system that no file stands for, as if from the system
+// folder.
+HMODULE LoadSystemLibrary(ModuleTable& table, const std::string& fileName)
+{
+    std::lock_guard lock(table.mutex);
+    auto found = table.systemLibraries.find(Lower(fileName));
+    if (found == table.systemLibraries.end()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    return AddModule(table, Module{std::string(system) + "\\" + fileName, Bundle{}, 1, found->second});
+}
+
 }  // namespace
+
+void platform::resources::RegisterSystemLibrary(const std::string& fileName, Exports exports)
+{
+    ModuleTable& table = Modules();
+    std::lock_guard lock(table.mutex);
+    table.systemLibraries[Lower(fileName)] = std::move(exports);
+}
 
 HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags)
 {
@@ -135,21 +177,14 @@ HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags)
             }
     }
     std::string path = Locate(name);
-    if (path.empty()) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
+    if (path.empty()) return LoadSystemLibrary(table, FileNameOf(name));
     auto bundle = ReadBundle(path);
     if (!bundle) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
     }
     std::lock_guard lock(table.mutex);
-    auto handle = reinterpret_cast<HMODULE>(table.next);
-    table.next += 0x10000;
-    table.modules.emplace(handle, std::make_shared<Module>(Module{path, std::move(*bundle), 1}));
-    platform::SetModuleFile(handle, path);
-    return handle;
+    return AddModule(table, Module{path, std::move(*bundle), 1, {}});
 }
 
 HMODULE LoadLibraryA(LPCSTR fileName) { return LoadLibraryExA(fileName, nullptr, 0); }
@@ -184,10 +219,19 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
     return nullptr;
 }
 
-FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
+FARPROC GetProcAddress(HMODULE handle, LPCSTR procName)
 {
-    SetLastError(ERROR_PROC_NOT_FOUND);
-    return nullptr;
+    ModuleTable& table = Modules();
+    std::lock_guard lock(table.mutex);
+    auto module = FindOrFail(table, handle);
+    if (!module) return nullptr;
+    // Exports are found by name only; nothing here exports by ordinal.
+    auto found = procName && !IS_INTRESOURCE(procName) ? module->exports.find(procName) : module->exports.end();
+    if (found == module->exports.end()) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return found->second;
 }
 
 HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type)
@@ -198,11 +242,8 @@ HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type)
     }
     ModuleTable& table = Modules();
     std::lock_guard lock(table.mutex);
-    auto module = Find(table, handle);
-    if (!module) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
+    auto module = FindOrFail(table, handle);
+    if (!module) return nullptr;
     auto& resources = module->bundle.resources;
     auto found = resources.find({ResourceId::From(type), ResourceId::From(name)});
     if (found == resources.end()) {

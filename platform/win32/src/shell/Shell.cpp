@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -35,10 +36,14 @@ namespace {
 
 constexpr int kStarted = 42;  // any value above 32 is success
 
+std::atomic<platform::shell::TaskAllocate> g_taskAllocate{std::malloc};
+std::atomic<platform::shell::TaskFree> g_taskFree{std::free};
+
 struct Responders {
     std::mutex mutex;
     platform::shell::StartResponder start;
     platform::shell::FolderResponder folder;
+    platform::shell::FolderDialog folderDialog;
 };
 
 Responders& TheResponders()
@@ -175,6 +180,30 @@ void platform::shell::SetFolderResponder(FolderResponder responder)
     TheResponders().folder = std::move(responder);
 }
 
+void platform::shell::SetTaskMemory(TaskAllocate allocate, TaskFree free)
+{
+    g_taskAllocate = allocate;
+    g_taskFree = free;
+}
+
+void platform::shell::SetFolderDialog(FolderDialog dialog)
+{
+    std::lock_guard lock(TheResponders().mutex);
+    TheResponders().folderDialog = std::move(dialog);
+}
+
+bool platform::shell::IsShellItem(const std::string& name) { return name.rfind("::", 0) == 0; }
+
+std::optional<std::string> platform::shell::ItemName(LPCITEMIDLIST list)
+{
+    if (!list) return std::nullopt;
+    USHORT size;
+    std::memcpy(&size, list, sizeof size);
+    if (size <= sizeof(USHORT)) return std::nullopt;
+    const char* text = reinterpret_cast<const char*>(list) + sizeof size;
+    return std::string(text, strnlen(text, size - sizeof size));
+}
+
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, INT show)
 {
     Record("ShellExecute verb=" + Quoted(verb) + " file=" + Quoted(file) + " parameters=" + Quoted(parameters) +
@@ -199,8 +228,7 @@ LPITEMIDLIST ILCreateFromPathA(LPCSTR path)
     const size_t length = std::strlen(path) + 1;
     const size_t itemSize = sizeof(USHORT) + length;
     if (itemSize > 0xFFFF) return nullptr;
-    // Task memory, so that the shell's allocator frees it too.
-    auto* bytes = static_cast<BYTE*>(std::malloc(itemSize + sizeof(USHORT)));
+    auto* bytes = static_cast<BYTE*>(g_taskAllocate.load()(itemSize + sizeof(USHORT)));
     if (!bytes) return nullptr;
     const USHORT size = static_cast<USHORT>(itemSize), end = 0;
     std::memcpy(bytes, &size, sizeof size);
@@ -209,26 +237,26 @@ LPITEMIDLIST ILCreateFromPathA(LPCSTR path)
     return reinterpret_cast<LPITEMIDLIST>(bytes);
 }
 
-void ILFree(LPITEMIDLIST list) { std::free(list); }
+void ILFree(LPITEMIDLIST list)
+{
+    if (list) g_taskFree.load()(list);
+}
 
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path)
 {
-    if (!list || !path) return FALSE;
-    USHORT size;
-    std::memcpy(&size, list, sizeof size);
-    if (size <= sizeof(USHORT)) return FALSE;
-    const char* text = reinterpret_cast<const char*>(list) + sizeof size;
-    size_t length = strnlen(text, size - sizeof size);
-    if (length >= MAX_PATH) return FALSE;
-    std::memcpy(path, text, length);
-    path[length] = '\0';
+    if (!path) return FALSE;
+    auto name = platform::shell::ItemName(list);
+    // Shell items such as My Computer have no path.
+    if (!name || platform::shell::IsShellItem(*name) || name->size() >= MAX_PATH) return FALSE;
+    std::memcpy(path, name->c_str(), name->size() + 1);
     return TRUE;
 }
 
 LONG SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list)
 {
     if (!list) return E_INVALIDARG;
-    auto path = SpecialFolder(folder);
+    auto path = (folder & 0xFF) == CSIDL_DRIVES ? std::optional<std::string>(platform::shell::kMyComputerItem)
+                                                : SpecialFolder(folder);
     *list = path ? ILCreateFromPathA(path->c_str()) : nullptr;
     return *list ? S_OK : E_INVALIDARG;
 }
@@ -258,8 +286,8 @@ BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create)
     return TRUE;
 }
 
-// Without a desktop the browser is the test's responder: it chooses a folder
-// or cancels. The callback hears of no dialog, since there is none.
+// Without a window system the browser is the test's responder alone: it
+// chooses a folder or cancels, and the callback hears of no dialog.
 LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info)
 {
     if (!info) return nullptr;
@@ -267,15 +295,21 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info)
     std::snprintf(flags, sizeof flags, "0x%X", info->ulFlags);
     Record("SHBrowseForFolder title=" + Quoted(info->lpszTitle) + " flags=" + flags);
     platform::shell::FolderResponder responder;
+    platform::shell::FolderDialog dialog;
     {
         std::lock_guard lock(TheResponders().mutex);
         responder = TheResponders().folder;
+        dialog = TheResponders().folderDialog;
     }
-    auto chosen = responder ? responder(info->lpszTitle ? info->lpszTitle : "", info->ulFlags) : std::nullopt;
+    auto chosen = dialog      ? dialog(*info, responder)
+                  : responder ? responder(info->lpszTitle ? info->lpszTitle : "", info->ulFlags)
+                              : std::nullopt;
     if (!chosen) return nullptr;
     if (info->pszDisplayName) {
         size_t slash = chosen->find_last_of('\\');
-        std::string name = slash == std::string::npos ? *chosen : chosen->substr(slash + 1);
+        std::string name = platform::shell::IsShellItem(*chosen) ? platform::shell::kMyComputerName
+                           : slash == std::string::npos          ? *chosen
+                                                                 : chosen->substr(slash + 1);
         std::snprintf(info->pszDisplayName, MAX_PATH, "%s", name.c_str());
     }
     return ILCreateFromPathA(chosen->c_str());

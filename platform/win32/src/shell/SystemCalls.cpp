@@ -95,6 +95,7 @@ void platform::shell::ResetShell()
     }
     SetStartResponder(nullptr);
     SetFolderResponder(nullptr);
+    ResetShellVersion();
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni)

@@ -10,4 +10,7 @@ void Record(std::string line);
 // `"text"` with the quotes, for readable log lines.
 std::string Quoted(const char* text);
 
+// Back to the version a new machine's shell has.
+void ResetShellVersion();
+
 }  // namespace platform::shell_impl
