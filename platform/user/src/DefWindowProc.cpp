@@ -57,6 +57,16 @@ LRESULT SystemCommand(HWND window, WPARAM command)
     return 0;
 }
 
+// The big and small icons a window was given, kept as window properties.
+const char* IconProperty(WPARAM kind) { return kind == ICON_BIG ? "Orvane.BigIcon" : "Orvane.SmallIcon"; }
+
+LRESULT SetIcon(HWND window, WPARAM kind, LPARAM icon)
+{
+    HANDLE old = GetPropA(window, IconProperty(kind));
+    SetPropA(window, IconProperty(kind), reinterpret_cast<HANDLE>(icon));
+    return reinterpret_cast<LRESULT>(old);
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -82,6 +92,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_SETICON: return SetIcon(window, wParam, lParam);
+    case WM_GETICON: return reinterpret_cast<LRESULT>(GetPropA(window, IconProperty(wParam)));
     case WM_SETCURSOR: return SetClassCursor(window, lParam);
     case WM_PAINT: return DefaultPaint(window);
     case WM_ERASEBKGND: return DefaultEraseBackground(window, reinterpret_cast<HDC>(wParam));

@@ -150,6 +150,7 @@ void FreeWindow(HWND window)
 
     std::filesystem::path published;
     bool topLevel;
+    HMENU systemMenu;
     {
         std::lock_guard lock(state.mutex);
         auto entry = state.windows.find(window);
@@ -163,7 +164,9 @@ void FreeWindow(HWND window)
         for (auto& [handle, other] : state.windows)
             if (other->owner == window) other->owner = nullptr;
         published = gone->publishedEntry;
+        systemMenu = gone->systemMenu;
     }
+    if (systemMenu) DestroyMenu(systemMenu);
     if (!published.empty()) UnpublishWindow(published);
     if (topLevel) NotifyWindowGone(window);
 }

@@ -2,9 +2,11 @@
 // Showing them (TrackPopupMenu, menu bars) belongs to the controls.
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "UserState.h"
 #include "errhandlingapi.h"
@@ -352,4 +354,94 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
     for (UINT index = 0; index < (id & 15) && at < size; ++index) at += 1 + words[at];
     if (at >= size || words[at] == 0 || at + 1 + words[at] > size) return 0;
     return platform::user_impl::CopyTextOut(Utf8(words + at + 1, words[at]), buffer, bufferMax);
+}
+
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition)
+{
+    MenuTable& table = Menus();
+    std::lock_guard lock(table.mutex);
+    Menu* found = FindMenu(table, menu);
+    if (!found) return FALSE;
+    MenuItem* target = nullptr;
+    if (item != 0xFFFFFFFF) {
+        target = FindItem(table, menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+        if (!target) return FALSE;
+    }
+    for (MenuItem& other : found->items) other.flags &= ~MF_DEFAULT;
+    if (target) target->flags |= MF_DEFAULT;
+    return TRUE;
+}
+
+UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT)
+{
+    MenuTable& table = Menus();
+    std::lock_guard lock(table.mutex);
+    Menu* found = FindMenu(table, menu);
+    if (!found) return 0xFFFFFFFF;
+    for (size_t position = 0; position < found->items.size(); ++position) {
+        const MenuItem& item = found->items[position];
+        if (item.flags & MF_DEFAULT) return byPosition ? static_cast<UINT>(position) : static_cast<UINT>(item.id);
+    }
+    return 0xFFFFFFFF;
+}
+
+namespace {
+
+HMENU NewSystemMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, SC_MOVE, "&Move");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    return menu;
+}
+
+// Swaps the window's system menu for `menu`; the old one, or `menu` itself
+// when the window does not exist.
+HMENU ExchangeSystemMenu(HWND window, HMENU menu, bool onlyWhenNone)
+{
+    using namespace platform::user_impl;
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    Window* found = state.FindCreated(window);
+    if (!found) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return menu;
+    }
+    if (onlyWhenNone && found->systemMenu) return menu;
+    return std::exchange(found->systemMenu, menu);
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND window, BOOL revert)
+{
+    if (revert) {
+        if (HMENU old = ExchangeSystemMenu(window, nullptr, false)) DestroyMenu(old);
+        return nullptr;
+    }
+    HMENU made = NewSystemMenu();
+    // Another thread may have made one meanwhile: the first one stays.
+    if (HMENU unused = ExchangeSystemMenu(window, made, true)) DestroyMenu(unused);
+    using namespace platform::user_impl;
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Window* found = state.FindCreated(window);
+    return found ? found->systemMenu : nullptr;
+}
+
+UINT RegisterWindowMessageA(LPCSTR name)
+{
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // A hash of the upper-case name keeps the number the same in every
+    // process without a table shared between them.
+    uint32_t hash = 2166136261u;
+    for (const char* at = name; *at; ++at) {
+        hash ^= static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(*at)));
+        hash *= 16777619u;
+    }
+    return 0xC000 + hash % 0x4000;
 }

@@ -55,6 +55,7 @@ struct Window {
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
+    HMENU systemMenu = nullptr;  // the window's own copy, made by GetSystemMenu
     HWND parent = nullptr;  // the desktop for a top-level window; null only for the desktop
     HWND owner = nullptr;
     std::vector<HWND> children;  // in z order, topmost first
