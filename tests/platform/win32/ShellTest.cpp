@@ -141,7 +141,7 @@ TEST_F(ShellTest, NotificationIconsAreKeptByWindowAndIdUntilDeletedOrTheShellRes
     EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &data)) << "gone with the shell";
     EXPECT_THAT(platform::shell::SystemCalls(),
                 ElementsAre("Shell_NotifyIcon add id=130 message=0x464 icon tip=\"First tip\"",
-                            "Shell_NotifyIcon add id=130 message=0x464 icon tip=\"First tip\" failed",
+                            "Shell_NotifyIcon add id=130 failed",
                             "Shell_NotifyIcon modify id=130 tip=\"" + std::string(64, 'x') + "\"",
                             "Shell_NotifyIcon delete id=130 failed"));
 }
