@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "GraphEvents.h"
 #include "FileUtils.h"
+#include "GraphEvents.h"
 #include "RemoteKeyThread.h"
 #include "RemoteTrayApp.h"
 #include "TrayAboutDlg.h"
