@@ -20,5 +20,6 @@ if [[ -x "$build_dir/Tavrin" ]]; then
 fi
 
 echo "Tavrin is not built yet: its windows are still to come. The platform stand-in, the device library, the engine and the skin library exist."
+echo "The tray companion runs on this machine: ORVANE_MACHINE=\"$ORVANE_MACHINE\" $build_dir/Nimbrel"
 echo "What exists is tested by scripts/test.sh; built test programs:"
 find "$build_dir" -maxdepth 1 -name '*_tests' -printf '  %f\n' | sort

@@ -15,6 +15,7 @@
 #include "ChannelTableDb.h"
 #include "DiskSpaceMonitor.h"
 #include "FreqPointTable.h"
+#include "GraphEvents.h"
 #include "IdTextMap.h"
 #include "IniFile.h"
 #include "RecList.h"
@@ -23,16 +24,6 @@
 
 class CDriveInfo;
 class CRecObj;
-
-// Codes the event pump posts in lParam of WM_GRAPH_NOTIFY.
-#define WM_GRAPH_NOTIFY 0x3983
-#define GRAPH_EVENTS_PENDING 0x1234
-#define GRAPH_DISK_FULL 0x1235
-#define GRAPH_VIDEO_SIZE_CHANGED 0x1236
-#define GRAPH_PAUSED 0x1237
-#define GRAPH_ERROR_ABORT 0x1238
-#define GRAPH_DEVICE_LOST 0x1239
-#define Error_Camera_Open_Again 0x123A
 
 struct CPropRange {
     int min = 0;
@@ -310,8 +301,6 @@ private:
     void ShowNoRecordDisk();
     int SetCheckedProcAmp(int nIndex, int nValue);
     BOOL SetCheckedOverlayColor(int nIndex, int nValue);
-    // Posts one event code to the video window; FALSE ends the drain.
-    BOOL PostGraphEvent(LONG lCode, LONG_PTR lParam1, LONG_PTR lParam2);
 };
 
 extern CTVManager g_tvManager;

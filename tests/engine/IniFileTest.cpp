@@ -20,7 +20,7 @@
 #include "TestMachine.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
-#include "shared/LocalClock.h"
+#include "LocalClock.h"
 
 // Readable failures: the value classes would otherwise print as the
 // pointers they convert to.
@@ -34,7 +34,7 @@ void PrintTo(const CRgbColor& color, std::ostream* os)
     *os << "rgb(" << int{color.m_red} << "," << int{color.m_green} << "," << int{color.m_blue} << ")";
 }
 
-using engine_test::LocalClock;
+using testing_support::LocalClock;
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "GraphEventQueue.h"
 #include "TVManager.h"
 #include "TestClock.h"
 #include "TestMachine.h"
@@ -19,12 +20,8 @@ protected:
 
     void Queue(LONG code, LONG_PTR param1, LONG_PTR param2)
     {
-        IMediaEventSink* sink = nullptr;
-        ASSERT_EQ(m_manager.m_tvGraph.m_saRootGraph.m_pFilterGraph->QueryInterface(IID_IMediaEventSink,
-                                                                                 reinterpret_cast<void**>(&sink)),
-                  S_OK);
-        sink->Notify(code, param1, param2);
-        sink->Release();
+        ASSERT_TRUE(testing_support::QueueGraphEvent(m_manager.m_tvGraph.m_saRootGraph.m_pFilterGraph, code, param1,
+                                                     param2));
     }
 
     CRecordingWindows m_windows;

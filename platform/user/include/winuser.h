@@ -306,6 +306,16 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define SM_CYICON 12
 int GetSystemMetrics(int index);
 
+// WM_SETICON, WM_GETICON
+#define ICON_SMALL 0
+#define ICON_BIG 1
+
+// WM_POWERBROADCAST: the answer that refuses a suspend query.
+#define PBT_APMQUERYSUSPEND 0x0000
+#define PBT_APMSUSPEND 0x0004
+#define PBT_APMRESUMESUSPEND 0x0007
+#define BROADCAST_QUERY_DENY 0x424D5144
+
 // WM_SYSCOMMAND
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
@@ -769,6 +779,18 @@ HMENU GetSystemMenu(HWND window, BOOL revert);
 // The owner gets WM_INITMENUPOPUP, then the picked command as WM_COMMAND
 // (posted), or with TPM_RETURNCMD as the answer.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+// One item of a menu may be its default (drawn bold, chosen by a double
+// click); setting one clears the others. -1 (0xFFFFFFFF) for no default.
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
+UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
+// The window's own copy of the system menu ("Move", "Close"), made on first
+// use and destroyed with the window; `revert` puts the standard one back and
+// gives null.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+
+// A message number above 0xC000 for a name, the same for the same name
+// (case-insensitively) in every program of the machine; 0 for no name.
+UINT RegisterWindowMessageA(LPCSTR name);
 
 // The text is cut to fit `bufferMax` bytes with its terminator, never inside
 // a character; the result is the bytes copied, 0 for a missing string.
@@ -810,5 +832,6 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
 #define GetMenuString GetMenuStringA
 #define LoadMenu LoadMenuA
 #define LoadString LoadStringA
+#define RegisterWindowMessage RegisterWindowMessageA
 
 #include "winuser_controls.h"

@@ -99,6 +99,16 @@ void KeepMinimumTrackSize(HWND window, WINDOWPOS& pos)
     pos.cy = std::max(pos.cy, static_cast<int>(info.ptMinTrackSize.y));
 }
 
+// The big and small icons a window was given, kept as window properties.
+const char* IconProperty(WPARAM kind) { return kind == ICON_BIG ? "Orvane.BigIcon" : "Orvane.SmallIcon"; }
+
+LRESULT SetIcon(HWND window, WPARAM kind, LPARAM icon)
+{
+    HANDLE old = GetPropA(window, IconProperty(kind));
+    SetPropA(window, IconProperty(kind), reinterpret_cast<HANDLE>(icon));
+    return reinterpret_cast<LRESULT>(old);
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -131,6 +141,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return DefaultHitTest(window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     case WM_NCLBUTTONDOWN: return StartSizeMove(window, wParam, lParam);
     case WM_NCLBUTTONDBLCLK: return ToggleMaximised(window, wParam);
+    case WM_SETICON: return SetIcon(window, wParam, lParam);
+    case WM_GETICON: return reinterpret_cast<LRESULT>(GetPropA(window, IconProperty(wParam)));
     case WM_SETCURSOR: return SetClassCursor(window, lParam);
     case WM_PAINT: return DefaultPaint(window);
     case WM_ERASEBKGND: return DefaultEraseBackground(window, reinterpret_cast<HDC>(wParam));

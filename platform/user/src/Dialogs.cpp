@@ -291,6 +291,12 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     return dialogTemplate ? DialogBoxIndirectParamA(instance, dialogTemplate, parent, dialogProc, initParam) : -1;
 }
 
+bool platform::user::DialogEnded(HWND dialog)
+{
+    const DialogState* state = DialogStateOf(dialog);
+    return state && state->ended;
+}
+
 BOOL EndDialog(HWND dialog, INT_PTR result)
 {
     DialogState* state = DialogStateOf(dialog);

@@ -2,6 +2,7 @@
 // Showing them (TrackPopupMenu, menu bars) belongs to the controls.
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -355,6 +356,35 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
     return platform::user_impl::CopyTextOut(Utf8(words + at + 1, words[at]), buffer, bufferMax);
 }
 
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition)
+{
+    MenuTable& table = Menus();
+    std::lock_guard lock(table.mutex);
+    Menu* found = FindMenu(table, menu);
+    if (!found) return FALSE;
+    MenuItem* target = nullptr;
+    if (item != 0xFFFFFFFF) {
+        target = FindItem(table, menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+        if (!target) return FALSE;
+    }
+    for (MenuItem& other : found->items) other.flags &= ~MF_DEFAULT;
+    if (target) target->flags |= MF_DEFAULT;
+    return TRUE;
+}
+
+UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT)
+{
+    MenuTable& table = Menus();
+    std::lock_guard lock(table.mutex);
+    Menu* found = FindMenu(table, menu);
+    if (!found) return 0xFFFFFFFF;
+    for (size_t position = 0; position < found->items.size(); ++position) {
+        const MenuItem& item = found->items[position];
+        if (item.flags & MF_DEFAULT) return byPosition ? static_cast<UINT>(position) : static_cast<UINT>(item.id);
+    }
+    return 0xFFFFFFFF;
+}
+
 namespace {
 
 // The window menu as the window's style allows it; a dialog with a modal frame
@@ -421,4 +451,20 @@ HMENU GetSystemMenu(HWND window, BOOL revert)
     }
     if (dropped) DestroyMenu(dropped);
     return made;
+}
+
+UINT RegisterWindowMessageA(LPCSTR name)
+{
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // A hash of the upper-case name keeps the number the same in every
+    // process without a table shared between them.
+    uint32_t hash = 2166136261u;
+    for (const char* at = name; *at; ++at) {
+        hash ^= static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(*at)));
+        hash *= 16777619u;
+    }
+    return 0xC000 + hash % 0x4000;
 }

@@ -40,4 +40,6 @@ int GetThreadPriority(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
+// The pseudo-handle that stands for the calling process; closing it does nothing.
+inline HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
 [[noreturn]] void ExitThread(DWORD exitCode);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Go7007BusAccess.h"
+#include "MessageSink.h"
 #include "ScanThreads.h"
 #include "TestMachine.h"
 #include "platform/clock.h"
@@ -105,33 +106,13 @@ inline std::ostream& operator<<(std::ostream& out, const ScanMessage& message)
 // A hidden window on the test thread that receives the scan messages.
 class ScanWindow {
 public:
-    ScanWindow()
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = kClassName;
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, kClassName, "scan", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_NE(nullptr, m_window);
-    }
-    ~ScanWindow()
-    {
-        DestroyWindow(m_window);
-        UnregisterClassA(kClassName, nullptr);
-    }
-    ScanWindow(const ScanWindow&) = delete;
-    ScanWindow& operator=(const ScanWindow&) = delete;
-
-    HWND Handle() const { return m_window; }
+    HWND Handle() const { return m_sink.Handle(); }
 
     // Moves what has arrived into Received().
     void Drain()
     {
-        MSG msg;
-        while (PeekMessageA(&msg, m_window, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_TUNER_SCAN_STEP || msg.message == WM_TUNER_SCAN_DONE)
-                m_received.push_back({msg.message, static_cast<int>(msg.wParam), static_cast<int>(msg.lParam)});
-        }
+        for (const MSG& msg : m_sink.Take(WM_TUNER_SCAN_STEP, WM_TUNER_SCAN_DONE))
+            m_received.push_back({msg.message, static_cast<int>(msg.wParam), static_cast<int>(msg.lParam)});
     }
     const std::vector<ScanMessage>& Received() const { return m_received; }
     bool Done() const { return !m_received.empty() && m_received.back().message == WM_TUNER_SCAN_DONE; }
@@ -176,11 +157,10 @@ public:
     }
 
 private:
-    static constexpr const char* kClassName = "BusTestScanWindow";
     // Longer than any wait of a scan, so that every advance releases one.
     static constexpr uint64_t kAdvanceMs = 200;
 
-    HWND m_window = nullptr;
+    testing_support::MessageSink m_sink;
     std::vector<ScanMessage> m_received;
 };
 

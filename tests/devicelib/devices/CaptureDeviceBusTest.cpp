@@ -15,6 +15,7 @@
 #include "CaptureDevice.h"
 #include "FakeBus.h"
 #include "FirmwareScriptTuners.h"
+#include "MessageSink.h"
 #include "RemoteKeyThread.h"
 #include "SiliconTuner.h"
 #include "TestClock.h"
@@ -162,30 +163,16 @@ TEST_F(DeviceOnFakeBus, TunerCallsWithoutATunerAnswerNothing)
 // A window on the test thread that keeps the keys posted to it.
 class KeyWindow {
 public:
-    KeyWindow()
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "DeviceTestKeys";
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, "DeviceTestKeys", "keys", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    }
-    ~KeyWindow()
-    {
-        DestroyWindow(m_window);
-        UnregisterClassA("DeviceTestKeys", nullptr);
-    }
-    HWND Handle() const { return m_window; }
+    HWND Handle() const { return m_sink.Handle(); }
+    // Every key posted so far.
     std::vector<std::pair<WPARAM, LPARAM>> Drain()
     {
-        MSG msg;
-        while (PeekMessageA(&msg, m_window, WM_REMOTE_KEY, WM_REMOTE_KEY, PM_REMOVE))
-            m_keys.push_back({msg.wParam, msg.lParam});
+        for (const MSG& key : m_sink.Take(WM_REMOTE_KEY, WM_REMOTE_KEY)) m_keys.emplace_back(key.wParam, key.lParam);
         return m_keys;
     }
 
 private:
-    HWND m_window = nullptr;
+    testing_support::MessageSink m_sink;
     std::vector<std::pair<WPARAM, LPARAM>> m_keys;
 };
 

@@ -17,7 +17,7 @@
 #include "platform/drives.h"
 #include "platform/paths.h"
 
-using engine_test::LocalClock;
+using testing_support::LocalClock;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 

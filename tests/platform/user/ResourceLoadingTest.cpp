@@ -206,4 +206,51 @@ TEST_F(ResourceLoading, APopupMenuSendsThePickedCommandToItsOwner)
     FreeLibrary(library);
 }
 
+TEST_F(ResourceLoading, OneItemOfAMenuIsItsDefault)
+{
+    HMODULE library = LoadLibraryA("Menus.dll");
+    HMENU bar = LoadMenuA(library, MAKEINTRESOURCE(130));
+    HMENU tray = GetSubMenu(bar, 0);
+    EXPECT_EQ(GetMenuDefaultItem(tray, FALSE, 0), 0xFFFFFFFFu) << "none before one is set";
+    EXPECT_TRUE(SetMenuDefaultItem(tray, 0, TRUE));
+    EXPECT_EQ(GetMenuDefaultItem(tray, FALSE, 0), 32771u);
+    EXPECT_TRUE(SetMenuDefaultItem(tray, 32773, FALSE));
+    EXPECT_EQ(GetMenuDefaultItem(tray, TRUE, 0), 2u) << "the new default replaces the old one";
+    EXPECT_TRUE(GetMenuState(tray, 32773, MF_BYCOMMAND) & MF_DEFAULT);
+    EXPECT_FALSE(GetMenuState(tray, 32771, MF_BYCOMMAND) & MF_DEFAULT);
+    EXPECT_FALSE(SetMenuDefaultItem(tray, 4242, FALSE));
+    EXPECT_TRUE(SetMenuDefaultItem(tray, 0xFFFFFFFF, FALSE));
+    EXPECT_EQ(GetMenuDefaultItem(tray, FALSE, 0), 0xFFFFFFFFu);
+    DestroyMenu(bar);
+    FreeLibrary(library);
+}
+
+TEST_F(ResourceLoading, EachWindowHasItsOwnSystemMenuUntilItIsReverted)
+{
+    HWND first = CreateWindowExA(0, "Static", "", WS_POPUP | WS_SYSMENU, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExA(0, "Static", "", WS_POPUP | WS_SYSMENU, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HMENU menu = GetSystemMenu(first, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetSystemMenu(first, FALSE), menu) << "the same copy each time";
+    EXPECT_NE(GetSystemMenu(second, FALSE), menu);
+    EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), 0xFFFFFFFFu);
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 0x10, "&About..."));
+    EXPECT_EQ(GetSystemMenu(first, TRUE), nullptr);
+    EXPECT_FALSE(IsMenu(menu)) << "the changed copy is gone";
+    EXPECT_EQ(GetMenuState(GetSystemMenu(first, FALSE), 0x10, MF_BYCOMMAND), 0xFFFFFFFFu);
+    DestroyWindow(first);
+    DestroyWindow(second);
+    EXPECT_EQ(GetSystemMenu(first, FALSE), nullptr);
+}
+
+TEST_F(ResourceLoading, ARegisteredMessageHasOneNumberPerNameWhateverItsCase)
+{
+    const UINT message = RegisterWindowMessageA("TaskbarCreated");
+    EXPECT_GE(message, 0xC000u);
+    EXPECT_LE(message, 0xFFFFu);
+    EXPECT_EQ(RegisterWindowMessageA("TASKBARCREATED"), message);
+    EXPECT_NE(RegisterWindowMessageA("SomethingElse"), message);
+    EXPECT_EQ(RegisterWindowMessageA(""), 0u);
+}
+
 }  // namespace

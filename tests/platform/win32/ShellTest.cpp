@@ -4,7 +4,9 @@
 #include <shlwapi.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "TestClock.h"
@@ -113,6 +115,50 @@ TEST_F(ShellTest, SystemCallsAreRecordedAndTheSettingsAnswer)
     EXPECT_THAT(platform::shell::SystemCalls(),
                 ElementsAre("SystemParametersInfo 82 60 flags=0", "SystemParametersInfo 80 0 flags=0",
                             "AdjustTokenPrivileges SeShutdownPrivilege enabled", "ExitWindowsEx 9", "MessageBeep 48"));
+}
+
+TEST_F(ShellTest, NotificationIconsAreKeptByWindowAndIdUntilDeletedOrTheShellRestarts)
+{
+    HWND window = reinterpret_cast<HWND>(0x1234);
+    HICON icon = reinterpret_cast<HICON>(0x77);
+    NOTIFYICONDATAA data{sizeof data, window, 130, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x464, icon, {}};
+    std::snprintf(data.szTip, sizeof data.szTip, "%s", "First tip");
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &data)) << "the same window and id twice";
+    data.uFlags = NIF_TIP;
+    std::memset(data.szTip, 'x', sizeof data.szTip);  // unterminated: the shell keeps the whole field
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
+
+    auto icons = platform::shell::NotifyIcons();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].window, window);
+    EXPECT_EQ(icons[0].id, 130u);
+    EXPECT_EQ(icons[0].callbackMessage, 0x464u);
+    EXPECT_EQ(icons[0].icon, icon);
+    EXPECT_EQ(icons[0].tip, std::string(64, 'x'));
+
+    platform::shell::RestartNotificationArea();
+    EXPECT_TRUE(platform::shell::NotifyIcons().empty());
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &data)) << "gone with the shell";
+    EXPECT_THAT(platform::shell::SystemCalls(),
+                ElementsAre("Shell_NotifyIcon add id=130 message=0x464 icon tip=\"First tip\"",
+                            "Shell_NotifyIcon add id=130 failed",
+                            "Shell_NotifyIcon modify id=130 tip=\"" + std::string(64, 'x') + "\"",
+                            "Shell_NotifyIcon delete id=130 failed"));
+}
+
+TEST_F(ShellTest, ADeviceNotificationRecordsWhatItAsksToHearOf)
+{
+    DEV_BROADCAST_DEVICEINTERFACE filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    ASSERT_TRUE(platform::GuidFromString("{65E8773D-8F56-11D0-A3B9-00A0C9223196}", filter.dbcc_classguid));
+    HDEVNOTIFY handle = RegisterDeviceNotificationA(reinterpret_cast<HANDLE>(0x1234), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(UnregisterDeviceNotification(handle));
+    EXPECT_THAT(platform::shell::SystemCalls(),
+                ElementsAre("RegisterDeviceNotification size=32 type=5 class={65E8773D-8F56-11D0-A3B9-00A0C9223196}",
+                            "UnregisterDeviceNotification"));
 }
 
 TEST_F(ShellTest, ASpecialFolderAskedForWithCreateExistsAfterwardsOnANewMachine)

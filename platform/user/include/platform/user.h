@@ -73,6 +73,9 @@ struct DialogCall {
     INT_PTR result;  // as EndDialog gave it; 0 until the dialog ends
 };
 using DialogResponder = std::function<void(HWND dialog)>;
+// Whether EndDialog was called for the dialog, which may still be inside its
+// modal loop (a responder asks this before it ends the dialog itself).
+bool DialogEnded(HWND dialog);
 void SetDialogResponder(DialogResponder responder);  // empty: the loop alone
 std::vector<DialogCall> DialogCalls();
 void ClearDialogCalls();

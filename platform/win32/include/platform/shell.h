@@ -8,8 +8,11 @@
 //   ExitWindowsEx 9
 //   AdjustTokenPrivileges SeShutdownPrivilege enabled
 //   SystemParametersInfo 17 0 flags=3
-//   RegisterDeviceNotification
+//   RegisterDeviceNotification size=32 type=5 class={65E8773D-8F56-11D0-A3B9-00A0C9223196}
 //   SHBrowseForFolder title="Choose a folder" flags=0x51
+//   Shell_NotifyIcon add id=130 message=0x464 icon tip="Halvio II Tray"
+//   Shell_NotifyIcon modify id=130 tip="MPEG4 Box Losed"
+//   Shell_NotifyIcon delete id=130
 #pragma once
 
 #include <functional>
@@ -89,6 +92,21 @@ struct SystemParameters {
 };
 SystemParameters GetSystemParameters();
 void SetSystemParameters(const SystemParameters& parameters);
+
+// The icons in the notification area now, in the order they were added.
+// A test clicks one by sending its callback message to its window.
+struct NotifyIcon {
+    HWND window;
+    UINT id;
+    UINT callbackMessage;  // 0 without NIF_MESSAGE
+    HICON icon;
+    std::string tip;
+};
+std::vector<NotifyIcon> NotifyIcons();
+// The shell restarted: every icon is gone until its program adds it again.
+// Programs hear of it through the registered message "TaskbarCreated",
+// which the test sends.
+void RestartNotificationArea();
 
 // Puts everything above back to its default.
 void ResetShell();

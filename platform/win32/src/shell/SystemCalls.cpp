@@ -32,6 +32,16 @@ Settings& TheSettings()
     return *settings;
 }
 
+// What a registration asks to hear of: the record's size and kind, and for
+// device interfaces their class.
+std::string FilterText(const DEV_BROADCAST_HDR& filter)
+{
+    std::string text = " size=" + std::to_string(filter.dbch_size) + " type=" + std::to_string(filter.dbch_devicetype);
+    if (filter.dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE && filter.dbch_size >= sizeof(DEV_BROADCAST_DEVICEINTERFACE))
+        text += " class=" + platform::GuidToString(reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE&>(filter).dbcc_classguid);
+    return text;
+}
+
 // The shutdown privilege's number; any fixed value serves.
 constexpr DWORD kShutdownPrivilege = 19;
 
@@ -96,6 +106,7 @@ void platform::shell::ResetShell()
     SetStartResponder(nullptr);
     SetFolderResponder(nullptr);
     ResetShellVersion();
+    RestartNotificationArea();
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni)
@@ -167,7 +178,7 @@ HDEVNOTIFY RegisterDeviceNotificationA(HANDLE recipient, LPVOID filter, DWORD fl
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    Record("RegisterDeviceNotification");
+    Record("RegisterDeviceNotification" + FilterText(*static_cast<const DEV_BROADCAST_HDR*>(filter)));
     std::lock_guard lock(TheSettings().mutex);
     return reinterpret_cast<HDEVNOTIFY>(static_cast<intptr_t>(++TheSettings().notifications));
 }

@@ -11,7 +11,7 @@
 
 #include "platform/clock.h"
 
-namespace engine_test {
+namespace testing_support {
 
 class LocalClock {
 public:
@@ -43,4 +43,4 @@ private:
     std::optional<std::string> m_savedZone;
 };
 
-}  // namespace engine_test
+}  // namespace testing_support
