@@ -7,9 +7,11 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -23,6 +25,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "MachineWindows.h"
 #include "Messaging.h"
@@ -173,13 +176,26 @@ bool AwaitRoom(int socket, Clock::time_point deadline)
     }
 }
 
-bool SendAll(int socket, const std::string& bytes, Clock::time_point deadline)
+// Sends the frame and its text in one call where the socket has room.
+bool SendAll(int socket, const Frame& frame, const std::string& text, Clock::time_point deadline)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t sent = send(socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    iovec parts[2] = {{const_cast<Frame*>(&frame), sizeof frame}, {const_cast<char*>(text.data()), text.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = text.empty() ? 1 : 2;
+    while (message.msg_iovlen > 0) {
+        ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            done += static_cast<size_t>(sent);
+            for (auto done = static_cast<size_t>(sent); done > 0 && message.msg_iovlen > 0;) {
+                size_t step = std::min(done, message.msg_iov->iov_len);
+                message.msg_iov->iov_base = static_cast<char*>(message.msg_iov->iov_base) + step;
+                message.msg_iov->iov_len -= step;
+                done -= step;
+                if (message.msg_iov->iov_len == 0) {
+                    ++message.msg_iov;
+                    --message.msg_iovlen;
+                }
+            }
         } else if (sent < 0 && errno == EAGAIN) {
             if (!AwaitRoom(socket, deadline)) return false;
         } else if (sent == 0 || errno != EINTR) {
@@ -189,11 +205,28 @@ bool SendAll(int socket, const std::string& bytes, Clock::time_point deadline)
     return true;
 }
 
+constexpr uint32_t kWatchedEvents = EPOLLIN | EPOLLRDHUP;
+
+bool Watch(int poller, int fd, int operation, uint32_t events)
+{
+    epoll_event event{};
+    event.events = events;
+    event.data.fd = fd;
+    return epoll_ctl(poller, operation, fd, &event) == 0;
+}
+
 // One connection with another process, used both ways: requests of this
 // process awaiting their answers, and the other process's requests.
+//
+// One thread at a time reads it: the receiving thread, or a sender waiting
+// for its answer. A reading sender takes the socket out of the receiving
+// thread's watch, so that an arrival wakes the sender alone; watched again,
+// the socket reports at once whatever came meanwhile.
 class Connection {
 public:
-    Connection(Descriptor socket, pid_t peer) : m_socket(std::move(socket)), m_peer(peer) {}
+    Connection(Descriptor socket, pid_t peer, int poller) : m_socket(std::move(socket)), m_peer(peer), m_poller(poller)
+    {
+    }
 
     int Socket() const { return m_socket.Get(); }
     pid_t Peer() const { return m_peer; }
@@ -202,10 +235,8 @@ public:
     // tell where the next one begins.
     bool Write(const Frame& frame, const std::string& text = {})
     {
-        std::string bytes(reinterpret_cast<const char*>(&frame), sizeof frame);
-        bytes += text;
         std::lock_guard lock(m_writing);
-        if (SendAll(m_socket.Get(), bytes, Clock::now() + kAnswerTimeout)) return true;
+        if (SendAll(m_socket.Get(), frame, text, Clock::now() + kAnswerTimeout)) return true;
         shutdown(m_socket.Get(), SHUT_RDWR);
         return false;
     }
@@ -266,11 +297,35 @@ public:
         return poll(&state, 1, 0) == 0;
     }
 
-    std::string inbox;  // the receiving thread's: bytes of frames not yet whole
+    bool StartReading(bool sender)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_reading) return false;
+        m_reading = true;
+        // Edge-triggered with nothing asked: not even a hang-up is reported
+        // more than once while the sender reads.
+        if (sender) m_unwatched = Watch(m_poller, m_socket.Get(), EPOLL_CTL_MOD, EPOLLET);
+        return true;
+    }
+
+    void StopReading()
+    {
+        std::lock_guard lock(m_lock);
+        m_reading = false;
+        // Fails harmlessly once the receiving thread has dropped the connection.
+        if (std::exchange(m_unwatched, false)) Watch(m_poller, m_socket.Get(), EPOLL_CTL_MOD, kWatchedEvents);
+    }
+
+    // The reader's: bytes of frames not yet whole, and room to receive into.
+    std::string inbox;
+    std::vector<char> chunk;
 
 private:
     Descriptor m_socket;
     const pid_t m_peer;
+    const int m_poller;
+    bool m_reading = false;    // guarded by m_lock
+    bool m_unwatched = false;  // guarded by m_lock
     std::mutex m_writing;
     mutable std::mutex m_lock;
     bool m_broken = false;
@@ -312,6 +367,35 @@ void Serve(const std::shared_ptr<Connection>& connection, const Frame& frame, st
     }
 }
 
+// Reads what has arrived and carries out every whole frame; false when the
+// connection has ended or carries something that is not a frame. The caller
+// reads the connection (Connection::StartReading).
+bool ReadFrames(const std::shared_ptr<Connection>& connection)
+{
+    std::vector<char>& chunk = connection->chunk;
+    if (chunk.empty()) chunk.resize(kReadChunk);
+    ssize_t received = recv(connection->Socket(), chunk.data(), chunk.size(), MSG_DONTWAIT);
+    if (received < 0) return errno == EAGAIN || errno == EINTR;
+    if (received == 0) return false;
+    std::string& inbox = connection->inbox;
+    inbox.append(chunk.data(), static_cast<size_t>(received));
+    size_t taken = 0;
+    while (inbox.size() - taken >= sizeof(Frame)) {
+        Frame frame;
+        std::memcpy(&frame, inbox.data() + taken, sizeof frame);
+        if (frame.magic != kMagic || frame.textLength > kMaxText) return false;
+        if (inbox.size() - taken - sizeof frame < frame.textLength) break;
+        std::string text = inbox.substr(taken + sizeof frame, frame.textLength);
+        taken += sizeof frame + frame.textLength;
+        if (static_cast<Kind>(frame.kind) == Kind::Answer)
+            connection->Answered(frame.id, static_cast<LRESULT>(frame.lParam));
+        else
+            Serve(connection, frame, std::move(text));
+    }
+    inbox.erase(0, taken);
+    return true;
+}
+
 Descriptor Connect(pid_t pid)
 {
     SocketAddress address(SocketFolder(), std::to_string(pid));
@@ -343,7 +427,7 @@ public:
     {
         Descriptor poller(epoll_create1(EPOLL_CLOEXEC));
         Descriptor wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-        if (!poller.Valid() || !wake.Valid() || !Watch(poller.Get(), wake.Get())) return nullptr;
+        if (!poller.Valid() || !wake.Valid() || !Watch(poller.Get(), wake.Get(), EPOLL_CTL_ADD, EPOLLIN)) return nullptr;
         try {
             return std::shared_ptr<MessageServer>(new MessageServer(folder, std::move(poller), std::move(wake)));
         } catch (const std::system_error&) {
@@ -376,7 +460,7 @@ public:
         SocketAddress address(m_folder, name);
         Descriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (listener.Valid() && address.Valid() && bind(listener.Get(), address.Get(), address.Length()) == 0 &&
-            listen(listener.Get(), 64) == 0 && Watch(m_poller.Get(), listener.Get()))
+            listen(listener.Get(), 64) == 0 && Watch(m_poller.Get(), listener.Get(), EPOLL_CTL_ADD, EPOLLIN))
             m_listener = std::move(listener);
     }
 
@@ -404,22 +488,14 @@ private:
     {
     }
 
-    static bool Watch(int poller, int fd)
-    {
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLRDHUP;
-        event.data.fd = fd;
-        return epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event) == 0;
-    }
-
     // Both processes may connect at the same moment: the first connection
     // registered for a process is the one this side sends on, while the other
     // still serves what comes over it.
     std::shared_ptr<Connection> Adopt(Descriptor socket, pid_t peer)
     {
-        auto connection = std::make_shared<Connection>(std::move(socket), peer);
+        auto connection = std::make_shared<Connection>(std::move(socket), peer, m_poller.Get());
         std::lock_guard lock(m_lock);
-        if (!Watch(m_poller.Get(), connection->Socket())) return nullptr;
+        if (!Watch(m_poller.Get(), connection->Socket(), EPOLL_CTL_ADD, kWatchedEvents)) return nullptr;
         m_connections.emplace(connection->Socket(), connection);
         auto& preferred = m_byPeer[peer];
         if (!preferred || !preferred->Open()) preferred = connection;
@@ -457,31 +533,6 @@ private:
         return found == m_connections.end() ? nullptr : found->second;
     }
 
-    // False when the connection has ended or carries something that is not a frame.
-    bool Receive(const std::shared_ptr<Connection>& connection)
-    {
-        ssize_t received = recv(connection->Socket(), m_chunk.data(), m_chunk.size(), MSG_DONTWAIT);
-        if (received < 0) return errno == EAGAIN || errno == EINTR;
-        if (received == 0) return false;
-        std::string& inbox = connection->inbox;
-        inbox.append(m_chunk.data(), static_cast<size_t>(received));
-        size_t taken = 0;
-        while (inbox.size() - taken >= sizeof(Frame)) {
-            Frame frame;
-            std::memcpy(&frame, inbox.data() + taken, sizeof frame);
-            if (frame.magic != kMagic || frame.textLength > kMaxText) return false;
-            if (inbox.size() - taken - sizeof frame < frame.textLength) break;
-            std::string text = inbox.substr(taken + sizeof frame, frame.textLength);
-            taken += sizeof frame + frame.textLength;
-            if (static_cast<Kind>(frame.kind) == Kind::Answer)
-                connection->Answered(frame.id, static_cast<LRESULT>(frame.lParam));
-            else
-                Serve(connection, frame, std::move(text));
-        }
-        inbox.erase(0, taken);
-        return true;
-    }
-
     void Run()
     {
         epoll_event events[32];
@@ -494,8 +545,10 @@ private:
                 if (fd == m_wake.Get()) return;
                 if (fd == m_listener.Get()) {
                     Accept();
-                } else if (auto connection = Find(fd); connection && !Receive(connection)) {
-                    Drop(connection);
+                } else if (auto connection = Find(fd); connection && connection->StartReading(false)) {
+                    bool open = ReadFrames(connection);
+                    connection->StopReading();
+                    if (!open) Drop(connection);
                 }
             }
         }
@@ -508,7 +561,6 @@ private:
     Descriptor m_listener;
     std::map<int, std::shared_ptr<Connection>> m_connections;  // by socket
     std::map<pid_t, std::shared_ptr<Connection>> m_byPeer;      // the one each process is sent on
-    std::array<char, kReadChunk> m_chunk;                       // the receiving thread's
     std::thread m_thread;
 };
 
@@ -529,6 +581,32 @@ std::shared_ptr<MessageServer> CurrentServer()
     return state.server;
 }
 
+// Waits for the answer, reading it off the connection itself unless another
+// thread reads there, which then hands it over. Messages sent to this thread
+// are served with the connection left to others: serving one may send again.
+std::optional<LRESULT> AwaitAnswer(const std::shared_ptr<Connection>& connection, const SendRequest& request)
+{
+    using Wake = ThreadQueue::Wake;
+    ThreadQueue& queue = *request.waiter;
+    auto deadline = Clock::now() + kAnswerTimeout;
+    for (;;) {
+        Wake wake = Wake::Readable;
+        if (queue.CanAwaitBytes() && connection->StartReading(true)) {
+            while (wake == Wake::Readable) {
+                wake = queue.AwaitReplyOrBytes(request, connection->Socket(), deadline);
+                // A broken connection answers every request, this one too.
+                if (wake == Wake::Readable && !ReadFrames(connection)) connection->Break();
+            }
+            connection->StopReading();
+        } else {
+            wake = queue.AwaitReplyOrBytes(request, -1, deadline);
+        }
+        if (wake == Wake::Answered) return request.result;
+        if (wake != Wake::Sent) return std::nullopt;
+        queue.ServeSentMessages();
+    }
+}
+
 // Sends a request and waits for its answer, serving messages sent to this
 // thread meanwhile; nothing when the other process cannot be reached or does
 // not answer in time, 0 when it ends before answering.
@@ -546,7 +624,7 @@ std::optional<LRESULT> Ask(HWND window, Kind kind, UINT message, WPARAM wParam, 
         connection->Forget(id);
         return std::nullopt;
     }
-    auto answer = request->waiter->AwaitReply(*request, Clock::now() + kAnswerTimeout);
+    auto answer = AwaitAnswer(connection, *request);
     if (!answer) connection->Forget(id);
     return answer;
 }
