@@ -241,14 +241,19 @@ public:
         return false;
     }
 
-    // The id the answer will name; 0 once the connection has broken.
-    uint64_t Expect(std::shared_ptr<SendRequest> request)
+    // Sends the request, which then awaits its answer; returns the id the
+    // answer will name, 0 when the connection has broken.
+    uint64_t Request(Frame frame, const std::string& text, const std::shared_ptr<SendRequest>& request)
     {
-        std::lock_guard lock(m_lock);
-        if (m_broken) return 0;
-        uint64_t id = m_nextId++;
-        m_awaited.emplace(id, std::move(request));
-        return id;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_broken) return 0;
+            frame.id = m_nextId++;
+            m_awaited.emplace(frame.id, request);
+        }
+        if (Write(frame, text)) return frame.id;
+        Forget(frame.id);
+        return 0;
     }
 
     void Forget(uint64_t id)
@@ -285,14 +290,17 @@ public:
         for (auto& [id, request] : awaited) ThreadQueue::Complete(*request, 0);
     }
 
+    bool Broken() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_broken;
+    }
+
     // Asks the host without reading: the receiving thread may not yet have
     // seen the other side hang up.
     bool Open() const
     {
-        {
-            std::lock_guard lock(m_lock);
-            if (m_broken) return false;
-        }
+        if (Broken()) return false;
         pollfd state{m_socket.Get(), POLLRDHUP, 0};
         return poll(&state, 1, 0) == 0;
     }
@@ -448,6 +456,9 @@ public:
     }
 
     const fs::path& Folder() const { return m_folder; }
+    // The machine switches seen when Folder() was last found current;
+    // guarded by State().mutex.
+    uint64_t seenSwitches = 0;
 
     void Listen()
     {
@@ -470,6 +481,14 @@ public:
         std::lock_guard lock(m_lock);
         auto found = m_byPeer.find(peer);
         return found != m_byPeer.end() && found->second->Open() ? found->second : nullptr;
+    }
+
+    // The connection registered for the process, unless known to be broken.
+    std::shared_ptr<Connection> KnownConnectionTo(pid_t peer)
+    {
+        std::lock_guard lock(m_lock);
+        auto found = m_byPeer.find(peer);
+        return found != m_byPeer.end() && !found->second->Broken() ? found->second : nullptr;
     }
 
     // Connects when there is no open connection; null when the process
@@ -570,14 +589,21 @@ namespace {
 // made again) on first use.
 std::shared_ptr<MessageServer> CurrentServer()
 {
-    fs::path folder = SocketFolder();
+    uint64_t switches = platform::MachineSwitches();
     UserState& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.server && state.server->seenSwitches == switches) return state.server;
+    }
+    fs::path folder = SocketFolder();
     // Ended after the state lock is released: its thread may be waiting for it.
     std::shared_ptr<MessageServer> retired;
     std::lock_guard lock(state.mutex);
-    if (state.server && state.server->Folder() == folder) return state.server;
-    retired = std::move(state.server);
-    state.server = MessageServer::Start(folder);
+    if (!state.server || state.server->Folder() != folder) {
+        retired = std::move(state.server);
+        state.server = MessageServer::Start(folder);
+    }
+    if (state.server) state.server->seenSwitches = switches;
     return state.server;
 }
 
@@ -614,15 +640,20 @@ std::optional<LRESULT> Ask(HWND window, Kind kind, UINT message, WPARAM wParam, 
                            const std::string& text = {})
 {
     auto server = CurrentServer();
-    auto connection = server ? server->ConnectionTo(ProcessOfHandle(window)) : nullptr;
-    if (!connection) return std::nullopt;
+    if (!server) return std::nullopt;
+    pid_t peer = ProcessOfHandle(window);
     auto request = std::make_shared<SendRequest>();
     request->waiter = CurrentQueue();
-    uint64_t id = connection->Expect(request);
-    if (id == 0) return std::nullopt;
-    if (!connection->Write(RequestFrame(kind, id, window, message, wParam, lParam, text.size()), text)) {
-        connection->Forget(id);
-        return std::nullopt;
+    Frame frame = RequestFrame(kind, 0, window, message, wParam, lParam, text.size());
+    // The known connection is used unchecked: one the other side has left
+    // fails the write, and the checked one (connected anew if need be) then
+    // tells whether the process still runs.
+    auto connection = server->KnownConnectionTo(peer);
+    uint64_t id = connection ? connection->Request(frame, text, request) : 0;
+    if (id == 0) {
+        connection = server->ConnectionTo(peer);
+        id = connection ? connection->Request(frame, text, request) : 0;
+        if (id == 0) return std::nullopt;
     }
     auto answer = AwaitAnswer(connection, *request);
     if (!answer) connection->Forget(id);
