@@ -25,6 +25,9 @@ constexpr UINT WM_CLOSE_TRAY = 0x069A;
 constexpr UINT WM_ASK_LENGTH = WM_USER + 9;
 constexpr UINT WM_OPEN_SECOND = WM_USER + 10;  // the viewer opens a second window, titled "Second"
 constexpr UINT WM_DIE_NOW = WM_USER + 11;      // the viewer's process ends while serving it
+// The viewer sends WM_ASKED_BACK (20, itself) to the window in wParam and answers its answer + 1.
+constexpr UINT WM_CALL_BACK = WM_USER + 12;
+constexpr UINT WM_ASKED_BACK = WM_USER + 13;
 
 int g_closeTrayValue = 0;
 size_t g_lastTextLength = 0;
@@ -39,6 +42,8 @@ LRESULT CALLBACK ViewerProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         return CreateWindowExA(0, kViewerClass, "Second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr) != nullptr;
     case WM_DIE_NOW: _exit(0);
+    case WM_CALL_BACK:
+        return SendMessageA(reinterpret_cast<HWND>(wParam), WM_ASKED_BACK, 20, reinterpret_cast<LPARAM>(window)) + 1;
     case WM_DESTROY: PostQuitMessage(g_closeTrayValue); return 0;
     default: break;
     }
@@ -171,6 +176,30 @@ TEST_F(CrossProcessTest, ASendIsAnsweredZeroAtOnceWhenTheOtherProcessDiesServing
     WaitForViewer();
     EXPECT_FALSE(IsWindow(viewer));
     EXPECT_FALSE(PostMessageA(viewer, WM_CLOSE_TRAY, 0, 0));
+}
+
+// Two processes sending to each other: each serves the other's message while
+// it waits for its own answer, however deep the exchange goes.
+TEST_F(CrossProcessTest, ASenderServesWhatTheOtherProcessSendsBackWhileItWaits)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    ASSERT_EQ(SendMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1234")), TRUE);
+    HWND host = Create("Host", WS_POPUP);
+    // Served on this thread while it waits for the viewer, and sends to the
+    // viewer again, which is itself waiting for this answer.
+    Log().React([](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_ASKED_BACK) return std::nullopt;
+        return SendMessageA(reinterpret_cast<HWND>(lParam), WM_ASK_LENGTH, wParam, 0) * 10;
+    });
+
+    auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 20; ++round)
+        ASSERT_EQ(SendMessageA(viewer, WM_CALL_BACK, reinterpret_cast<WPARAM>(host), 0), 241) << "round " << round;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(Log().Of(WM_ASKED_BACK).size(), 20u);
+    EXPECT_TRUE(PostMessageA(viewer, WM_CLOSE, 0, 0));
+    WaitForViewer();
 }
 
 // This process's index of the window table, once old enough to be trusted,
