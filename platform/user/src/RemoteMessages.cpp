@@ -11,7 +11,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -176,7 +175,20 @@ bool AwaitRoom(int socket, Clock::time_point deadline)
     }
 }
 
-// Sends the frame and its text in one call where the socket has room.
+// Moves the message past bytes the socket has taken.
+void Consume(msghdr& message, size_t taken)
+{
+    while (message.msg_iovlen > 0 && taken >= message.msg_iov->iov_len) {
+        taken -= message.msg_iov->iov_len;
+        ++message.msg_iov;
+        --message.msg_iovlen;
+    }
+    if (message.msg_iovlen == 0) return;
+    message.msg_iov->iov_base = static_cast<char*>(message.msg_iov->iov_base) + taken;
+    message.msg_iov->iov_len -= taken;
+}
+
+// Sends the frame and its text, in one call where the socket has room.
 bool SendAll(int socket, const Frame& frame, const std::string& text, Clock::time_point deadline)
 {
     iovec parts[2] = {{const_cast<Frame*>(&frame), sizeof frame}, {const_cast<char*>(text.data()), text.size()}};
@@ -186,16 +198,7 @@ bool SendAll(int socket, const Frame& frame, const std::string& text, Clock::tim
     while (message.msg_iovlen > 0) {
         ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            for (auto done = static_cast<size_t>(sent); done > 0 && message.msg_iovlen > 0;) {
-                size_t step = std::min(done, message.msg_iov->iov_len);
-                message.msg_iov->iov_base = static_cast<char*>(message.msg_iov->iov_base) + step;
-                message.msg_iov->iov_len -= step;
-                done -= step;
-                if (message.msg_iov->iov_len == 0) {
-                    ++message.msg_iov;
-                    --message.msg_iovlen;
-                }
-            }
+            Consume(message, static_cast<size_t>(sent));
         } else if (sent < 0 && errno == EAGAIN) {
             if (!AwaitRoom(socket, deadline)) return false;
         } else if (sent == 0 || errno != EINTR) {
@@ -607,6 +610,19 @@ std::shared_ptr<MessageServer> CurrentServer()
     return state.server;
 }
 
+// Reads the connection until something other than its bytes wakes the
+// waiting sender.
+ThreadQueue::Wake ReadUntilWoken(const std::shared_ptr<Connection>& connection, ThreadQueue& queue,
+                                 const SendRequest& request, Clock::time_point deadline)
+{
+    for (;;) {
+        auto wake = queue.AwaitReplyOrBytes(request, connection->Socket(), deadline);
+        if (wake != ThreadQueue::Wake::Readable) return wake;
+        // A broken connection answers every request, this one too.
+        if (!ReadFrames(connection)) connection->Break();
+    }
+}
+
 // Waits for the answer, reading it off the connection itself unless another
 // thread reads there, which then hands it over. Messages sent to this thread
 // are served with the connection left to others: serving one may send again.
@@ -616,13 +632,9 @@ std::optional<LRESULT> AwaitAnswer(const std::shared_ptr<Connection>& connection
     ThreadQueue& queue = *request.waiter;
     auto deadline = Clock::now() + kAnswerTimeout;
     for (;;) {
-        Wake wake = Wake::Readable;
+        Wake wake;
         if (queue.CanAwaitBytes() && connection->StartReading(true)) {
-            while (wake == Wake::Readable) {
-                wake = queue.AwaitReplyOrBytes(request, connection->Socket(), deadline);
-                // A broken connection answers every request, this one too.
-                if (wake == Wake::Readable && !ReadFrames(connection)) connection->Break();
-            }
+            wake = ReadUntilWoken(connection, queue, request, deadline);
             connection->StopReading();
         } else {
             wake = queue.AwaitReplyOrBytes(request, -1, deadline);

@@ -23,6 +23,7 @@ constexpr const char* kViewerTitle = "DebugHelper ";
 constexpr const char* kViewerClass = "OrvaneTraceViewer";
 constexpr UINT WM_CLOSE_TRAY = 0x069A;
 constexpr UINT WM_ASK_LENGTH = WM_USER + 9;
+constexpr UINT WM_ASK_HASH = WM_USER + 14;
 constexpr UINT WM_OPEN_SECOND = WM_USER + 10;  // the viewer opens a second window, titled "Second"
 constexpr UINT WM_DIE_NOW = WM_USER + 11;      // the viewer's process ends while serving it
 // The viewer sends WM_ASKED_BACK (20, itself) to the window in wParam and answers its answer + 1.
@@ -31,13 +32,26 @@ constexpr UINT WM_ASKED_BACK = WM_USER + 13;
 
 int g_closeTrayValue = 0;
 size_t g_lastTextLength = 0;
+uint32_t g_lastTextHash = 0;
+
+// FNV-1a: tells a text that arrived with bytes repeated or out of order.
+uint32_t Hash(const std::string& text)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char byte : text) hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
 
 LRESULT CALLBACK ViewerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SETTEXT: g_lastTextLength = std::string(reinterpret_cast<const char*>(lParam)).size(); break;
+    case WM_SETTEXT:
+        g_lastTextLength = std::string(reinterpret_cast<const char*>(lParam)).size();
+        g_lastTextHash = Hash(reinterpret_cast<const char*>(lParam));
+        break;
     case WM_CLOSE_TRAY: g_closeTrayValue = static_cast<int>(wParam); return 0;
     case WM_ASK_LENGTH: return static_cast<LRESULT>(g_lastTextLength) + static_cast<LRESULT>(wParam);
+    case WM_ASK_HASH: return g_lastTextHash;
     case WM_OPEN_SECOND:
         return CreateWindowExA(0, kViewerClass, "Second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr) != nullptr;
@@ -121,6 +135,19 @@ TEST_F(CrossProcessTest, AnotherProcessesWindowIsFoundAndTakesTextAndIntegerMess
     EXPECT_EQ(WaitForViewer(), 5);
     EXPECT_FALSE(IsWindow(viewer));
     EXPECT_EQ(FindWindowA(kViewerClass, nullptr), nullptr);
+}
+
+// Larger than the socket takes at once: the text goes out in several parts
+// and arrives whole, and the connection still carries the next messages.
+TEST_F(CrossProcessTest, ATextLargerThanTheSocketBufferArrivesWhole)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    std::string text(700'000, 'x');
+    for (size_t i = 0; i < text.size(); i += 997) text[i] = static_cast<char>('a' + i % 26);
+    EXPECT_EQ(SendMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), TRUE);
+    EXPECT_EQ(SendMessageA(viewer, WM_ASK_LENGTH, 5, 0), 700'005);
+    EXPECT_EQ(SendMessageA(viewer, WM_ASK_HASH, 0, 0), Hash(text));
 }
 
 TEST_F(CrossProcessTest, ADeadProcessesWindowsAreIgnoredAndPruned)
