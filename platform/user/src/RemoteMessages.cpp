@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "MachineWindows.h"
 #include "Messaging.h"
@@ -173,13 +175,30 @@ bool AwaitRoom(int socket, Clock::time_point deadline)
     }
 }
 
-bool SendAll(int socket, const std::string& bytes, Clock::time_point deadline)
+// Moves the message past bytes the socket has taken.
+void Consume(msghdr& message, size_t taken)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t sent = send(socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (message.msg_iovlen > 0 && taken >= message.msg_iov->iov_len) {
+        taken -= message.msg_iov->iov_len;
+        ++message.msg_iov;
+        --message.msg_iovlen;
+    }
+    if (message.msg_iovlen == 0) return;
+    message.msg_iov->iov_base = static_cast<char*>(message.msg_iov->iov_base) + taken;
+    message.msg_iov->iov_len -= taken;
+}
+
+// Sends the frame and its text, in one call where the socket has room.
+bool SendAll(int socket, const Frame& frame, const std::string& text, Clock::time_point deadline)
+{
+    iovec parts[2] = {{const_cast<Frame*>(&frame), sizeof frame}, {const_cast<char*>(text.data()), text.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = text.empty() ? 1 : 2;
+    while (message.msg_iovlen > 0) {
+        ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            done += static_cast<size_t>(sent);
+            Consume(message, static_cast<size_t>(sent));
         } else if (sent < 0 && errno == EAGAIN) {
             if (!AwaitRoom(socket, deadline)) return false;
         } else if (sent == 0 || errno != EINTR) {
@@ -189,11 +208,28 @@ bool SendAll(int socket, const std::string& bytes, Clock::time_point deadline)
     return true;
 }
 
+constexpr uint32_t kWatchedEvents = EPOLLIN | EPOLLRDHUP;
+
+bool Watch(int poller, int fd, int operation, uint32_t events)
+{
+    epoll_event event{};
+    event.events = events;
+    event.data.fd = fd;
+    return epoll_ctl(poller, operation, fd, &event) == 0;
+}
+
 // One connection with another process, used both ways: requests of this
 // process awaiting their answers, and the other process's requests.
+//
+// One thread at a time reads it: the receiving thread, or a sender waiting
+// for its answer. A reading sender takes the socket out of the receiving
+// thread's watch, so that an arrival wakes the sender alone; watched again,
+// the socket reports at once whatever came meanwhile.
 class Connection {
 public:
-    Connection(Descriptor socket, pid_t peer) : m_socket(std::move(socket)), m_peer(peer) {}
+    Connection(Descriptor socket, pid_t peer, int poller) : m_socket(std::move(socket)), m_peer(peer), m_poller(poller)
+    {
+    }
 
     int Socket() const { return m_socket.Get(); }
     pid_t Peer() const { return m_peer; }
@@ -202,22 +238,25 @@ public:
     // tell where the next one begins.
     bool Write(const Frame& frame, const std::string& text = {})
     {
-        std::string bytes(reinterpret_cast<const char*>(&frame), sizeof frame);
-        bytes += text;
         std::lock_guard lock(m_writing);
-        if (SendAll(m_socket.Get(), bytes, Clock::now() + kAnswerTimeout)) return true;
+        if (SendAll(m_socket.Get(), frame, text, Clock::now() + kAnswerTimeout)) return true;
         shutdown(m_socket.Get(), SHUT_RDWR);
         return false;
     }
 
-    // The id the answer will name; 0 once the connection has broken.
-    uint64_t Expect(std::shared_ptr<SendRequest> request)
+    // Sends the request, which then awaits its answer; returns the id the
+    // answer will name, 0 when the connection has broken.
+    uint64_t Request(Frame frame, const std::string& text, const std::shared_ptr<SendRequest>& request)
     {
-        std::lock_guard lock(m_lock);
-        if (m_broken) return 0;
-        uint64_t id = m_nextId++;
-        m_awaited.emplace(id, std::move(request));
-        return id;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_broken) return 0;
+            frame.id = m_nextId++;
+            m_awaited.emplace(frame.id, request);
+        }
+        if (Write(frame, text)) return frame.id;
+        Forget(frame.id);
+        return 0;
     }
 
     void Forget(uint64_t id)
@@ -254,23 +293,50 @@ public:
         for (auto& [id, request] : awaited) ThreadQueue::Complete(*request, 0);
     }
 
+    bool Broken() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_broken;
+    }
+
     // Asks the host without reading: the receiving thread may not yet have
     // seen the other side hang up.
     bool Open() const
     {
-        {
-            std::lock_guard lock(m_lock);
-            if (m_broken) return false;
-        }
+        if (Broken()) return false;
         pollfd state{m_socket.Get(), POLLRDHUP, 0};
         return poll(&state, 1, 0) == 0;
     }
 
-    std::string inbox;  // the receiving thread's: bytes of frames not yet whole
+    bool StartReading(bool sender)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_reading) return false;
+        m_reading = true;
+        // Edge-triggered with nothing asked: not even a hang-up is reported
+        // more than once while the sender reads.
+        if (sender) m_unwatched = Watch(m_poller, m_socket.Get(), EPOLL_CTL_MOD, EPOLLET);
+        return true;
+    }
+
+    void StopReading()
+    {
+        std::lock_guard lock(m_lock);
+        m_reading = false;
+        // Fails harmlessly once the receiving thread has dropped the connection.
+        if (std::exchange(m_unwatched, false)) Watch(m_poller, m_socket.Get(), EPOLL_CTL_MOD, kWatchedEvents);
+    }
+
+    // The reader's: bytes of frames not yet whole, and room to receive into.
+    std::string inbox;
+    std::vector<char> chunk;
 
 private:
     Descriptor m_socket;
     const pid_t m_peer;
+    const int m_poller;
+    bool m_reading = false;    // guarded by m_lock
+    bool m_unwatched = false;  // guarded by m_lock
     std::mutex m_writing;
     mutable std::mutex m_lock;
     bool m_broken = false;
@@ -312,6 +378,35 @@ void Serve(const std::shared_ptr<Connection>& connection, const Frame& frame, st
     }
 }
 
+// Reads what has arrived and carries out every whole frame; false when the
+// connection has ended or carries something that is not a frame. The caller
+// reads the connection (Connection::StartReading).
+bool ReadFrames(const std::shared_ptr<Connection>& connection)
+{
+    std::vector<char>& chunk = connection->chunk;
+    if (chunk.empty()) chunk.resize(kReadChunk);
+    ssize_t received = recv(connection->Socket(), chunk.data(), chunk.size(), MSG_DONTWAIT);
+    if (received < 0) return errno == EAGAIN || errno == EINTR;
+    if (received == 0) return false;
+    std::string& inbox = connection->inbox;
+    inbox.append(chunk.data(), static_cast<size_t>(received));
+    size_t taken = 0;
+    while (inbox.size() - taken >= sizeof(Frame)) {
+        Frame frame;
+        std::memcpy(&frame, inbox.data() + taken, sizeof frame);
+        if (frame.magic != kMagic || frame.textLength > kMaxText) return false;
+        if (inbox.size() - taken - sizeof frame < frame.textLength) break;
+        std::string text = inbox.substr(taken + sizeof frame, frame.textLength);
+        taken += sizeof frame + frame.textLength;
+        if (static_cast<Kind>(frame.kind) == Kind::Answer)
+            connection->Answered(frame.id, static_cast<LRESULT>(frame.lParam));
+        else
+            Serve(connection, frame, std::move(text));
+    }
+    inbox.erase(0, taken);
+    return true;
+}
+
 Descriptor Connect(pid_t pid)
 {
     SocketAddress address(SocketFolder(), std::to_string(pid));
@@ -343,7 +438,7 @@ public:
     {
         Descriptor poller(epoll_create1(EPOLL_CLOEXEC));
         Descriptor wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-        if (!poller.Valid() || !wake.Valid() || !Watch(poller.Get(), wake.Get())) return nullptr;
+        if (!poller.Valid() || !wake.Valid() || !Watch(poller.Get(), wake.Get(), EPOLL_CTL_ADD, EPOLLIN)) return nullptr;
         try {
             return std::shared_ptr<MessageServer>(new MessageServer(folder, std::move(poller), std::move(wake)));
         } catch (const std::system_error&) {
@@ -364,6 +459,9 @@ public:
     }
 
     const fs::path& Folder() const { return m_folder; }
+    // The machine switches seen when Folder() was last found current;
+    // guarded by State().mutex.
+    uint64_t seenSwitches = 0;
 
     void Listen()
     {
@@ -376,7 +474,7 @@ public:
         SocketAddress address(m_folder, name);
         Descriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (listener.Valid() && address.Valid() && bind(listener.Get(), address.Get(), address.Length()) == 0 &&
-            listen(listener.Get(), 64) == 0 && Watch(m_poller.Get(), listener.Get()))
+            listen(listener.Get(), 64) == 0 && Watch(m_poller.Get(), listener.Get(), EPOLL_CTL_ADD, EPOLLIN))
             m_listener = std::move(listener);
     }
 
@@ -386,6 +484,14 @@ public:
         std::lock_guard lock(m_lock);
         auto found = m_byPeer.find(peer);
         return found != m_byPeer.end() && found->second->Open() ? found->second : nullptr;
+    }
+
+    // The connection registered for the process, unless known to be broken.
+    std::shared_ptr<Connection> KnownConnectionTo(pid_t peer)
+    {
+        std::lock_guard lock(m_lock);
+        auto found = m_byPeer.find(peer);
+        return found != m_byPeer.end() && !found->second->Broken() ? found->second : nullptr;
     }
 
     // Connects when there is no open connection; null when the process
@@ -404,22 +510,14 @@ private:
     {
     }
 
-    static bool Watch(int poller, int fd)
-    {
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLRDHUP;
-        event.data.fd = fd;
-        return epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event) == 0;
-    }
-
     // Both processes may connect at the same moment: the first connection
     // registered for a process is the one this side sends on, while the other
     // still serves what comes over it.
     std::shared_ptr<Connection> Adopt(Descriptor socket, pid_t peer)
     {
-        auto connection = std::make_shared<Connection>(std::move(socket), peer);
+        auto connection = std::make_shared<Connection>(std::move(socket), peer, m_poller.Get());
         std::lock_guard lock(m_lock);
-        if (!Watch(m_poller.Get(), connection->Socket())) return nullptr;
+        if (!Watch(m_poller.Get(), connection->Socket(), EPOLL_CTL_ADD, kWatchedEvents)) return nullptr;
         m_connections.emplace(connection->Socket(), connection);
         auto& preferred = m_byPeer[peer];
         if (!preferred || !preferred->Open()) preferred = connection;
@@ -457,31 +555,6 @@ private:
         return found == m_connections.end() ? nullptr : found->second;
     }
 
-    // False when the connection has ended or carries something that is not a frame.
-    bool Receive(const std::shared_ptr<Connection>& connection)
-    {
-        ssize_t received = recv(connection->Socket(), m_chunk.data(), m_chunk.size(), MSG_DONTWAIT);
-        if (received < 0) return errno == EAGAIN || errno == EINTR;
-        if (received == 0) return false;
-        std::string& inbox = connection->inbox;
-        inbox.append(m_chunk.data(), static_cast<size_t>(received));
-        size_t taken = 0;
-        while (inbox.size() - taken >= sizeof(Frame)) {
-            Frame frame;
-            std::memcpy(&frame, inbox.data() + taken, sizeof frame);
-            if (frame.magic != kMagic || frame.textLength > kMaxText) return false;
-            if (inbox.size() - taken - sizeof frame < frame.textLength) break;
-            std::string text = inbox.substr(taken + sizeof frame, frame.textLength);
-            taken += sizeof frame + frame.textLength;
-            if (static_cast<Kind>(frame.kind) == Kind::Answer)
-                connection->Answered(frame.id, static_cast<LRESULT>(frame.lParam));
-            else
-                Serve(connection, frame, std::move(text));
-        }
-        inbox.erase(0, taken);
-        return true;
-    }
-
     void Run()
     {
         epoll_event events[32];
@@ -494,8 +567,10 @@ private:
                 if (fd == m_wake.Get()) return;
                 if (fd == m_listener.Get()) {
                     Accept();
-                } else if (auto connection = Find(fd); connection && !Receive(connection)) {
-                    Drop(connection);
+                } else if (auto connection = Find(fd); connection && connection->StartReading(false)) {
+                    bool open = ReadFrames(connection);
+                    connection->StopReading();
+                    if (!open) Drop(connection);
                 }
             }
         }
@@ -508,7 +583,6 @@ private:
     Descriptor m_listener;
     std::map<int, std::shared_ptr<Connection>> m_connections;  // by socket
     std::map<pid_t, std::shared_ptr<Connection>> m_byPeer;      // the one each process is sent on
-    std::array<char, kReadChunk> m_chunk;                       // the receiving thread's
     std::thread m_thread;
 };
 
@@ -518,15 +592,57 @@ namespace {
 // made again) on first use.
 std::shared_ptr<MessageServer> CurrentServer()
 {
-    fs::path folder = SocketFolder();
+    uint64_t switches = platform::MachineSwitches();
     UserState& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.server && state.server->seenSwitches == switches) return state.server;
+    }
+    fs::path folder = SocketFolder();
     // Ended after the state lock is released: its thread may be waiting for it.
     std::shared_ptr<MessageServer> retired;
     std::lock_guard lock(state.mutex);
-    if (state.server && state.server->Folder() == folder) return state.server;
-    retired = std::move(state.server);
-    state.server = MessageServer::Start(folder);
+    if (!state.server || state.server->Folder() != folder) {
+        retired = std::move(state.server);
+        state.server = MessageServer::Start(folder);
+    }
+    if (state.server) state.server->seenSwitches = switches;
     return state.server;
+}
+
+// Reads the connection until something other than its bytes wakes the
+// waiting sender.
+ThreadQueue::Wake ReadUntilWoken(const std::shared_ptr<Connection>& connection, ThreadQueue& queue,
+                                 const SendRequest& request, Clock::time_point deadline)
+{
+    for (;;) {
+        auto wake = queue.AwaitReplyOrBytes(request, connection->Socket(), deadline);
+        if (wake != ThreadQueue::Wake::Readable) return wake;
+        // A broken connection answers every request, this one too.
+        if (!ReadFrames(connection)) connection->Break();
+    }
+}
+
+// Waits for the answer, reading it off the connection itself unless another
+// thread reads there, which then hands it over. Messages sent to this thread
+// are served with the connection left to others: serving one may send again.
+std::optional<LRESULT> AwaitAnswer(const std::shared_ptr<Connection>& connection, const SendRequest& request)
+{
+    using Wake = ThreadQueue::Wake;
+    ThreadQueue& queue = *request.waiter;
+    auto deadline = Clock::now() + kAnswerTimeout;
+    for (;;) {
+        Wake wake;
+        if (queue.CanAwaitBytes() && connection->StartReading(true)) {
+            wake = ReadUntilWoken(connection, queue, request, deadline);
+            connection->StopReading();
+        } else {
+            wake = queue.AwaitReplyOrBytes(request, -1, deadline);
+        }
+        if (wake == Wake::Answered) return request.result;
+        if (wake != Wake::Sent) return std::nullopt;
+        queue.ServeSentMessages();
+    }
 }
 
 // Sends a request and waits for its answer, serving messages sent to this
@@ -536,17 +652,22 @@ std::optional<LRESULT> Ask(HWND window, Kind kind, UINT message, WPARAM wParam, 
                            const std::string& text = {})
 {
     auto server = CurrentServer();
-    auto connection = server ? server->ConnectionTo(ProcessOfHandle(window)) : nullptr;
-    if (!connection) return std::nullopt;
+    if (!server) return std::nullopt;
+    pid_t peer = ProcessOfHandle(window);
     auto request = std::make_shared<SendRequest>();
     request->waiter = CurrentQueue();
-    uint64_t id = connection->Expect(request);
-    if (id == 0) return std::nullopt;
-    if (!connection->Write(RequestFrame(kind, id, window, message, wParam, lParam, text.size()), text)) {
-        connection->Forget(id);
-        return std::nullopt;
+    Frame frame = RequestFrame(kind, 0, window, message, wParam, lParam, text.size());
+    // The known connection is used unchecked: one the other side has left
+    // fails the write, and the checked one (connected anew if need be) then
+    // tells whether the process still runs.
+    auto connection = server->KnownConnectionTo(peer);
+    uint64_t id = connection ? connection->Request(frame, text, request) : 0;
+    if (id == 0) {
+        connection = server->ConnectionTo(peer);
+        id = connection ? connection->Request(frame, text, request) : 0;
+        if (id == 0) return std::nullopt;
     }
-    auto answer = request->waiter->AwaitReply(*request, Clock::now() + kAnswerTimeout);
+    auto answer = AwaitAnswer(connection, *request);
     if (!answer) connection->Forget(id);
     return answer;
 }

@@ -4,7 +4,8 @@
 // each process reads all of its connections on one thread: a request names
 // the window, the message and its integer parameters, or the text of a
 // WM_SETTEXT, and is handed to the window's own thread, whose answer goes back
-// over the same connection.
+// over the same connection. A sender waiting for its answer reads the
+// connection itself meanwhile, so that the answer wakes it directly.
 #pragma once
 
 #include "windef.h"

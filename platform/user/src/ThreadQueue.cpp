@@ -1,7 +1,12 @@
 #include "ThreadQueue.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 #include "Messaging.h"
 #include "platform/clock.h"
@@ -31,12 +36,22 @@ bool MessageFilter::AcceptsMessage(UINT message) const
 
 ThreadQueue::ThreadQueue(DWORD threadId) : m_threadId(threadId) {}
 
+ThreadQueue::~ThreadQueue()
+{
+    if (m_doorbell >= 0) close(m_doorbell);
+}
+
 void ThreadQueue::Changed(std::unique_lock<std::mutex>& lock)
 {
     ++m_generation;
+    bool ring = m_polling;
     // Woken once the lock is free, so that the waiter does not wake into it.
     lock.unlock();
     m_cv.notify_all();
+    if (ring) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = write(m_doorbell, &one, sizeof one);
+    }
 }
 
 bool ThreadQueue::Post(const MSG& msg, bool atFront)
@@ -197,6 +212,44 @@ std::optional<LRESULT> ThreadQueue::AwaitReply(SendRequest& request,
             if (m_sent.empty()) return std::nullopt;
         }
         ServeSentMessages();
+    }
+}
+
+bool ThreadQueue::CanAwaitBytes()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_doorbell < 0) m_doorbell = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return m_doorbell >= 0;
+}
+
+ThreadQueue::Wake ThreadQueue::AwaitReplyOrBytes(const SendRequest& request, int socket,
+                                                  std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (request.done) return Wake::Answered;
+            if (!m_sent.empty()) return Wake::Sent;
+            if (socket < 0) {
+                if (m_cv.wait_until(lock, deadline, [&] { return request.done || !m_sent.empty(); })) continue;
+                return Wake::TimedOut;
+            }
+            m_polling = true;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd watched[2] = {{m_doorbell, POLLIN, 0}, {socket, POLLIN, 0}};
+        int ready = left.count() > 0 ? poll(watched, 2, static_cast<int>(left.count())) : 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_polling = false;
+        }
+        if (watched[0].revents != 0) {
+            uint64_t rings;
+            [[maybe_unused]] ssize_t taken = read(m_doorbell, &rings, sizeof rings);
+        }
+        if (watched[1].revents != 0) return Wake::Readable;
+        if (ready == 0 && std::chrono::steady_clock::now() >= deadline) return Wake::TimedOut;
+        if (ready < 0 && errno != EINTR) return Wake::TimedOut;
     }
 }
 

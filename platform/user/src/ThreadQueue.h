@@ -54,6 +54,9 @@ public:
     static constexpr size_t kPostLimit = 10000;
 
     explicit ThreadQueue(DWORD threadId);
+    ~ThreadQueue();
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
     DWORD ThreadId() const { return m_threadId; }
 
     // Any thread. Post fails when the queue is full or its thread has ended.
@@ -73,6 +76,12 @@ public:
     // nothing once `deadline` (host time) has passed.
     std::optional<LRESULT> AwaitReply(SendRequest& request,
                                       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+    // Blocks until the request is answered, a message is sent to this thread,
+    // `socket` (unless -1) has bytes to read, or `deadline` (host time)
+    // passes; serves nothing. Waiting on a socket needs CanAwaitBytes().
+    enum class Wake { Answered, Sent, Readable, TimedOut };
+    Wake AwaitReplyOrBytes(const SendRequest& request, int socket, std::chrono::steady_clock::time_point deadline);
+    bool CanAwaitBytes();
     void WaitForInput();
     void WaitForChangeUntil(uint64_t deadlineTick);
     uint64_t NextTimerDue() const;  // UINT64_MAX when there is none
@@ -111,6 +120,10 @@ private:
     const DWORD m_threadId;
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
+    // Rung on every change while the owning thread blocks on a socket
+    // (m_polling) instead of m_cv.
+    int m_doorbell = -1;
+    bool m_polling = false;
     uint64_t m_generation = 0;  // moves on every change a waiter may care about
     bool m_closed = false;
     std::deque<MSG> m_posted;

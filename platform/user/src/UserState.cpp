@@ -35,6 +35,8 @@ public:
         m_state = state;
         m_threadId = threadId;
     }
+    // The thread's id once it has a queue in `state`; 0 before.
+    DWORD ThreadIdIn(const UserState* state) const { return m_state == state ? m_threadId : 0; }
     ~ThreadExitGuard()
     {
         if (m_state && m_state == g_state.load()) ReleaseThread(*m_state, m_threadId);
@@ -154,7 +156,10 @@ DWORD CurrentThreadId() { return GetCurrentThreadId(); }
 std::shared_ptr<ThreadQueue> CurrentQueue()
 {
     UserState& state = State();
-    DWORD threadId = CurrentThreadId();
+    // Asking the host for the id is a call into the kernel; a forked child's
+    // fresh state asks again.
+    DWORD threadId = t_exitGuard.ThreadIdIn(&state);
+    if (threadId == 0) threadId = CurrentThreadId();
     std::lock_guard lock(state.mutex);
     auto& queue = state.queues[threadId];
     if (!queue) {

@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@ constexpr const char* kMachineVariable = "ORVANE_MACHINE";
 
 std::mutex g_machineLock;
 fs::path g_root;  // empty until first use
+std::atomic<uint64_t> g_switches{0};
 
 fs::path DefaultRoot()
 {
@@ -74,7 +76,10 @@ void UseMachine(const fs::path& root)
     g_root = fs::absolute(root);
     Furnish(g_root);
     setenv(kMachineVariable, g_root.c_str(), 1);
+    ++g_switches;
 }
+
+uint64_t MachineSwitches() { return g_switches.load(); }
 
 fs::path DrivesFolder() { return MachineRoot() / "drives"; }
 fs::path RegistryFolder() { return MachineRoot() / "registry"; }

@@ -23,22 +23,41 @@ constexpr const char* kViewerTitle = "DebugHelper ";
 constexpr const char* kViewerClass = "OrvaneTraceViewer";
 constexpr UINT WM_CLOSE_TRAY = 0x069A;
 constexpr UINT WM_ASK_LENGTH = WM_USER + 9;
+constexpr UINT WM_ASK_HASH = WM_USER + 14;
 constexpr UINT WM_OPEN_SECOND = WM_USER + 10;  // the viewer opens a second window, titled "Second"
 constexpr UINT WM_DIE_NOW = WM_USER + 11;      // the viewer's process ends while serving it
+// The viewer sends WM_ASKED_BACK (20, itself) to the window in wParam and answers its answer + 1.
+constexpr UINT WM_CALL_BACK = WM_USER + 12;
+constexpr UINT WM_ASKED_BACK = WM_USER + 13;
 
 int g_closeTrayValue = 0;
 size_t g_lastTextLength = 0;
+uint32_t g_lastTextHash = 0;
+
+// FNV-1a: tells a text that arrived with bytes repeated or out of order.
+uint32_t Hash(const std::string& text)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char byte : text) hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
 
 LRESULT CALLBACK ViewerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SETTEXT: g_lastTextLength = std::string(reinterpret_cast<const char*>(lParam)).size(); break;
+    case WM_SETTEXT:
+        g_lastTextLength = std::string(reinterpret_cast<const char*>(lParam)).size();
+        g_lastTextHash = Hash(reinterpret_cast<const char*>(lParam));
+        break;
     case WM_CLOSE_TRAY: g_closeTrayValue = static_cast<int>(wParam); return 0;
     case WM_ASK_LENGTH: return static_cast<LRESULT>(g_lastTextLength) + static_cast<LRESULT>(wParam);
+    case WM_ASK_HASH: return g_lastTextHash;
     case WM_OPEN_SECOND:
         return CreateWindowExA(0, kViewerClass, "Second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr) != nullptr;
     case WM_DIE_NOW: _exit(0);
+    case WM_CALL_BACK:
+        return SendMessageA(reinterpret_cast<HWND>(wParam), WM_ASKED_BACK, 20, reinterpret_cast<LPARAM>(window)) + 1;
     case WM_DESTROY: PostQuitMessage(g_closeTrayValue); return 0;
     default: break;
     }
@@ -118,6 +137,19 @@ TEST_F(CrossProcessTest, AnotherProcessesWindowIsFoundAndTakesTextAndIntegerMess
     EXPECT_EQ(FindWindowA(kViewerClass, nullptr), nullptr);
 }
 
+// Larger than the socket takes at once: the text goes out in several parts
+// and arrives whole, and the connection still carries the next messages.
+TEST_F(CrossProcessTest, ATextLargerThanTheSocketBufferArrivesWhole)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    std::string text(700'000, 'x');
+    for (size_t i = 0; i < text.size(); i += 997) text[i] = static_cast<char>('a' + i % 26);
+    EXPECT_EQ(SendMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), TRUE);
+    EXPECT_EQ(SendMessageA(viewer, WM_ASK_LENGTH, 5, 0), 700'005);
+    EXPECT_EQ(SendMessageA(viewer, WM_ASK_HASH, 0, 0), Hash(text));
+}
+
 TEST_F(CrossProcessTest, ADeadProcessesWindowsAreIgnoredAndPruned)
 {
     StartViewer();
@@ -171,6 +203,30 @@ TEST_F(CrossProcessTest, ASendIsAnsweredZeroAtOnceWhenTheOtherProcessDiesServing
     WaitForViewer();
     EXPECT_FALSE(IsWindow(viewer));
     EXPECT_FALSE(PostMessageA(viewer, WM_CLOSE_TRAY, 0, 0));
+}
+
+// Two processes sending to each other: each serves the other's message while
+// it waits for its own answer, however deep the exchange goes.
+TEST_F(CrossProcessTest, ASenderServesWhatTheOtherProcessSendsBackWhileItWaits)
+{
+    StartViewer();
+    HWND viewer = FindWindowA(nullptr, kViewerTitle);
+    ASSERT_EQ(SendMessageA(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1234")), TRUE);
+    HWND host = Create("Host", WS_POPUP);
+    // Served on this thread while it waits for the viewer, and sends to the
+    // viewer again, which is itself waiting for this answer.
+    Log().React([](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_ASKED_BACK) return std::nullopt;
+        return SendMessageA(reinterpret_cast<HWND>(lParam), WM_ASK_LENGTH, wParam, 0) * 10;
+    });
+
+    auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 20; ++round)
+        ASSERT_EQ(SendMessageA(viewer, WM_CALL_BACK, reinterpret_cast<WPARAM>(host), 0), 241) << "round " << round;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(Log().Of(WM_ASKED_BACK).size(), 20u);
+    EXPECT_TRUE(PostMessageA(viewer, WM_CLOSE, 0, 0));
+    WaitForViewer();
 }
 
 // This process's index of the window table, once old enough to be trusted,

@@ -4,6 +4,7 @@
 // own.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace platform {
@@ -16,6 +17,10 @@ std::filesystem::path MachineRoot();
 // Switches this process, and the programs it starts, to another machine
 // (made as above when missing). Tests call it with a temporary folder.
 void UseMachine(const std::filesystem::path& root);
+
+// Moves on at every UseMachine: a cheap sign that what a caller keeps of the
+// machine's paths may have gone stale.
+uint64_t MachineSwitches();
 
 // Top-level folders of the machine.
 std::filesystem::path DrivesFolder();     // drives/<letter>/
