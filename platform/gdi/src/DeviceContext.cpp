@@ -124,8 +124,10 @@ bool ForEachDrawable(DeviceContext& dc, const RECT& area, const std::function<vo
 {
     auto target = dc.Target();
     if (!target) return false;
-    Region pieces = dc.DrawableArea().Intersect(Region(area));
     std::lock_guard lock(target->Lock());
+    // A window's area may reach past the pixels its surface holds.
+    Region pieces = dc.DrawableArea().Intersect(Region(area)).Intersect(
+        Region(RECT{0, 0, target->Width(), target->Height()}));
     for (const RECT& piece : pieces.Rects()) draw(*target, piece);
     if (!pieces.Empty()) target->AddDamage(pieces.Box());
     return true;

@@ -1,5 +1,6 @@
 #include "Painting.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Observer.h"
@@ -16,6 +17,10 @@ using platform::gdi::Region;
 namespace {
 
 constexpr int kSurfaceBits = 32;
+// A window may be sized far beyond any screen (a skin or a caller can ask for
+// any size), but only a screen's worth of it can ever be seen: the surface
+// holds at most this much of each side and drawing beyond it is clipped.
+constexpr LONG kMaxSurfaceSide = 4096;
 
 LONG Width(const RECT& rect) { return rect.right - rect.left; }
 LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
@@ -98,7 +103,8 @@ std::shared_ptr<PixelBuffer> SurfaceOf(const UserState& state, const Window& win
 {
     Window* top = TopLevelOf(state, window);
     if (!top) return nullptr;
-    int width = std::max<LONG>(1, Width(top->rect)), height = std::max<LONG>(1, Height(top->rect));
+    int width = std::clamp<LONG>(Width(top->rect), 1, kMaxSurfaceSide);
+    int height = std::clamp<LONG>(Height(top->rect), 1, kMaxSurfaceSide);
     if (!top->surface) {
         top->surface = std::make_shared<PixelBuffer>(width, height, kSurfaceBits);
         top->surface->TrackDamage();

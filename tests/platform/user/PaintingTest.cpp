@@ -130,6 +130,25 @@ TEST_F(Painting, AChildDrawsIntoItsTopLevelWindowsSurfaceAtItsPlace)
     DestroyWindow(parent);
 }
 
+TEST_F(Painting, AWindowFarLargerThanAnyScreenPaintsWhatCanBeSeenWithoutAHugeSurface)
+{
+    HWND window = CreateWindowExA(0, "PaintingTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 0x7FFF, 0x7FFF, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    platform::user::PumpUntilIdle();
+    EXPECT_EQ(g_paints, 1);
+    EXPECT_EQ(SurfaceAt(window, 0, 0), kInk);
+    EXPECT_EQ(SurfaceAt(window, 1023, 767), kInk);
+    auto surface = platform::user::WindowSurface(window);
+    EXPECT_LT(static_cast<int64_t>(surface->Width()) * surface->Height(), int64_t{0x7FFF} * 0x7FFF);
+
+    MoveWindow(window, 0, 0, 200, 100, TRUE);
+    platform::user::PumpUntilIdle();
+    EXPECT_EQ(surface->Width(), 200);
+    EXPECT_EQ(surface->Height(), 100);
+    DestroyWindow(window);
+}
+
 TEST_F(Painting, AWindowRegionLimitsEveryDrawingOfTheWindow)
 {
     HWND window = CreateWindowExA(0, "PlainTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
