@@ -305,14 +305,13 @@ BOOL CIniFile::Write()
     }
     try {
         WriteSections(file);
-        file.Close();
     } catch (CException* e) {
         e->Delete();
         file.Abort();
         m_strError = "Unable to write file!";
         return FALSE;
     }
-    if (!save.Commit()) {
+    if (!save.Commit(file)) {
         m_strError = "Unable to write file!";
         return FALSE;
     }

@@ -14,6 +14,22 @@ BOOL FlushToDisk(LPCTSTR lpszPath)
     return bFlushed;
 }
 
+// Writes out the text the open file still buffers, forces it to the disk and
+// closes it: the same guarantee as FlushToDisk without opening the file again.
+BOOL FlushAndClose(CStdioFile& file)
+{
+    try {
+        file.Flush();
+        file.CFile::Flush();
+        file.Close();
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        return FALSE;
+    }
+}
+
 }  // namespace
 
 CSafeSave::CSafeSave(LPCTSTR lpszTarget) : m_strTarget(lpszTarget)
@@ -32,7 +48,17 @@ CSafeSave::~CSafeSave()
 
 BOOL CSafeSave::Commit()
 {
-    if (m_strTemp.IsEmpty() || !FlushToDisk(m_strTemp)) return FALSE;
+    return !m_strTemp.IsEmpty() && FlushToDisk(m_strTemp) && ReplaceTarget();
+}
+
+BOOL CSafeSave::Commit(CStdioFile& file)
+{
+    BOOL bFlushed = FlushAndClose(file);
+    return bFlushed && !m_strTemp.IsEmpty() && ReplaceTarget();
+}
+
+BOOL CSafeSave::ReplaceTarget()
+{
     if (!MoveFileEx(m_strTemp, m_strTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FALSE;
     m_strTemp.Empty();
     return TRUE;
