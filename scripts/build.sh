@@ -27,6 +27,13 @@ esac
 
 # Progress goes to standard error so that callers can take the folder from
 # standard output and still show the build as it goes.
+# A developer's machine with ccache shares compiled objects between checkouts
+# (worktrees) of the tree; paths are taken relative to the checkout for that.
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="$top" CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+    options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 echo "Building in $build_dir with $compiler" >&2
 cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
     -DCMAKE_COMPILE_WARNING_AS_ERROR="${ORVANE_WARNINGS_AS_ERRORS:-OFF}" "${options[@]}" >/dev/null
