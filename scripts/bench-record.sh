@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The record-path benchmark set against the ffmpeg command line: both encode
 # 10 s of 720x576 25 fps video with a 48 kHz stereo tone into an MPEG-2
-# program stream (MPEG-2 video at 6 Mbit/s, 12-picture groups with two B
-# pictures, Layer II sound at 224 kbit/s) on one core. ffmpeg makes its
+# program stream (MPEG-2 video at a constant 6 Mbit/s with a decoder buffer
+# of four pictures, as the box's encoder keeps it, 12-picture groups with two
+# B pictures, Layer II sound at 224 kbit/s) on one core. ffmpeg makes its
 # picture from its own colour bars, the nearest of its sources to the box's
 # test card. Prints the CPU time of each, their ratio, and how many times
 # faster than real time each runs.
@@ -21,7 +22,7 @@ TIMEFORMAT='%U %S'
       -f lavfi -i "smptebars=size=720x576:rate=25:duration=$seconds" \
       -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" \
       -threads 1 -filter_threads 1 -ac 2 \
-      -c:v mpeg2video -b:v 6M -maxrate 9.8M -bufsize 1835008 -g 12 -bf 2 \
+      -c:v mpeg2video -b:v 6M -minrate 6M -maxrate 6M -bufsize 960000 -g 12 -bf 2 \
       -c:a mp2 -b:a 224k -f vob "$work/ffmpeg.mpg" ; } 2> "$work/time"
 ffmpeg_ms=$(awk '{ printf "%.1f", ($1 + $2) * 1000 }' "$work/time")
 

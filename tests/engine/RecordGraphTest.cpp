@@ -1,10 +1,16 @@
-// The recording graphs on a default machine: each built-in preset under PAL
-// and NTSC records a file that ffprobe reads with the streams, size, frame
-// rate and duration the preset asks for; the stops and refusals of a record
-// start leave the preview running.
+// The recording graphs on a machine made as a user's is (the machine maker,
+// then the vendor filters that Fendrix installs): each built-in preset and a
+// user preset under PAL and NTSC records a file that ffprobe reads with the
+// streams, size, frame rate and duration the preset asks for, every picture
+// and all the sound, in the picture groups and at the bit rate of the
+// preset's stream setting; the stops and refusals of a record start leave the
+// preview running.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,10 +39,10 @@ class RecordGraphTest : public testing_support::MachineTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(platform::hardware::InstallDefaultHardwareFile());
+        ASSERT_EQ(0, std::system(ORVANE_MAKE_MACHINE " > /dev/null"));
         platform::hardware::RefreshHardware();
-        ASSERT_TRUE(InstallVideoProfiles());
-        for (const char* module : {"mcmuxmpeg.ax", "mceampeg.ax", "mcdsmpeg.ax", "divxdec.ax"}) {
+        // What Fendrix registers; the MPEG-4 decoder comes with the machine.
+        for (const char* module : {"mcmuxmpeg.ax", "mceampeg.ax", "mcdsmpeg.ax"}) {
             std::string path = std::string("C:\\Program Files\\Orvane\\Filters\\") + module;
             ASSERT_EQ(platform::com::RegisterModuleServer(path.c_str()), S_OK) << module;
         }
@@ -70,9 +76,16 @@ protected:
     CTVGraph m_graph;
 };
 
+// What a user preset asks for: indices into the format, size and bit-rate tables.
+struct UserChoice {
+    int format;
+    int size;
+    int rate;
+};
+
 struct PresetCase {
     const char* name;
-    int preset;
+    int preset;  // -1: a user preset of `user`
     int standard;
     const char* formatName;  // ffprobe's container
     const char* videoCodec;
@@ -81,17 +94,42 @@ struct PresetCase {
     const char* audioCodec;
     const char* encoderLines[2];  // the size and stream setting handed to the box
     LONG streamType;              // of the MPEG multiplexer and sound encoder; -1: neither is used
+    int gopSize;                  // of the stream setting in video_profiles.txt
+    bool bPictures;
+    int bitRate;                  // of the preset's bit-rate row
+    UserChoice user = {};
 };
 
 void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
-class RecordPresetTest : public RecordGraphTest, public testing::WithParamInterface<PresetCase> {};
+void AddUserPreset(CTVGraph& graph, const CRecordPreset& preset)
+{
+    std::vector<CRecordPreset> presets;
+    graph.GetPresets(presets);
+    presets.push_back(preset);
+    graph.SetPresets(presets);
+    graph.m_nPresetInd = static_cast<int>(presets.size()) - 1;
+}
+
+class RecordPresetTest : public RecordGraphTest, public testing::WithParamInterface<PresetCase> {
+protected:
+    void SetUp() override
+    {
+        RecordGraphTest::SetUp();
+        const PresetCase& row = GetParam();
+        if (row.preset < 0) {
+            AddUserPreset(m_graph, CRecordPreset(row.user.format, 0, row.user.size, row.user.rate, "Mine", FALSE, FALSE,
+                                                 4000000, 5, TRUE));
+        } else {
+            m_graph.m_nPresetInd = row.preset;
+        }
+        m_graph.m_nTunerStandard = row.standard;
+    }
+};
 
 TEST_P(RecordPresetTest, RecordsAFilePlayersReadAsThePresetAsks)
 {
     const PresetCase& row = GetParam();
-    m_graph.m_nPresetInd = row.preset;
-    m_graph.m_nTunerStandard = row.standard;
     std::filesystem::path file = Record("take.bin");
     ExpectPreviewRunning();
     EXPECT_TRUE(m_graph.GetAdpcmAudio());
@@ -114,25 +152,83 @@ TEST_P(RecordPresetTest, RecordsAFilePlayersReadAsThePresetAsks)
     EXPECT_NEAR(probe.Number("format.duration"), kRecordMs / 1000.0, 0.25);
 }
 
+// The frame rate ffprobe gives ("30000/1001") as pictures a second.
+double RateOf(const std::string& text)
+{
+    size_t slash = text.find('/');
+    return std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
+}
+
+std::vector<unsigned char> LastBytes(const std::filesystem::path& file, size_t count)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (bytes.size() > count) bytes.erase(bytes.begin(), bytes.end() - static_cast<ptrdiff_t>(count));
+    return bytes;
+}
+
+// Every picture of the recording's span and all its sound reach the file;
+// I pictures open each group of the stream setting's size, B pictures come
+// only where it asks for them, the stream averages the preset's rate, and a
+// program stream closes with its end code.
+TEST_P(RecordPresetTest, HoldsEveryPictureInThePresetsGroupsAtItsRate)
+{
+    const PresetCase& row = GetParam();
+    std::filesystem::path file = Record("take.bin");
+    const double seconds = kRecordMs / 1000.0;
+    const double pictureRate = RateOf(row.frameRate);
+
+    std::vector<std::string> types;
+    double videoBits = 0, soundSamples = 0;
+    for (const testing_support::ProbedFrame& frame : testing_support::ProbeFrames(file)) {
+        if (frame.mediaType == "video") {
+            types.push_back(frame.pictType);
+            videoBits += 8.0 * static_cast<double>(frame.packetBytes);
+        } else if (frame.mediaType == "audio") {
+            soundSamples += static_cast<double>(frame.samples);
+        }
+    }
+    ASSERT_EQ(types.size(), static_cast<size_t>(seconds * pictureRate + 1e-6));
+    for (size_t i = 0; i < types.size(); ++i) {
+        EXPECT_EQ(types[i] == "I", i % static_cast<size_t>(row.gopSize) == 0) << "picture " << i << ": " << types[i];
+    }
+    EXPECT_EQ(std::count(types.begin(), types.end(), "B") > 0, row.bPictures);
+    const double bitRate = videoBits * pictureRate / static_cast<double>(types.size());
+    EXPECT_NEAR(bitRate, row.bitRate, row.bitRate * 0.1);
+
+    MediaProbe probe(file);
+    const double soundRate = probe.Number("stream." + std::to_string(probe.StreamOf("audio")) + ".sample_rate");
+    EXPECT_GE(soundSamples / soundRate, seconds - 0.001) << "all the sound";
+    if (std::string(row.formatName) == "mpeg") {
+        EXPECT_EQ(LastBytes(file, 4), (std::vector<unsigned char>{0x00, 0x00, 0x01, 0xB9}));
+    }
+}
+
+// Expected values from the preset tables and the stream settings of video_profiles.txt.
 INSTANTIATE_TEST_SUITE_P(
-    BuiltIn, RecordPresetTest,
+    BuiltInAndUser, RecordPresetTest,
     testing::Values(
         PresetCase{"DVD_PAL", 0, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
-                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}, 4},
+                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}, 4, 15, true, 4000000},
         PresetCase{"DVD_NTSC", 0, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
-                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}, 4},
+                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}, 4, 15, true, 4000000},
         PresetCase{"HIDVD_PAL", 1, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
-                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}, 4},
+                   {"SetVideoConfig 720*576", "emWSFFormat: 3"}, 4, 15, true, 6000000},
         PresetCase{"HIDVD_NTSC", 1, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
-                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}, 4},
+                   {"SetVideoConfig 720*480", "emWSFFormat: 3"}, 4, 15, true, 6000000},
         PresetCase{"VCD_PAL", 2, kPalD, "mpeg", "mpeg1video", 352, 288, "25/1", "mp2",
-                   {"SetVideoConfig 352*288", "emWSFFormat: 6"}, 1},
+                   {"SetVideoConfig 352*288", "emWSFFormat: 6"}, 1, 15, true, 1120000},
         PresetCase{"VCD_NTSC", 2, kNtscM, "mpeg", "mpeg1video", 352, 240, "30000/1001", "mp2",
-                   {"SetVideoConfig 352*240", "emWSFFormat: 6"}, 1},
+                   {"SetVideoConfig 352*240", "emWSFFormat: 6"}, 1, 15, true, 1120000},
         PresetCase{"MPEG4_PAL", 3, kPalD, "avi", "mpeg4", 720, 576, "25/1", "adpcm_ima_wav",
-                   {"SetVideoConfig 720*576", "emWSFFormat: 1"}, -1},
+                   {"SetVideoConfig 720*576", "emWSFFormat: 1"}, -1, 12, false, 2000000},
         PresetCase{"MPEG4_NTSC", 3, kNtscM, "avi", "mpeg4", 720, 480, "30000/1001", "adpcm_ima_wav",
-                   {"SetVideoConfig 720*480", "emWSFFormat: 1"}, -1}),
+                   {"SetVideoConfig 720*480", "emWSFFormat: 1"}, -1, 12, false, 2000000},
+        // "Mpeg2 ONLYIP" at the size row without a standard and 1.5 Mbit/s.
+        PresetCase{"UserMpeg2IP_PAL", -1, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
+                   {"SetVideoConfig 720*576", "emWSFFormat: 5"}, 2, 15, false, 1500000, {3, 7, 3}},
+        PresetCase{"UserMpeg2IP_NTSC", -1, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
+                   {"SetVideoConfig 720*480", "emWSFFormat: 5"}, 2, 15, false, 1500000, {3, 7, 3}}),
     [](const testing::TestParamInfo<PresetCase>& info) { return std::string(info.param.name); });
 
 // What the running record graph's MPEG multiplexer reports as its stream type
@@ -140,8 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(RecordPresetTest, TheMultiplexerAndTheSoundEncoderCarryThePresetsStreamType)
 {
     const PresetCase& row = GetParam();
-    m_graph.m_nPresetInd = row.preset;
-    m_graph.m_nTunerStandard = row.standard;
     m_graph.SetRecordFile((m_machine.Root() / "take.bin").string().c_str());
     ASSERT_TRUE(m_graph.RunRecord());
     CFilterWrapper* mux = m_graph.m_saRootGraph.FindByName("MainConcept Demo MPEG Multiplexer");
@@ -171,15 +265,6 @@ TEST_P(RecordPresetTest, TheMultiplexerAndTheSoundEncoderCarryThePresetsStreamTy
 CRecordPreset UserPreset(int format, int size, BOOL adpcm)
 {
     return CRecordPreset(format, 0, size, 2, "Mine", FALSE, FALSE, 4000000, 5, adpcm);
-}
-
-void AddUserPreset(CTVGraph& graph, const CRecordPreset& preset)
-{
-    std::vector<CRecordPreset> presets;
-    graph.GetPresets(presets);
-    presets.push_back(preset);
-    graph.SetPresets(presets);
-    graph.m_nPresetInd = static_cast<int>(presets.size()) - 1;
 }
 
 TEST_F(RecordGraphTest, AUserMpeg4PresetWithoutAdpcmSendsTheSoundThroughG729)

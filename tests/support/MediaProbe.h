@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
@@ -85,6 +87,46 @@ private:
     bool m_ok = false;
     std::map<std::string, std::string> m_values;
 };
+
+// One decoded frame as `ffprobe -show_frames` lists it, in display order.
+struct ProbedFrame {
+    std::string mediaType;  // "video", "audio"
+    std::string pictType;   // "I", "P", "B" (video)
+    long packetBytes = 0;
+    long samples = 0;  // per channel (audio)
+};
+
+inline std::vector<ProbedFrame> ProbeFrames(const std::filesystem::path& file)
+{
+    CommandOutput output = RunCommand("ffprobe -v error -show_frames -show_entries "
+                                      "frame=media_type,pict_type,pkt_size,nb_samples -of flat=s=. " +
+                                      Quoted(file) + " 2>/dev/null");
+    std::vector<ProbedFrame> frames;
+    size_t at = 0;
+    while (at < output.out.size()) {
+        size_t end = output.out.find('\n', at);
+        if (end == std::string::npos) end = output.out.size();
+        std::string line = output.out.substr(at, end - at);
+        at = end + 1;
+        // frames.frame.<n>.<key>=<value>
+        constexpr std::string_view kPrefix = "frames.frame.";
+        size_t equals = line.find('=');
+        if (line.rfind(kPrefix, 0) != 0 || equals == std::string::npos) continue;
+        size_t dot = line.find('.', kPrefix.size());
+        if (dot == std::string::npos || dot > equals) continue;
+        size_t index = std::stoul(line.substr(kPrefix.size(), dot - kPrefix.size()));
+        if (frames.size() <= index) frames.resize(index + 1);
+        std::string key = line.substr(dot + 1, equals - dot - 1);
+        std::string value = line.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+        ProbedFrame& frame = frames[index];
+        if (key == "media_type") frame.mediaType = value;
+        else if (key == "pict_type") frame.pictType = value;
+        else if (key == "pkt_size") frame.packetBytes = std::atol(value.c_str());
+        else if (key == "nb_samples") frame.samples = std::atol(value.c_str());
+    }
+    return frames;
+}
 
 // What ffmpeg reports while decoding the whole file (empty: no error).
 inline std::string DecodingErrors(const std::filesystem::path& file)

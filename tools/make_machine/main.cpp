@@ -2,8 +2,10 @@
 // with its Windows and program folders, the registry folder, the default
 // simulated hardware when the machine has none yet, the regional settings
 // (system locale, telephony country list), the encoder box's profiles file in
-// the Windows folder, and the resource bundles, the default skin and the
-// viewer's channel data in its program folder. Running it again changes nothing else that is there,
+// the Windows folder, the MPEG-4 decoder filter that a user's machine has from
+// its codec pack (in the system folder, registered), and the resource
+// bundles, the default skin and the viewer's channel data in its program
+// folder. Running it again changes nothing else that is there,
 // but says what is wrong in a hardware.ini that was edited by hand. When the
 // machine cannot be made, it says which path failed and the system's reason,
 // and exits with 1.
@@ -19,9 +21,12 @@
 
 #include "ShippedChannels.h"
 #include "ShippedProfiles.h"
+#include "platform/com.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/locale.h"
 #include "platform/machine.h"
+#include "platform/outside/DivXDecoder.h"
+#include "platform/paths.h"
 #include "platform/resources.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +88,26 @@ bool InstallBundles()
            InstallBundlesOf(fs::path(ORVANE_BUNDLE_DIR) / "windows", platform::kWindowsFolder);
 }
 
+// The MPEG-4 recordings' picture goes through the DivX decoder, which no
+// installer of the suite brings: the machine has it as a codec pack leaves
+// it, its module in the system folder and its filter registered there.
+bool InstallMpeg4Decoder()
+{
+    const std::string module = std::string(platform::kWindowsFolder) + "\\System32\\" +
+                               platform::outside::kDivXDecoderModule;
+    platform::HostPath host = platform::TranslatePath(module);
+    if (!host) return false;
+    std::error_code error;
+    fs::create_directories(host.path.parent_path(), error);
+    if (!fs::exists(host.path)) {
+        std::FILE* file = std::fopen(host.path.c_str(), "w");
+        if (!file) return false;
+        std::fprintf(file, "Orvane stand-in for the vendor module %s\n", platform::outside::kDivXDecoderModule);
+        if (std::fclose(file) != 0) return false;
+    }
+    return SUCCEEDED(platform::com::RegisterModuleServer(module.c_str()));
+}
+
 }  // namespace
 
 int main()
@@ -103,6 +128,11 @@ int main()
     if (!ReportHardwareProblems() || !InstallBundles()) return 1;
     if (!InstallVideoProfiles()) {
         std::fprintf(stderr, "cannot write video_profiles.txt into the Windows folder\n");
+        return 1;
+    }
+    if (!InstallMpeg4Decoder()) {
+        std::fprintf(stderr, "cannot install and register the MPEG-4 decoder %s\n",
+                     platform::outside::kDivXDecoderModule);
         return 1;
     }
     if (!InstallChannelData()) {

@@ -240,6 +240,11 @@ void Filter::Stream(REFERENCE_TIME now)
     if (m_state == State_Running) Advance(now);
 }
 
+void Filter::Finish()
+{
+    if (m_state != State_Stopped) OnFinish();
+}
+
 Filter* Filter::From(IUnknown* object)
 {
     if (!object) return nullptr;

@@ -365,6 +365,11 @@ HRESULT FilterGraph::ChangeState(FILTER_STATE target)
     m_log.Add(kNames.at(target));
 
     if (target == State_Stopped) {
+        // Sources first, so that what a source sends at its end passes
+        // through filters that are still running.
+        for (auto filter = filters.rbegin(); filter != filters.rend(); ++filter) {
+            if (Filter* standIn = Filter::From(filter->Get())) standIn->Finish();
+        }
         HRESULT result = S_OK;
         for (const auto& filter : filters) {
             HRESULT stopped = filter->Stop();

@@ -215,9 +215,47 @@ struct VideoEncoder::Context {
     PacketPtr packet;
 };
 
+namespace {
+
+// The decoder buffer a stream is kept to: four pictures at its rate, so that
+// even a short recording averages close to that rate, and never more than a
+// main-level decoder holds.
+int BufferBitsFor(int bitRate, REFERENCE_TIME frameTime)
+{
+    constexpr int64_t kMainLevelBuffer = 1'835'008;
+    return static_cast<int>(std::min(kMainLevelBuffer, int64_t{bitRate} * 4 * frameTime / 10'000'000));
+}
+
+// Constant rate: the stream never falls below the rate either (the encoder
+// pads what simple pictures leave over), so the sequence header can announce
+// it. Constant quality: every picture at the quantiser, coarser only where
+// the peak would be passed.
+void SetRateControl(AVCodecContext& codec, const VideoSettings& settings)
+{
+    constexpr int kFinestQuantiser = 2;
+    if (settings.bitRate > 0) {
+        codec.bit_rate = codec.rc_min_rate = codec.rc_max_rate = settings.bitRate;
+        codec.rc_buffer_size = BufferBitsFor(settings.bitRate, settings.frameTime);
+        return;
+    }
+    codec.qmin = std::clamp(settings.quantizer, kFinestQuantiser, 31);
+    if (settings.peakBitRate > 0) {
+        codec.bit_rate = codec.rc_max_rate = settings.peakBitRate;
+        codec.rc_buffer_size = BufferBitsFor(settings.peakBitRate, settings.frameTime);
+    } else {
+        codec.flags |= AV_CODEC_FLAG_QSCALE;
+        codec.global_quality = codec.qmin * FF_QP2LAMBDA;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings)
 {
-    if (settings.width <= 0 || settings.height <= 0 || settings.frameTime <= 0 || settings.bitRate <= 0) return nullptr;
+    if (settings.width <= 0 || settings.height <= 0 || settings.frameTime <= 0 || settings.bitRate < 0 ||
+        settings.peakBitRate < 0 || settings.quantizer < 0 || settings.gopSize < 0 || settings.bPictures < 0) {
+        return nullptr;
+    }
     auto context = std::make_unique<Context>();
     context->codec = NewCodecContext(avcodec_find_encoder(CodecIdOf(settings.codec)));
     if (!context->codec) return nullptr;
@@ -228,14 +266,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings)
     codec.time_base = av_inv_q(rate);
     codec.framerate = rate;
     codec.pix_fmt = AV_PIX_FMT_YUV420P;
-    codec.bit_rate = settings.bitRate;
-    codec.gop_size = rate.num / rate.den >= 28 ? 15 : 12;
-    codec.max_b_frames = settings.bidirectional ? 2 : 0;
-    if (settings.codec != VideoCodec::Mpeg4) {
-        // A main-level decoder's buffer, as players expect of such streams.
-        codec.rc_buffer_size = 1'835'008;
-        codec.rc_max_rate = std::max<int64_t>(settings.bitRate, 9'800'000);
-    }
+    codec.gop_size = settings.gopSize > 0 ? settings.gopSize : rate.num / rate.den >= 28 ? 15 : 12;
+    // B pictures sit between reference pictures, so a group has room for them only past its I picture.
+    codec.max_b_frames = std::min(settings.bPictures, std::max(codec.gop_size - 1, 0));
+    SetRateControl(codec, settings);
     if (avcodec_open2(&codec, codec.codec, nullptr) < 0) return nullptr;
     context->frame.reset(av_frame_alloc());
     context->packet.reset(av_packet_alloc());
@@ -267,6 +301,8 @@ HRESULT VideoEncoder::Encode(const YuvPicture& picture, std::vector<CodedUnit>& 
     CopyPlane(frame.data[2], frame.linesize[2], picture.Cr(), picture.ChromaWidth(), picture.ChromaWidth(),
               picture.ChromaHeight());
     frame.pts = m_pictures++;
+    // A constant-quality encoder takes each picture's quantiser from the picture.
+    frame.quality = m_context->codec->global_quality;
     if (int error = avcodec_send_frame(m_context->codec.get(), &frame); error < 0) return FromLibrary(error);
     return Drain(out);
 }
@@ -408,6 +444,17 @@ HRESULT SoundEncoder::Encode(std::span<const int16_t> pcm, std::vector<std::vect
     }
     context.pending.erase(context.pending.begin(), context.pending.begin() + static_cast<ptrdiff_t>(used));
     return result;
+}
+
+HRESULT SoundEncoder::Flush(std::vector<std::vector<BYTE>>& frames)
+{
+    Context& context = *m_context;
+    const size_t frameValues = static_cast<size_t>(context.codec->frame_size) *
+                               static_cast<size_t>(context.codec->ch_layout.nb_channels);
+    size_t partial = context.pending.size() % frameValues;
+    if (partial == 0) return S_OK;
+    std::vector<int16_t> silence(frameValues - partial, 0);
+    return Encode(silence, frames);
 }
 
 // ---- Sound decoding

@@ -86,8 +86,7 @@ protected:
 
     HRESULT OnReceive(Pin&, IMediaSample* sample) override
     {
-        std::vector<BYTE> bytes;
-        REFERENCE_TIME start = 0, stop = 0;
+        com::Ref<IMediaSample> out;
         {
             std::lock_guard lock(m_mutex);
             if (!m_encoder) return VFW_E_WRONG_STATE;
@@ -99,16 +98,37 @@ protected:
             std::span<const int16_t> pcm(reinterpret_cast<const int16_t*>(payload.data()), payload.size() / 2);
             std::vector<std::vector<BYTE>> blocks;
             if (HRESULT result = m_encoder->Encode(pcm, blocks); FAILED(result)) return result;
-            if (blocks.empty()) return S_OK;
-            start = *m_first + m_blocks * m_encoder->FrameSamples() * 10'000'000 / m_rate;
-            m_blocks += static_cast<int64_t>(blocks.size());
-            stop = *m_first + m_blocks * m_encoder->FrameSamples() * 10'000'000 / m_rate;
-            for (const auto& block : blocks) bytes.insert(bytes.end(), block.begin(), block.end());
+            out = Stamped(blocks);
         }
-        return OutputPin().Deliver(NewSample(bytes, start, stop).Get());
+        return out ? OutputPin().Deliver(out.Get()) : S_OK;
+    }
+
+    // The sound's last part block goes out, filled with silence, before the end.
+    void OnEndOfStream(Pin& input) override
+    {
+        com::Ref<IMediaSample> out;
+        {
+            std::lock_guard lock(m_mutex);
+            std::vector<std::vector<BYTE>> blocks;
+            if (m_encoder && m_first && SUCCEEDED(m_encoder->Flush(blocks))) out = Stamped(blocks);
+        }
+        if (out) OutputPin().Deliver(out.Get());
+        TransformFilter::OnEndOfStream(input);
     }
 
 private:
+    // One sample of the blocks, timed from the count of blocks before them; null for none.
+    com::Ref<IMediaSample> Stamped(const std::vector<std::vector<BYTE>>& blocks)
+    {
+        if (blocks.empty()) return {};
+        REFERENCE_TIME start = *m_first + m_blocks * m_encoder->FrameSamples() * 10'000'000 / m_rate;
+        m_blocks += static_cast<int64_t>(blocks.size());
+        REFERENCE_TIME stop = *m_first + m_blocks * m_encoder->FrameSamples() * 10'000'000 / m_rate;
+        std::vector<BYTE> bytes;
+        for (const auto& block : blocks) bytes.insert(bytes.end(), block.begin(), block.end());
+        return NewSample(bytes, start, stop);
+    }
+
     std::mutex m_mutex;
     std::unique_ptr<SoundEncoder> m_encoder;
     DWORD m_rate = 0;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "dvdmedia.h"
 #include "mmreg.h"
+#include "platform/outside/EncoderControl.h"
 #include "platform/dshow/filters/VideoDecoder.h"
 #include "platform/dshow/filters/VideoFormat.h"
 #include "uuids.h"
@@ -61,6 +63,66 @@ dshow::MediaType WithFormat(const dshow::MediaType& type, const GUID& subtype, c
     extended.fixedSizeSamples = false;
     extended.temporalCompression = true;
     return extended;
+}
+
+// Where the driver's configuration block sits in a pin format: just after
+// the MPEG sequence header bytes, or at the end of an MPEG-4 format's
+// extended bitmap header.
+std::optional<size_t> ConfigBlockOffset(const dshow::MediaType& type, dshow::VideoCodec codec)
+{
+    switch (codec) {
+    case dshow::VideoCodec::Mpeg1:
+        if (const auto* info = type.FormatAs<MPEG1VIDEOINFO>())
+            return offsetof(MPEG1VIDEOINFO, bSequenceHeader) + size_t{info->cbSequenceHeader};
+        return std::nullopt;
+    case dshow::VideoCodec::Mpeg2:
+        if (const auto* info = type.FormatAs<MPEG2VIDEOINFO>())
+            return offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + size_t{info->cbSequenceHeader};
+        return std::nullopt;
+    case dshow::VideoCodec::Mpeg4: break;
+    }
+    const auto* info = type.FormatAs<VIDEOINFOHEADER>();
+    if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) + sizeof(EncoderConfigBlock)) return std::nullopt;
+    return offsetof(VIDEOINFOHEADER, bmiHeader) + size_t{info->bmiHeader.biSize} - sizeof(EncoderConfigBlock);
+}
+
+// The configuration the driver placed in the format, when it is there and
+// describes this picture: a format with only the room for one holds zeros.
+std::optional<EncoderConfigBlock> ConfigBlockOf(const dshow::MediaType& type, dshow::VideoCodec codec,
+                                                const dshow::Picture& picture)
+{
+    std::optional<size_t> offset = ConfigBlockOffset(type, codec);
+    const std::vector<BYTE>& format = type.Format();
+    if (!offset || *offset + sizeof(EncoderConfigBlock) > format.size()) return std::nullopt;
+    EncoderConfigBlock block;
+    std::memcpy(&block, format.data() + *offset, sizeof block);
+    if (block.resolution.width != picture.width || block.resolution.height != picture.height) return std::nullopt;
+    return block;
+}
+
+// The encoder's sequence modes: I pictures only, I and P, or I, P and two B
+// between references.
+enum SequenceMode : INT { kIntraOnly = 1, kForwardOnly = 2, kBidirectional = 3 };
+
+void ApplyConfig(const EncoderConfigBlock& block, dshow::VideoSettings& settings)
+{
+    if (block.stream.gopSize > 0) settings.gopSize = block.stream.gopSize;
+    switch (block.stream.sequenceMode) {
+    case kIntraOnly:
+        settings.gopSize = 1;
+        settings.bPictures = 0;
+        break;
+    case kForwardOnly: settings.bPictures = 0; break;
+    default: settings.bPictures = 2; break;
+    }
+    const BitrateEntry& rate = block.bitrate;
+    if (rate.targetBitrate > 0) {
+        settings.bitRate = rate.targetBitrate;
+        return;
+    }
+    settings.bitRate = 0;
+    settings.peakBitRate = std::max(rate.peakBitrate, 0);
+    settings.quantizer = rate.iQ > 0 ? rate.iQ : std::clamp(rate.initialQ, 0, 31);
 }
 
 }  // namespace
@@ -175,6 +237,7 @@ std::optional<dshow::VideoSettings> VideoSettingsOf(const dshow::MediaType& type
     settings.frameTime = picture.frameTime;
     DWORD bitRate = BitRateOf(type);
     settings.bitRate = bitRate > 0 && bitRate <= 0x7FFFFFFF ? static_cast<int>(bitRate) : DefaultBitRate(settings.codec);
+    if (std::optional<EncoderConfigBlock> block = ConfigBlockOf(type, settings.codec, picture)) ApplyConfig(*block, settings);
     return settings;
 }
 

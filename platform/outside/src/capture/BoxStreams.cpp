@@ -11,13 +11,13 @@ namespace {
 // Sound leaves in blocks of this length.
 constexpr REFERENCE_TIME kSoundBlock = 200000;
 
+}  // namespace
+
 struct Timed {
     REFERENCE_TIME order;
     dshow::Pin* pin;
     com::Ref<IMediaSample> sample;
 };
-
-}  // namespace
 
 class VideoStream {
 public:
@@ -36,18 +36,33 @@ public:
             DrawCard(scene, start, frameTime, m_number++, m_picture);
             std::vector<dshow::CodedUnit> units;
             if (FAILED(m_encoder->Encode(m_picture, units))) continue;
-            for (dshow::CodedUnit& unit : units) {
-                // A picture is shown one picture time after its capture: the
-                // time the encoder holds it to send later pictures ahead of it.
-                REFERENCE_TIME shown = unit.start + frameTime;
-                com::Ref<IMediaSample> sample = dshow::NewSample(unit.bytes, shown, shown + frameTime);
-                sample->SetSyncPoint(unit.key ? TRUE : FALSE);
-                out.push_back({start, &m_pin, std::move(sample)});
-            }
+            Stamp(units, start, out);
         }
     }
 
+    void Flush(std::vector<Timed>& out)
+    {
+        std::vector<dshow::CodedUnit> units;
+        m_encoder->Flush(units);
+        Stamp(units, m_ticker.Period() * m_number, out);
+    }
+
+    dshow::Pin& Output() const { return m_pin; }
+
 private:
+    void Stamp(std::vector<dshow::CodedUnit>& units, REFERENCE_TIME order, std::vector<Timed>& out)
+    {
+        const REFERENCE_TIME frameTime = m_encoder->Settings().frameTime;
+        for (dshow::CodedUnit& unit : units) {
+            // A picture is shown one picture time after its capture: the
+            // time the encoder holds it to send later pictures ahead of it.
+            REFERENCE_TIME shown = unit.start + frameTime;
+            com::Ref<IMediaSample> sample = dshow::NewSample(unit.bytes, shown, shown + frameTime);
+            sample->SetSyncPoint(unit.key ? TRUE : FALSE);
+            out.push_back({order, &m_pin, std::move(sample)});
+        }
+    }
+
     dshow::Pin& m_pin;
     std::unique_ptr<dshow::VideoEncoder> m_encoder;
     dshow::Ticker m_ticker;
@@ -70,6 +85,8 @@ public:
             out.push_back({start, &m_pin, dshow::NewSample(Bytes(pcm), start, start + kSoundBlock)});
         }
     }
+
+    dshow::Pin& Output() const { return m_pin; }
 
 private:
     std::vector<BYTE> Bytes(const std::vector<int16_t>& pcm) const
@@ -122,6 +139,20 @@ void BoxStreams::Advance(REFERENCE_TIME now, const Scene& scene)
     std::vector<Timed> due;
     for (auto& stream : m_video) stream->Produce(now, scene, due);
     for (auto& stream : m_sound) stream->Produce(now, scene, due);
+    DeliverInOrder(due);
+}
+
+void BoxStreams::Finish()
+{
+    std::vector<Timed> held;
+    for (auto& stream : m_video) stream->Flush(held);
+    DeliverInOrder(held);
+    for (auto& stream : m_video) stream->Output().DeliverEndOfStream();
+    for (auto& stream : m_sound) stream->Output().DeliverEndOfStream();
+}
+
+void BoxStreams::DeliverInOrder(std::vector<Timed>& due)
+{
     std::stable_sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) { return a.order < b.order; });
     for (Timed& timed : due) timed.pin->Deliver(timed.sample.Get());
 }

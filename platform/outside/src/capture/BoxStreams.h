@@ -17,6 +17,7 @@ namespace platform::outside {
 
 class VideoStream;
 class SoundStream;
+struct Timed;
 
 class BoxStreams {
 public:
@@ -26,9 +27,13 @@ public:
     ~BoxStreams();
 
     void Advance(REFERENCE_TIME now, const Scene& scene);
+    // The pictures the encoders still hold for reordering, then the end of
+    // every stream.
+    void Finish();
 
 private:
     BoxStreams();
+    void DeliverInOrder(std::vector<Timed>& due);
 
     std::vector<std::unique_ptr<VideoStream>> m_video;
     std::vector<std::unique_ptr<SoundStream>> m_sound;

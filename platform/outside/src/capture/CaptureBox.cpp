@@ -286,6 +286,11 @@ void CaptureBoxFilter::Advance(REFERENCE_TIME now)
     m_streams->Advance(now, SceneOf(source, *Board()));
 }
 
+void CaptureBoxFilter::OnFinish()
+{
+    if (m_streams) m_streams->Finish();
+}
+
 namespace {
 
 // "<kind>:<friendly name>#<instance>": stable while the board stays plugged,

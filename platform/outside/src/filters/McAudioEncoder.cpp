@@ -84,8 +84,7 @@ protected:
         dshow::MediaType type = input.ConnectionType();
         const WAVEFORMATEX* format = type.FormatAs<WAVEFORMATEX>();
         if (!format) return VFW_E_NOT_CONNECTED;
-        std::vector<BYTE> bytes;
-        REFERENCE_TIME start = 0;
+        com::Ref<IMediaSample> out;
         {
             std::lock_guard lock(m_mutex);
             if (!m_encoder) return VFW_E_WRONG_STATE;
@@ -99,16 +98,38 @@ protected:
             m_converter->Convert(dshow::PayloadOf(sample), pcm);
             std::vector<std::vector<BYTE>> frames;
             if (HRESULT result = m_encoder->Encode(pcm, frames); FAILED(result)) return result;
-            if (frames.empty()) return S_OK;
-            start = *m_firstTime + m_framesSent * kSamplesPerFrame * 10'000'000 / rate;
-            m_framesSent += static_cast<int64_t>(frames.size());
-            for (const auto& frame : frames) bytes.insert(bytes.end(), frame.begin(), frame.end());
+            out = Stamped(frames);
         }
-        REFERENCE_TIME stop = start + static_cast<REFERENCE_TIME>(bytes.size()) * 8 * 10'000'000 / kBitRate;
-        return m_output->Deliver(dshow::NewSample(bytes, start, stop).Get());
+        return out ? m_output->Deliver(out.Get()) : S_OK;
+    }
+
+    // The sound's last part frame goes out, filled with silence, before the end.
+    void OnEndOfStream(dshow::Pin& input) override
+    {
+        com::Ref<IMediaSample> out;
+        {
+            std::lock_guard lock(m_mutex);
+            std::vector<std::vector<BYTE>> frames;
+            if (m_encoder && m_firstTime && SUCCEEDED(m_encoder->Flush(frames))) out = Stamped(frames);
+        }
+        if (out) m_output->Deliver(out.Get());
+        Filter::OnEndOfStream(input);
     }
 
 private:
+    // One sample of the frames, timed from the count of frames before them; null for none.
+    com::Ref<IMediaSample> Stamped(const std::vector<std::vector<BYTE>>& frames)
+    {
+        if (frames.empty()) return {};
+        const int64_t rate = SampleRateOf(m_streamType);
+        REFERENCE_TIME start = *m_firstTime + m_framesSent * kSamplesPerFrame * 10'000'000 / rate;
+        m_framesSent += static_cast<int64_t>(frames.size());
+        std::vector<BYTE> bytes;
+        for (const auto& frame : frames) bytes.insert(bytes.end(), frame.begin(), frame.end());
+        REFERENCE_TIME stop = start + static_cast<REFERENCE_TIME>(bytes.size()) * 8 * 10'000'000 / kBitRate;
+        return dshow::NewSample(bytes, start, stop);
+    }
+
     void ServeSettings()
     {
         dshow::ScriptedInterface& settings = Script<IMCAudioSettings>(IID_IMCAudioSettings, "IMCAudioSettings");

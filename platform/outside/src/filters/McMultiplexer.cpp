@@ -5,7 +5,8 @@
 // sample's time; the first pack of a run also carries the system header that
 // lists the connected inputs' streams. The stream type decides the syntax: MPEG-1 packs for MPEG-1
 // and VCD, MPEG-2 packs for MPEG-2, SVCD and DVD. With parameter 37 set,
-// sound is held back until the first video sample has gone out. The file
+// sound is held back until the first video sample has gone out. When every
+// input has ended, the program end code closes the stream. The file
 // name of IFileSinkFilter is only kept: the output pin carries the stream.
 //
 // Pictures arrive in decoding order stamped with their presentation times;
@@ -19,6 +20,7 @@
 #include <map>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "FilterSupport.h"
 #include "McParameters.h"
@@ -112,7 +114,25 @@ protected:
         m_decodingOrders.clear();
         m_clock = 0;
         m_headerSent = false;
+        m_ended.clear();
         return S_OK;
+    }
+
+    // The stream ends with the program end code once every connected input has ended.
+    void OnEndOfStream(dshow::Pin& input) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ended.insert(&input);
+            for (dshow::Pin* pin : Pins()) {
+                if (pin->Direction() == PINDIR_INPUT && pin->IsConnected() && !m_ended.contains(pin)) return;
+            }
+        }
+        static constexpr BYTE kEndCode[] = {0x00, 0x00, 0x01, 0xB9};
+        com::Ref<IMediaSample> end = dshow::NewSample(kEndCode, 0, 0);
+        end->SetTime(nullptr, nullptr);
+        m_output->Deliver(end.Get());
+        m_output->DeliverEndOfStream();
     }
 
     HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override
@@ -207,6 +227,7 @@ private:
     std::map<const dshow::Pin*, DecodingOrder> m_decodingOrders;
     REFERENCE_TIME m_clock = 0;
     bool m_headerSent = false;
+    std::set<const dshow::Pin*> m_ended;
 };
 
 com::ClassRegistrar s_multiplexerClass{{.clsid = CLSID_MCMultiplexer,

@@ -251,6 +251,10 @@ public:
     // What the graph calls while it runs: the filter produces what falls due
     // up to stream time `now`.
     void Stream(REFERENCE_TIME now);
+    // What the graph calls on each filter, sources first, before it stops
+    // them: while everything downstream still takes samples, a source sends
+    // what it still holds and the end of its streams.
+    void Finish();
 
     // The stand-in filter behind an interface pointer, or null.
     static Filter* From(IUnknown* object);
@@ -289,8 +293,10 @@ protected:
     virtual HRESULT OnPause() { return S_OK; }
     virtual HRESULT OnRun(REFERENCE_TIME start) { return S_OK; }
     virtual void OnStop() {}
-    // Sources: deliver what falls due up to `now` (stream time).
+    // Sources: deliver what falls due up to `now` (stream time), and at the
+    // end what is held back and the end of each stream.
     virtual void Advance(REFERENCE_TIME now) {}
+    virtual void OnFinish() {}
 
     IUnknown* FurtherInterface(REFIID iid) override;
 

@@ -48,9 +48,19 @@ struct VideoSettings {
     int width = 720;
     int height = 576;
     REFERENCE_TIME frameTime = 400000;
+    // The rate the stream keeps on average (constant rate: pictures too
+    // simple to fill it are padded); 0 asks for constant quality instead.
     int bitRate = 6'000'000;
-    // I, P and B pictures; without, I and P only.
-    bool bidirectional = true;
+    // Constant quality: the rate no stretch of the stream goes above (0: no
+    // bound), and the quantiser of every picture (1-31; 0: the finest the
+    // codec uses).
+    int peakBitRate = 0;
+    int quantizer = 0;
+    // Pictures from one I picture to the next (1: I pictures only; 0: 15 at
+    // 30 pictures a second, else 12), and the B pictures between two
+    // reference pictures.
+    int gopSize = 0;
+    int bPictures = 2;
 };
 
 struct CodedUnit {
@@ -118,6 +128,9 @@ public:
     int BlockBytes() const;
     // Takes interleaved PCM and appends each whole coded frame.
     HRESULT Encode(std::span<const int16_t> pcm, std::vector<std::vector<BYTE>>& frames);
+    // The end of the sound: what is left of a frame goes out padded with
+    // silence.
+    HRESULT Flush(std::vector<std::vector<BYTE>>& frames);
 
 private:
     struct Context;

@@ -81,6 +81,7 @@ protected:
     HRESULT OnPause() override;
     void OnStop() override;
     void Advance(REFERENCE_TIME now) override;
+    void OnFinish() override;
 
 private:
     // The family the decoder runs at: NTSC (0x807) or PAL (0x7F0).
