@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureDevice.h"
 #include "EngineTestSupport.h"
 #include "MediaProbe.h"
 #include "ShippedProfiles.h"
@@ -116,6 +117,8 @@ protected:
     void SetUp() override
     {
         RecordGraphTest::SetUp();
+        // The test card of the default air's "Kestrel One", not the noise of an empty channel.
+        ASSERT_TRUE(m_graph.m_pCaptureDevice->TuneTV(224250.0f));
         const PresetCase& row = GetParam();
         if (row.preset < 0) {
             AddUserPreset(m_graph, CRecordPreset(row.user.format, 0, row.user.size, row.user.rate, "Mine", FALSE, FALSE,

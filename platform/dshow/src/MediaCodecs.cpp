@@ -8,6 +8,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
@@ -217,13 +218,13 @@ struct VideoEncoder::Context {
 
 namespace {
 
-// The decoder buffer a stream is kept to: four pictures at its rate, so that
+// The decoder buffer a stream is kept to: half a second at its rate, so that
 // even a short recording averages close to that rate, and never more than a
 // main-level decoder holds.
-int BufferBitsFor(int bitRate, REFERENCE_TIME frameTime)
+int BufferBitsFor(int bitRate)
 {
     constexpr int64_t kMainLevelBuffer = 1'835'008;
-    return static_cast<int>(std::min(kMainLevelBuffer, int64_t{bitRate} * 4 * frameTime / 10'000'000));
+    return static_cast<int>(std::min(kMainLevelBuffer, int64_t{bitRate} / 2));
 }
 
 // Constant rate: the stream never falls below the rate either (the encoder
@@ -235,13 +236,13 @@ void SetRateControl(AVCodecContext& codec, const VideoSettings& settings)
     constexpr int kFinestQuantiser = 2;
     if (settings.bitRate > 0) {
         codec.bit_rate = codec.rc_min_rate = codec.rc_max_rate = settings.bitRate;
-        codec.rc_buffer_size = BufferBitsFor(settings.bitRate, settings.frameTime);
+        codec.rc_buffer_size = BufferBitsFor(settings.bitRate);
         return;
     }
     codec.qmin = std::clamp(settings.quantizer, kFinestQuantiser, 31);
     if (settings.peakBitRate > 0) {
         codec.bit_rate = codec.rc_max_rate = settings.peakBitRate;
-        codec.rc_buffer_size = BufferBitsFor(settings.peakBitRate, settings.frameTime);
+        codec.rc_buffer_size = BufferBitsFor(settings.peakBitRate);
     } else {
         codec.flags |= AV_CODEC_FLAG_QSCALE;
         codec.global_quality = codec.qmin * FF_QP2LAMBDA;
@@ -270,7 +271,12 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings)
     // B pictures sit between reference pictures, so a group has room for them only past its I picture.
     codec.max_b_frames = std::min(settings.bPictures, std::max(codec.gop_size - 1, 0));
     SetRateControl(codec, settings);
-    if (avcodec_open2(&codec, codec.codec, nullptr) < 0) return nullptr;
+    // The groups keep their length: a new scene does not start one early.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "sc_threshold", "1000000000", 0);
+    int opened = avcodec_open2(&codec, codec.codec, &options);
+    av_dict_free(&options);
+    if (opened < 0) return nullptr;
     context->frame.reset(av_frame_alloc());
     context->packet.reset(av_packet_alloc());
     if (!context->frame || !context->packet) return nullptr;
