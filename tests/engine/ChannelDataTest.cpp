@@ -16,10 +16,7 @@ using testing::Pair;
 
 namespace {
 
-void WriteHostText(const char* windowsPath, const std::string& text)
-{
-    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
-}
+using testing_support::WriteHostText;
 
 std::map<LONG, std::string> Entries(const CFreqNameMap& channels)
 {

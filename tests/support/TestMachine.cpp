@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/machine.h"
+#include "platform/paths.h"
 #include "platform/resources.h"
 
 namespace testing_support {
@@ -22,6 +23,11 @@ TestMachine::~TestMachine()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_root, ignored);
+}
+
+void WriteHostText(const char* windowsPath, const std::string& text)
+{
+    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
 }
 
 bool TestMachine::InstallBundle(const std::string& moduleName, const std::string& script) const

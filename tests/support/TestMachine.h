@@ -25,6 +25,9 @@ private:
     std::filesystem::path m_root;
 };
 
+// Writes a text file at a Windows path of the current machine, byte for byte.
+void WriteHostText(const char* windowsPath, const std::string& text);
+
 // Fixture base for suites whose every test needs its own machine.
 class MachineTest : public ::testing::Test {
 protected:

@@ -8,20 +8,19 @@
 #include "Go7007Device.h"
 #include "RootGraph.h"
 #include "ShippedProfiles.h"
+#include "StandardMasks.h"
 #include "TestClock.h"
 #include "TestMachine.h"
 #include "Tuner.h"
 #include "dvdmedia.h"
 #include "mtype.h"
 #include "platform/dshow.h"
-#include "platform/outside/CaptureBox.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
+#include "platform/outside/CaptureBox.h"
 
 namespace {
 
-constexpr DWORD kNtsc = 0x807;
-constexpr DWORD kPal = 0x7F0;
 
 class TavrinBoxTest : public testing_support::MachineTest {
 protected:
