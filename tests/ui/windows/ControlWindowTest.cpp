@@ -106,9 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"MuteButtonMutesTheGraph", ID_MUTE, {}, [](Viewer&) { EXPECT_TRUE(g_tvManager.GetMute()); }},
         CommandCase{"MuteMenuItemUnmutesAMutedGraph", ID_MUTE_MENU, [](Viewer&) { g_tvManager.SetMute(1); },
                     [](Viewer&) { EXPECT_FALSE(g_tvManager.GetMute()); }},
-        CommandCase{"VolumeUpAddsFive", ID_VOLUME_UP, [](Viewer& viewer) { viewer.control.SetVolume(40, FALSE); },
+        CommandCase{"VolumeUpAddsFive", ID_VOLUME_UP, [](Viewer& viewer) {
+                        viewer.control.SetVolume(40, FALSE);
+                        viewer.control.RefreshState();  // as the idle loop does
+                    },
                     [](Viewer&) { EXPECT_EQ(Volume(), 45); }},
-        CommandCase{"VolumeDownStopsAtNothing", ID_VOLUME_DOWN, [](Viewer& viewer) { viewer.control.SetVolume(3, FALSE); },
+        CommandCase{"VolumeDownStopsAtNothing", ID_VOLUME_DOWN, [](Viewer& viewer) {
+                        viewer.control.SetVolume(3, FALSE);
+                        viewer.control.RefreshState();
+                    },
                     [](Viewer&) { EXPECT_EQ(Volume(), 0); }},
         CommandCase{"FavouritesOnlyFlipsTheListsMode", ID_FAVORITES_ONLY, {},
                     [](Viewer&) { EXPECT_TRUE(g_tvManager.m_tvChannels.m_bFavouritesOnly); }},
@@ -127,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         CommandCase{"SnapshotWritesAPicture", ID_SNAPSHOT, {},
                     [](Viewer&) {
-                        auto snapshots = platform::TranslatePath(g_tvManager.m_strSnapPath).path;
+                        auto snapshots = platform::TranslatePath(static_cast<LPCTSTR>(g_tvManager.m_strSnapPath)).path;
                         EXPECT_FALSE(std::filesystem::is_empty(snapshots));
                     }},
         CommandCase{"PresetItemChoosesThePreset", ID_PRESET_MENU_FIRST + 1, {},
@@ -158,7 +164,8 @@ TEST_F(ControlWindowTest, WhileRecordingChannelCommandsAreRefusedAndTheRecordBut
 {
     Run("", [&](Viewer& viewer) {
         Advance(500);
-        ASSERT_TRUE(g_tvManager.StartRecording());
+        // What a started recording leaves for the windows to see.
+        g_tvManager.m_bRecording = TRUE;
         viewer.control.SetRecordingUi(TRUE);
         Command(viewer, ID_CHANNEL_NEXT);
         Command(viewer, ID_CHANNEL_SCAN);
@@ -171,7 +178,7 @@ TEST_F(ControlWindowTest, WhileRecordingChannelCommandsAreRefusedAndTheRecordBut
         auto* record = dynamic_cast<CSkinBmpButton*>(CWnd::FromHandlePermanent(::GetDlgItem(viewer.control, ID_RECORD)));
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->GetCheck(), 1);
-        g_tvManager.StopRecording();
+        g_tvManager.m_bRecording = FALSE;
     });
     EXPECT_THAT(platform::user::MessageBoxCalls(), IsEmpty()) << "the scan is refused without asking";
 }

@@ -2,9 +2,6 @@
 // machine (with the three channels a first scan would have found), shown on an
 // Xvfb server of the test's own and driven only through X input. Screenshots
 // of the video and control windows go to the test output folder.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,6 +24,11 @@
 #include "XvfbServer.h"
 #include "platform/display.h"
 #include "platform/paths.h"
+
+// Xlib last: its macros would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 

@@ -77,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"ColourSkinDescriptionMissing",
                   [] { std::filesystem::remove(ProgramFile("ColorSkin.ini")); }, IDOK, {IDS_SKIN_MISSING}, {MB_OK},
                   false, true},
-        StartCase{"DeviceMissingAndTheUserStops", [] { ViewerTest::PlugBox(false); }, IDNO, {IDS_NO_DEVICE},
+        StartCase{"DeviceMissingAndTheUserStops", [] { PlugBox(false); }, IDNO, {IDS_NO_DEVICE},
                   {kNoDeviceQuestion}, false, false},
-        StartCase{"DeviceMissingAndTheUserGoesOn", [] { ViewerTest::PlugBox(false); }, IDYES, {IDS_NO_DEVICE},
+        StartCase{"DeviceMissingAndTheUserGoesOn", [] { PlugBox(false); }, IDYES, {IDS_NO_DEVICE},
                   {kNoDeviceQuestion}, true, false}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 

@@ -70,7 +70,7 @@ void ViewerTest::WriteChannels()
     channels.RemoveAll();
 }
 
-void ViewerTest::PlugBox(bool bPlugged)
+void PlugBox(bool bPlugged)
 {
     platform::hardware::HardwareDescription hardware = platform::hardware::DefaultHardware();
     if (!bPlugged) hardware.boards.clear();
@@ -86,7 +86,7 @@ std::vector<std::string> ViewerTest::Starts()
     return starts;
 }
 
-std::string ViewerTest::StationHeard()
+std::string StationHeard()
 {
     auto board = platform::hardware::FindBoard(kBoxName);
     auto signal = board ? board->Receiving() : std::nullopt;

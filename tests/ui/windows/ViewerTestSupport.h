@@ -30,6 +30,11 @@ std::string ReadFile(const std::filesystem::path& path);
 // A string of the installed resource library.
 std::string ResourceString(UINT nId);
 
+// The default hardware, or the same without any board.
+void PlugBox(bool bPlugged);
+// The station the box's tuner hears now, or "" when none.
+std::string StationHeard();
+
 // The objects of the program, in the order of its globals.
 struct Viewer {
     Viewer() : app(video, control), video(app, control), control(video) {}
@@ -45,11 +50,8 @@ protected:
 
     // Writes a channel list of the first three stations of the default air.
     static void WriteChannels();
-    static void PlugBox(bool bPlugged);
     // The program starts the shell was asked for, as recorded lines.
     static std::vector<std::string> Starts();
-    // The station the box's tuner hears now, or "" when none.
-    static std::string StationHeard();
 
     // Runs the viewer on that command line as its program does: start, the
     // video window's modal loop, exit. `whileUp` runs once the video window

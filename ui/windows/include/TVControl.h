@@ -13,6 +13,7 @@
 #include "TavrinIds.h"
 #include "ToolTipHelper.h"
 
+class CChannel;
 class CTVVideoWnd;
 class CSkinManager;
 class CPropertySheet;
@@ -138,8 +139,9 @@ private:
     static BOOL IsScanning();
     static BOOL IsTimeShifting();
     BOOL IsDesktopVideo() const;
-    // Mutes, makes the channel current (which tunes it) and shows it.
-    void SwitchToChannel(void* pChannel);
+    // A channel other than the one current before the step is muted into,
+    // made current (which tunes it); the caption shows the current one.
+    void SwitchToChannel(CChannel* pChannel, const CChannel* pWasCurrent);
     void SetVideoSize(int nWidth, int nHeight);
     void SetAspect(int nX, int nY);
     void OnVolumeScroll(UINT nSBCode, CScrollBar* pScrollBar);

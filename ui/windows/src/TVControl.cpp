@@ -445,11 +445,10 @@ BOOL CTVControl::IsDesktopVideo() const { return m_videoWnd.m_bDesktopVideo; }
 
 // ---- commands ----
 
-void CTVControl::SwitchToChannel(void* pTarget)
+void CTVControl::SwitchToChannel(CChannel* pChannel, const CChannel* pWasCurrent)
 {
-    auto* pChannel = static_cast<CChannel*>(pTarget);
     CChannelList& channels = g_tvManager.m_tvChannels;
-    if (pChannel != nullptr && pChannel != channels.GetCurrent()) {
+    if (pChannel != nullptr && pChannel != pWasCurrent) {
         MuteDuringSwitch();
         channels.SetCurrent(pChannel);
     }
@@ -460,8 +459,9 @@ BOOL CTVControl::NextChannel()
 {
     if (!IsTV() || IsRecording() || IsScanning() || IsTimeShifting()) return FALSE;
     CChannelList& channels = g_tvManager.m_tvChannels;
+    const CChannel* pWasCurrent = channels.GetCurrent();
     CChannel* pChannel = channels.Next(channels.m_nCurFreq);
-    SwitchToChannel(pChannel);
+    SwitchToChannel(pChannel, pWasCurrent);
     return pChannel != nullptr;
 }
 
@@ -469,8 +469,9 @@ BOOL CTVControl::PrevChannel()
 {
     if (!IsTV() || IsRecording() || IsScanning() || IsTimeShifting()) return FALSE;
     CChannelList& channels = g_tvManager.m_tvChannels;
+    const CChannel* pWasCurrent = channels.GetCurrent();
     CChannel* pChannel = channels.Prev(channels.m_nCurFreq);
-    SwitchToChannel(pChannel);
+    SwitchToChannel(pChannel, pWasCurrent);
     return pChannel != nullptr;
 }
 
@@ -479,7 +480,7 @@ BOOL CTVControl::RecallChannel()
     if (!IsTV() || IsRecording() || IsScanning()) return FALSE;
     CChannelList& channels = g_tvManager.m_tvChannels;
     CChannel* pChannel = channels.GetAt(channels.FindFrequency(channels.m_nPrevFreq));
-    SwitchToChannel(pChannel);
+    SwitchToChannel(pChannel, channels.GetCurrent());
     return pChannel != nullptr;
 }
 
@@ -565,8 +566,9 @@ void CTVControl::OnChannelMenu(UINT nId)
     const INT_PTR nIndex = static_cast<INT_PTR>(nId - ID_CHANNEL_MENU_FIRST);
     if (nIndex >= m_arrMenuChannels.GetSize()) return;
     auto* pChannel = static_cast<CChannel*>(m_arrMenuChannels[nIndex]);
-    if (pChannel == g_tvManager.m_tvChannels.GetCurrent()) return;
-    SwitchToChannel(pChannel);
+    const CChannel* pWasCurrent = g_tvManager.m_tvChannels.GetCurrent();
+    if (pChannel == pWasCurrent) return;
+    SwitchToChannel(pChannel, pWasCurrent);
 }
 
 void CTVControl::OnPresetMenu(UINT nId)

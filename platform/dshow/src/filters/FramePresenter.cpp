@@ -43,6 +43,12 @@ bool PresentFrame(HWND owner, const RECT& place, const MediaType& type, std::spa
     if (!info || !IsWindow(owner)) return false;
     BITMAPINFO bitmap{};
     bitmap.bmiHeader = info->bmiHeader;
+    // Format blocks leave these to the renderer: the frame is one plane of
+    // pixels without a colour table.
+    bitmap.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bitmap.bmiHeader.biPlanes = 1;
+    bitmap.bmiHeader.biClrUsed = 0;
+    bitmap.bmiHeader.biSizeImage = 0;
     const int width = bitmap.bmiHeader.biWidth;
     const int height = std::abs(bitmap.bmiHeader.biHeight);
     if (width <= 0 || height <= 0) return false;
