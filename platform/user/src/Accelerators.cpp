@@ -68,10 +68,10 @@ bool Matches(const ACCEL& entry, const MSG& msg, BYTE held)
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        return (entry.fVirt & FVIRTKEY) && entry.key == msg.wParam && (entry.fVirt & kModifiers) == held;
+        return (entry.fVirt & FVIRTKEY) && WPARAM{entry.key} == msg.wParam && (entry.fVirt & kModifiers) == held;
     case WM_CHAR:
     case WM_SYSCHAR:
-        return !(entry.fVirt & FVIRTKEY) && entry.key == msg.wParam &&
+        return !(entry.fVirt & FVIRTKEY) && WPARAM{entry.key} == msg.wParam &&
                ((entry.fVirt & FALT) != 0) == (msg.message == WM_SYSCHAR);
     default: return false;
     }

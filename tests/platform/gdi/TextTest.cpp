@@ -202,8 +202,12 @@ TEST_F(TextPath, TheRegionIsTheFilledOutlineOfTheGlyphsAsTheyWouldBeDrawn)
         for (int x = 0; x < int(pixels[y].size()); ++x) {
             const bool inside = PtInRegion(letters, x, y);
             inRegion += inside;
-            if (inside) EXPECT_NE(pixels[y][x], kWhite) << x << "," << y;
-            if (GetRValue(pixels[y][x]) < 16) EXPECT_TRUE(inside) << x << "," << y;
+            if (inside) {
+                EXPECT_NE(pixels[y][x], kWhite) << x << "," << y;
+            }
+            if (GetRValue(pixels[y][x]) < 16) {
+                EXPECT_TRUE(inside) << x << "," << y;
+            }
         }
     EXPECT_GT(inRegion, 300);
 
