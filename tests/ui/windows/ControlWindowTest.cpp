@@ -10,6 +10,7 @@
 #include "TavrinIds.h"
 #include "ViewerTestSupport.h"
 #include "platform/paths.h"
+#include "platform/shell.h"
 #include "platform/user.h"
 
 using testing::ElementsAre;
@@ -147,6 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ExitEndsTheProgram", ID_EXIT, {},
                     [](Viewer& viewer) { EXPECT_TRUE(platform::user::DialogEnded(viewer.video)); }}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ControlWindowTest, HelpOpensTheProgramsHelpFileOrSaysItIsMissing)
+{
+    Run("", [&](Viewer& viewer) { Command(viewer, ID_HELP); });
+    auto boxes = platform::user::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ResourceString(IDS_HELP_MISSING));
+    std::vector<std::string> help;
+    for (const std::string& line : platform::shell::SystemCalls())
+        if (line.starts_with("HtmlHelp")) help.push_back(line);
+    EXPECT_THAT(help, ElementsAre(testing::HasSubstr(std::string("file=\"") + kProgramFolder + "\\Tavrin.chm\"")));
+}
 
 TEST_F(ControlWindowTest, TheScanAsksFirstAndCancelLeavesTheList)
 {

@@ -88,7 +88,12 @@ TEST_F(ViewerTest, WithoutItsResourceLibraryTheViewerSaysSoAndWritesNothing)
     std::ofstream(ProgramFile("TVParam.ini"), std::ios::binary) << kUserSettings;
     std::filesystem::remove(ProgramFile("HalvioRsc.dll"));
     Run("");
-    EXPECT_EQ(platform::user::MessageBoxCalls().size(), 1u);
+    CString strMissing;
+    strMissing.LoadString(AFX_IDS_RESOURCE_MISSING);
+    auto boxes = platform::user::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, static_cast<LPCTSTR>(strMissing));
+    EXPECT_FALSE(strMissing.IsEmpty());
     EXPECT_FALSE(m_bVideoWindowRan);
     EXPECT_EQ(ReadFile(ProgramFile("TVParam.ini")), kUserSettings);
     EXPECT_FALSE(std::filesystem::exists(ProgramFile("Rec")));

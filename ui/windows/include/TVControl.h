@@ -118,6 +118,7 @@ protected:
     afx_msg void OnVolumeUp() { SetVolume(std::min(GetVolume() + 5, 100), TRUE); }
     afx_msg void OnVolumeDown() { SetVolume(std::max(GetVolume() - 5, 0), TRUE); }
     afx_msg void OnShowHide();
+    afx_msg void OnHelp();
     afx_msg void OnExit();
     afx_msg void OnTopmost();
     afx_msg void OnFullScreen() { ToggleFullScreen(); }

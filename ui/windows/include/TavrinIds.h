@@ -40,8 +40,6 @@
 #define IDS_VIDEO_TITLE 57001
 #define IDS_APP_TITLE 57344
 #define IDS_NO_DEVICE 57345
-// The framework's own text for a resource library that cannot be loaded.
-#define AFX_IDP_FAILED_TO_LOAD_RESOURCES 61474
 
 // ---- items of the control window (template 102) ----
 #define IDC_VOLUME 1081

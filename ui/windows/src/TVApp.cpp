@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "FileUtils.h"
+#include "ProgramSwitches.h"
 #include "TVControl.h"
 #include "TVManager.h"
 #include "TVVideoWnd.h"
@@ -25,40 +26,6 @@ const DWORD kCompanionCloseWaitMs = 500;
 // opens without a click.
 const DWORD kMuteWaitMs = 500;
 const DWORD kExitWaitMs = 100;
-
-// The words of a command line: separated by blanks, quotes keeping blanks in.
-void SplitArguments(LPCTSTR lpszCommandLine, CStringArray& words)
-{
-    CString word;
-    BOOL bQuoted = FALSE, bInWord = FALSE;
-    for (LPCTSTR p = lpszCommandLine ? lpszCommandLine : ""; *p; ++p) {
-        if (*p == '"') {
-            bQuoted = !bQuoted;
-            bInWord = TRUE;
-        } else if ((*p == ' ' || *p == '\t') && !bQuoted) {
-            if (bInWord) words.Add(word);
-            word.Empty();
-            bInWord = FALSE;
-        } else {
-            word += *p;
-            bInWord = TRUE;
-        }
-    }
-    if (bInWord) words.Add(word);
-}
-
-void PowerOffComputer()
-{
-    HANDLE hToken = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &hToken)) {
-        TOKEN_PRIVILEGES privileges{};
-        privileges.PrivilegeCount = 1;
-        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        if (LookupPrivilegeValue(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid))
-            AdjustTokenPrivileges(hToken, FALSE, &privileges, 0, nullptr, nullptr);
-    }
-    ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, 0);
-}
 
 }  // namespace
 
@@ -97,15 +64,11 @@ BOOL CTVApp::InitInstance()
     Enable3dControls();
     ::GetProgramFolder(m_strProgramFolder);
     if (!LoadResourceLibrary()) {
-        CString strMissing;
-        strMissing.LoadString(AFX_IDP_FAILED_TO_LOAD_RESOURCES);
-        AfxMessageBox(strMissing);
+        AfxMessageBox(AFX_IDS_RESOURCE_MISSING);
         return FALSE;
     }
     if (!CheckSkinFiles()) {
-        CString strMissing;
-        strMissing.LoadString(IDS_SKIN_MISSING);
-        AfxMessageBox(strMissing, MB_OK);
+        AfxMessageBox(IDS_SKIN_MISSING, MB_OK);
         return FALSE;
     }
     ParseCommandLine();
@@ -141,13 +104,7 @@ BOOL CTVApp::CheckSkinFiles() const
 
 void CTVApp::ParseCommandLine()
 {
-    CStringArray arguments;
-    SplitArguments(m_lpCmdLine, arguments);
-    for (int i = 0; i < arguments.GetSize(); i++) {
-        CString strArgument = arguments[i];
-        if (!strArgument.IsEmpty() && (strArgument[0] == '-' || strArgument[0] == '/')) strArgument.Delete(0);
-        if (strArgument.CompareNoCase(kRecSwitch) == 0) m_bRecStart = 1;
-    }
+    if (HasSwitch(m_lpCmdLine, kRecSwitch)) m_bRecStart = 1;
 }
 
 BOOL CTVApp::StartTVManager()

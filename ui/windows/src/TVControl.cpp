@@ -2,6 +2,7 @@
 
 #include <afxcmn.h>
 #include <afxdlgs.h>
+#include <htmlhelp.h>
 
 #include "FileUtils.h"
 #include "SkinBmpButton.h"
@@ -23,6 +24,7 @@ const DWORD kSwitchMuteWaitMs = 100;
 const DWORD kExitWaitMs = 100;
 const char kDefaultSkinFile[] = "Skin.ini";
 const char kDefaultSkinLibrary[] = "Pashkel.dll";
+const char kHelpFile[] = "Tavrin.chm";
 
 // The items that a scan locks, that need the device, and that the settings
 // sheet disables while it runs.
@@ -79,6 +81,7 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND(ID_VOLUME_UP, OnVolumeUp)
     ON_COMMAND(ID_VOLUME_DOWN, OnVolumeDown)
     ON_COMMAND(ID_SHOW_HIDE, OnShowHide)
+    ON_COMMAND(ID_HELP, OnHelp)
     ON_COMMAND(ID_EXIT, OnExit)
     ON_COMMAND(ID_TOPMOST, OnTopmost)
     ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
@@ -358,8 +361,7 @@ void CTVControl::UpdateMenuChecks()
 {
     if (m_menuMain.GetSafeHmenu() != nullptr) {
         const UINT nChecked = ID_RECORD_FORMAT_FIRST + static_cast<UINT>(g_tvManager.m_tvGraph.GetCurrentFormatId());
-        for (UINT nId = ID_RECORD_FORMAT_FIRST; nId <= ID_RECORD_FORMAT_LAST; nId++)
-            m_menuMain.CheckMenuItem(nId, MF_BYCOMMAND | (nId == nChecked ? MF_CHECKED : MF_UNCHECKED));
+        m_menuMain.CheckMenuRadioItem(ID_RECORD_FORMAT_FIRST, ID_RECORD_FORMAT_LAST, nChecked, MF_BYCOMMAND);
     }
     UpdateAspectChecks();
 }
@@ -538,6 +540,14 @@ void CTVControl::OnShowHide()
     m_bShowControl = !m_bShowControl;
 }
 
+void CTVControl::OnHelp()
+{
+    if (IsDesktopVideo()) return;
+    CString strHelp;
+    JoinPath(strHelp, g_tvManager.m_strAppFolder, kHelpFile);
+    if (::HtmlHelp(::GetDesktopWindow(), strHelp, HH_DISPLAY_TOPIC, 0) == nullptr) AfxMessageBox(IDS_HELP_MISSING);
+}
+
 void CTVControl::OnExit()
 {
     if (IsDesktopVideo()) return;
@@ -574,8 +584,7 @@ void CTVControl::OnChannelMenu(UINT nId)
 void CTVControl::OnPresetMenu(UINT nId)
 {
     if (m_menuPreset.GetSafeHmenu() != nullptr)
-        for (UINT nItem = ID_PRESET_MENU_FIRST; nItem <= ID_PRESET_MENU_LAST; nItem++)
-            m_menuPreset.CheckMenuItem(nItem, MF_BYCOMMAND | (nItem == nId ? MF_CHECKED : MF_UNCHECKED));
+        m_menuPreset.CheckMenuRadioItem(ID_PRESET_MENU_FIRST, ID_PRESET_MENU_LAST, nId, MF_BYCOMMAND);
     g_tvManager.m_tvGraph.SetCurrentPreset(static_cast<int>(nId - ID_PRESET_MENU_FIRST));
     ShowPresetName();
 }

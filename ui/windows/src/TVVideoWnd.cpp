@@ -161,9 +161,7 @@ void CTVVideoWnd::SetClientSize(int nWidth, int nHeight)
     CRect& rcNormal = *reinterpret_cast<CRect*>(&placement.rcNormalPosition);
     rcNormal.right = rcNormal.left + nWidth + 2 * GetBorderWidth();
     rcNormal.bottom = rcNormal.top + nHeight + GetCaptionHeight() + GetBottomHeight();
-    if (IsMaximised() || IsIconic()) return;
-    SetWindowPos(nullptr, rcNormal.left, rcNormal.top, rcNormal.Width(), rcNormal.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPlacement(&placement);
 }
 
 void CTVVideoWnd::RefitAspect()
