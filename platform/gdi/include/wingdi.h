@@ -533,6 +533,17 @@ int GetTextFaceA(HDC dc, int size, LPSTR face);
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 
 // ---------------------------------------------------------------------------
+// Paths. Text drawn between BeginPath and EndPath adds the filled outlines of
+// its glyphs to the DC's path and draws nothing; PathToRegion gives the closed
+// path as a region (device coordinates) and discards it. Other drawing calls
+// draw as usual inside a path.
+
+BOOL BeginPath(HDC dc);
+BOOL EndPath(HDC dc);
+BOOL AbortPath(HDC dc);
+HRGN PathToRegion(HDC dc);
+
+// ---------------------------------------------------------------------------
 // Bitmaps from files.
 
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);

@@ -417,3 +417,27 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
     placement->rcNormalPosition = shown ? found->normalRect : found->rect;
     return TRUE;
 }
+
+// The normal rectangle takes the given one (where a minimised or maximised
+// window goes back to), then the show state is applied as ShowWindow would.
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement)
+{
+    UserState& state = State();
+    bool placedAside;
+    {
+        std::lock_guard lock(state.mutex);
+        Window* found = state.FindCreated(window);
+        if (!found || !placement) {
+            SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        placedAside = (found->style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0;
+        if (placedAside) found->normalRect = placement->rcNormalPosition;
+    }
+    const RECT& normal = placement->rcNormalPosition;
+    if (!placedAside)
+        SetWindowPos(window, nullptr, normal.left, normal.top, Width(normal), Height(normal),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window, static_cast<int>(placement->showCmd));
+    return TRUE;
+}

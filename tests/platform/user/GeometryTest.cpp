@@ -235,6 +235,30 @@ TEST_F(GeometryTest, ThePlacementKeepsTheNormalRectangleWhileMaximisedOrMinimise
     EXPECT_FALSE(GetWindowPlacement(window, nullptr));
 }
 
+TEST_F(GeometryTest, SettingThePlacementMovesANormalWindowAndOnlyRemembersForAMaximisedOne)
+{
+    HWND window = Create("Placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{10, 20, 210, 170});
+    WINDOWPLACEMENT placement{sizeof placement, 0, SW_SHOWNORMAL, {-1, -1}, {-1, -1}, RECT{50, 60, 370, 300}};
+    ASSERT_TRUE(SetWindowPlacement(window, &placement));
+    RECT rect = ScreenRectOf(window);
+    EXPECT_THAT((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}), ElementsAre(50, 60, 370, 300));
+
+    ShowWindow(window, SW_MAXIMIZE);
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.rcNormalPosition = RECT{100, 110, 300, 260};
+    ASSERT_TRUE(SetWindowPlacement(window, &placement));
+    EXPECT_TRUE(IsZoomed(window)) << "the window stays maximised";
+    ShowWindow(window, SW_RESTORE);
+    rect = ScreenRectOf(window);
+    EXPECT_THAT((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}), ElementsAre(100, 110, 300, 260))
+        << "restoring goes to the rectangle that was set";
+
+    placement.showCmd = SW_SHOWMINIMIZED;
+    ASSERT_TRUE(SetWindowPlacement(window, &placement));
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_FALSE(SetWindowPlacement(window, nullptr));
+}
+
 TEST_F(GeometryTest, TheWindowMenuOffersWhatTheFrameAllows)
 {
     struct Case {

@@ -71,6 +71,8 @@ void platform::shell::ClearSystemCalls()
     TheSettings().calls.clear();
 }
 
+void platform::shell::RecordSystemCall(std::string line) { Record(std::move(line)); }
+
 void platform::shell::SetListSeparator(std::string separator)
 {
     // Where Windows keeps the user's own choice, which GetLocaleInfo prefers
