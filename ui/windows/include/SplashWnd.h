@@ -29,6 +29,7 @@ protected:
     CBitmap m_bitmap;
     UINT_PTR m_nTimerId = 0;
 
+    using CWnd::Create;
     BOOL Create(CWnd* pParent);
     CSize WindowSize() const;
     void TakeBitmap(HBITMAP hBitmap);
