@@ -15,12 +15,7 @@ namespace {
 
 constexpr UINT kFirstChannelItem = 32816;
 
-std::string ItemText(HMENU menu, int position)
-{
-    char text[128] = {};
-    ::GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
-    return text;
-}
+std::string ItemText(const CNewMenu& menu, int position) { return std::string(menu.GetMenuText(position)); }
 
 // One pop-up of the channel sub-menu as a reader of the menu sees it.
 struct ChannelPopup {
@@ -29,6 +24,17 @@ struct ChannelPopup {
     int checked = -1;  // index of the checked item
     bool grayed = false;
 };
+
+// The control window passes the owner-drawn items' messages to the menus.
+class MenuOwner : public CWnd {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MenuOwner, CWnd)
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
 
 class ControlMenusTest : public testing_support::MachineTest {
 protected:
@@ -73,15 +79,19 @@ protected:
     {
         std::vector<ChannelPopup> popups;
         HMENU context = m_menus.GetContextMenu()->GetSafeHmenu();
-        EXPECT_EQ(ItemText(context, 0), "&Channels");
+        EXPECT_EQ(ItemText(*m_menus.GetContextMenu(), 0), "&Channels");
         EXPECT_EQ(::GetMenuState(context, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
         EXPECT_EQ(::GetMenuItemID(context, 2), 1000u);
-        for (HMENU popup = ::GetSubMenu(context, 0); popup;) {
+        EXPECT_EQ(::GetSubMenu(context, 0), m_menus.m_channelMenus[0].GetSafeHmenu());
+        for (int index = 0; index < kChannelMenus;) {
+            const CNewMenu& menu = m_menus.m_channelMenus[index];
+            HMENU popup = menu.GetSafeHmenu();
             ChannelPopup shown;
             HMENU next = nullptr;
             for (int position = 0; position < ::GetMenuItemCount(popup); ++position) {
                 if (HMENU sub = ::GetSubMenu(popup, position)) {
-                    EXPECT_EQ(ItemText(popup, position), "&More channels");
+                    EXPECT_EQ(ItemText(menu, position), "&More channels");
+                    EXPECT_EQ(sub, m_menus.m_channelMenus[index + 1].GetSafeHmenu());
                     EXPECT_EQ(position, ::GetMenuItemCount(popup) - 1);
                     EXPECT_EQ(::GetMenuState(popup, position - 1, MF_BYPOSITION) & MF_SEPARATOR,
                               static_cast<UINT>(MF_SEPARATOR));
@@ -92,11 +102,12 @@ protected:
                 if (state & MF_SEPARATOR) continue;
                 if (state & MF_CHECKED) shown.checked = static_cast<int>(shown.items.size());
                 shown.grayed = shown.grayed || (state & MF_GRAYED);
-                shown.items.push_back(ItemText(popup, position));
+                shown.items.push_back(ItemText(menu, position));
                 shown.ids.push_back(::GetMenuItemID(popup, position));
             }
             popups.push_back(shown);
-            popup = next;
+            if (!next) break;
+            ++index;
         }
         return popups;
     }
@@ -109,7 +120,7 @@ protected:
     }
 
     testing_support::ProgramResources m_resources;
-    CWnd m_owner;
+    MenuOwner m_owner;
     CControlMenus m_menus;
 };
 
@@ -192,7 +203,7 @@ TEST_F(ControlMenusTest, AnEmptyListShowsOneGrayedItemAndOffTheTVSourceThereIsNo
     HMENU popup = ::GetSubMenu(context, 0);
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(::GetMenuItemCount(popup), 1);
-    EXPECT_EQ(ItemText(popup, 0), "(no channels)");
+    EXPECT_EQ(ItemText(m_menus.m_channelMenus[0], 0), "(no channels)");
     EXPECT_EQ(::GetMenuItemID(popup, 0), kFirstChannelItem);
     EXPECT_TRUE(::GetMenuState(popup, 0, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_EQ(m_menus.ChannelOfCommand(kFirstChannelItem), nullptr);
@@ -232,10 +243,11 @@ TEST_F(ControlMenusTest, ThePresetPopUpListsTheGraphsPresetsWithTheCurrentOneMar
     std::vector<CRecordPreset> presets;
     g_tvManager.m_tvGraph.GetPresets(presets);
     ASSERT_FALSE(presets.empty());
-    HMENU popup = m_menus.m_menuPreset.GetSubMenu(0)->GetSafeHmenu();
+    const CNewMenu* presetMenu = m_menus.m_menuPreset.GetSubNewMenu(0);
+    HMENU popup = presetMenu->GetSafeHmenu();
     ASSERT_EQ(::GetMenuItemCount(popup), static_cast<int>(presets.size()));
     for (size_t index = 0; index < presets.size(); ++index) {
-        EXPECT_EQ(ItemText(popup, static_cast<int>(index)), std::string(presets[index].m_strName));
+        EXPECT_EQ(ItemText(*presetMenu, static_cast<int>(index)), std::string(presets[index].m_strName));
         EXPECT_EQ(::GetMenuItemID(popup, static_cast<int>(index)), 33317u + index);
     }
     const int current = g_tvManager.m_tvGraph.GetCurrentPreset();
@@ -247,6 +259,46 @@ TEST_F(ControlMenusTest, ThePresetPopUpListsTheGraphsPresetsWithTheCurrentOneMar
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].menu, popup);
     EXPECT_EQ(calls[1].menu, m_menus.m_menuFm.GetSubMenu(0)->GetSafeHmenu());
+}
+
+// The items draw themselves: the icon of their command from toolbar 239 on
+// the left (the record command's red dot), then their text.
+TEST_F(ControlMenusTest, TheMenusItemsAreOwnerDrawnWithTheToolbarsIcons)
+{
+    const CNewMenu* context = m_menus.GetContextMenu();
+    ASSERT_NE(context, nullptr);
+    HMENU menu = context->GetSafeHmenu();
+    int recordPosition = -1;
+    for (int position = 0; position < ::GetMenuItemCount(menu); ++position)
+        if (::GetMenuItemID(menu, position) == 1003) recordPosition = position;
+    ASSERT_GE(recordPosition, 0);
+    EXPECT_TRUE(::GetMenuState(menu, recordPosition, MF_BYPOSITION) & MF_OWNERDRAW);
+    EXPECT_EQ(ItemText(*context, recordPosition), "R&ecord");
+    EXPECT_EQ(context->IconOf(1000), 0);
+    EXPECT_EQ(context->IconOf(1003), 3);
+    EXPECT_EQ(context->IconOf(1105), 14);
+    EXPECT_EQ(context->IconOf(1016), -1);
+
+    // Shown, the menu window holds the icons: the record and exit commands'
+    // red and the others' dark blue, on the menu's colour.
+    int red = 0, ink = 0;
+    platform::user::SetMenuResponder([&](HMENU shown) {
+        HWND window = platform::user::MenuWindowOf(shown);
+        CRect rect;
+        ::GetWindowRect(window, &rect);
+        HDC dc = ::GetDC(window);
+        for (int y = 0; y < rect.Height(); ++y)
+            for (int x = 0; x < 40; ++x) {
+                const COLORREF pixel = ::GetPixel(dc, x, y);
+                red += pixel == RGB(200, 24, 24);
+                ink += pixel == RGB(16, 32, 96);
+            }
+        ::ReleaseDC(window, dc);
+        return 0u;
+    });
+    m_menus.ShowContextMenu({100, 100}, &m_owner, FALSE);
+    EXPECT_GT(red, 60) << "the red icons";
+    EXPECT_GT(ink, 10 * 20) << "the dark blue icons";
 }
 
 TEST_F(ControlMenusTest, NoContextMenuWhileASettingsSheetIsOpen)

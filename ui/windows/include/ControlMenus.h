@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include "NewMenu.h"
+
 class CChannel;
 
 // Resource ids of the menus and of the menu icons in the resource library.
@@ -47,7 +49,7 @@ public:
     CControlMenus& operator=(const CControlMenus&) = delete;
     ~CControlMenus();
 
-    // Menus 131 (with the icons of toolbar 239), 144 and 280.
+    // Menus 131 (with the icons of toolbar 239), 144 and 280, owner-drawn.
     BOOL Load();
     // Grays or enables the main menu's item of that command.
     void EnableCommand(UINT nID, BOOL bEnable);
@@ -66,12 +68,12 @@ public:
     // The channel of a channel item's command, or nullptr.
     CChannel* ChannelOfCommand(UINT nID) const;
 
-    CMenu* GetContextMenu() const { return m_menuMain.GetSubMenu(0); }
+    CNewMenu* GetContextMenu() const { return m_menuMain.GetSubNewMenu(0); }
 
-    CMenu m_menuMain;
-    CMenu m_menuPreset;
-    CMenu m_menuFm;
-    CMenu m_channelMenus[kChannelMenus];
+    CNewMenu m_menuMain;
+    CNewMenu m_menuPreset;
+    CNewMenu m_menuFm;
+    CNewMenu m_channelMenus[kChannelMenus];
     std::vector<CChannel*> m_arrMenuChannels;
 
 private:

@@ -40,7 +40,7 @@ CControlMenus::~CControlMenus() { DestroyChannelMenus(); }
 
 BOOL CControlMenus::Load()
 {
-    const BOOL main = m_menuMain.LoadMenu(IDR_MAIN_MENU);
+    const BOOL main = m_menuMain.LoadMenu(IDR_MAIN_MENU) && m_menuMain.LoadToolBar(IDR_MENU_ICONS);
     const BOOL preset = m_menuPreset.LoadMenu(IDR_PRESET_MENU);
     const BOOL fm = m_menuFm.LoadMenu(IDR_FM_MENU);
     return main && preset && fm;
@@ -54,7 +54,7 @@ void CControlMenus::EnableCommand(UINT nID, BOOL bEnable)
 void CControlMenus::ShowContextMenu(CPoint point, CWnd* pOwner, BOOL bSheetOpen)
 {
     if (bSheetOpen) return;
-    if (CMenu* context = GetContextMenu())
+    if (CNewMenu* context = GetContextMenu())
         context->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, pOwner);
 }
 
@@ -62,17 +62,17 @@ void CControlMenus::ShowPresetMenu(CPoint point, CWnd* pOwner)
 {
     CMenu* popup = nullptr;
     if (g_tvManager.m_tvGraph.m_nVideoSource == kSourceFM) {
-        popup = m_menuFm.GetSubMenu(0);
+        popup = m_menuFm.GetSubNewMenu(0);
     } else {
         BuildPresetMenu();
-        popup = m_menuPreset.GetSubMenu(0);
+        popup = m_menuPreset.GetSubNewMenu(0);
     }
     if (popup) popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, pOwner);
 }
 
 void CControlMenus::BuildPresetMenu()
 {
-    CMenu* popup = m_menuPreset.GetSubMenu(0);
+    CNewMenu* popup = m_menuPreset.GetSubNewMenu(0);
     if (!popup) return;
     while (popup->GetMenuItemCount() > 0) popup->DeleteMenu(0, MF_BYPOSITION);
     std::vector<CRecordPreset> presets;
@@ -80,8 +80,8 @@ void CControlMenus::BuildPresetMenu()
     const int count = std::min<int>(static_cast<int>(presets.size()), ID_PRESET_MENU_LAST - ID_PRESET_MENU_FIRST + 1);
     for (int index = 0; index < count; ++index)
         popup->AppendMenu(MF_STRING, ID_PRESET_MENU_FIRST + index, presets[index].m_strName);
-    ::CheckMenuRadioItem(popup->GetSafeHmenu(), ID_PRESET_MENU_FIRST, ID_PRESET_MENU_LAST,
-                         ID_PRESET_MENU_FIRST + g_tvManager.m_tvGraph.GetCurrentPreset(), MF_BYCOMMAND);
+    popup->CheckMenuRadioItem(ID_PRESET_MENU_FIRST, ID_PRESET_MENU_LAST,
+                              ID_PRESET_MENU_FIRST + g_tvManager.m_tvGraph.GetCurrentPreset(), MF_BYCOMMAND);
 }
 
 void CControlMenus::OnInitMenuPopup(CMenu* pPopupMenu, BOOL bSysMenu, const MenuWindowState& windows)
@@ -94,23 +94,23 @@ void CControlMenus::OnInitMenuPopup(CMenu* pPopupMenu, BOOL bSysMenu, const Menu
     m_menuMain.CheckMenuItem(ID_TOPMOST, CheckedIf(windows.bVideoOnTop));
     m_menuMain.CheckMenuItem(ID_DESKTOP_VIDEO,
                              CheckedIf(g_tvManager.m_bOverlayDesktop && g_tvManager.m_tvGraph.HasOverlayPins()));
-    const CMenu* context = GetContextMenu();
+    const CNewMenu* context = GetContextMenu();
     if (context && pPopupMenu->GetSafeHmenu() == context->GetSafeHmenu()) InsertChannelMenu();
 }
 
 void CControlMenus::InsertChannelMenu()
 {
-    CMenu* context = GetContextMenu();
+    CNewMenu* context = GetContextMenu();
     if (!context) return;
     // The channel pop-up goes with the items above "Next channel"; it is
     // destroyed with the other channel pop-ups below, not by the removal.
     while (context->GetMenuItemCount() > 0 && context->GetMenuItemID(0) != ID_CHANNEL_NEXT)
-        ::RemoveMenu(context->GetSafeHmenu(), 0, MF_BYPOSITION);
+        context->RemoveMenu(0, MF_BYPOSITION);
     DestroyChannelMenus();
     if (!BuildChannelMenu()) return;
-    ::InsertMenuA(context->GetSafeHmenu(), 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-    ::InsertMenuA(context->GetSafeHmenu(), 0, MF_BYPOSITION | MF_POPUP,
-                  reinterpret_cast<UINT_PTR>(m_channelMenus[0].GetSafeHmenu()), LoadText(IDS_CHANNEL_MENU));
+    context->InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR);
+    context->InsertMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_channelMenus[0].GetSafeHmenu()),
+                        LoadText(IDS_CHANNEL_MENU));
 }
 
 // The first pop-up holds the others chained into it, so destroying it
@@ -118,7 +118,7 @@ void CControlMenus::InsertChannelMenu()
 void CControlMenus::DestroyChannelMenus()
 {
     m_channelMenus[0].DestroyMenu();
-    for (CMenu& menu : m_channelMenus) menu.Detach();
+    for (CNewMenu& menu : m_channelMenus) menu.Detach();
 }
 
 BOOL CControlMenus::BuildChannelMenu()
@@ -137,7 +137,7 @@ BOOL CControlMenus::BuildChannelMenu()
         if (channel->IsSkipped() || (channels.m_bFavouritesOnly && !channel->IsFavourite())) continue;
         if (static_cast<int>(m_arrMenuChannels.size()) == kMaxChannelItems) break;
         if (inMenu == kChannelsPerMenu && menus < kChannelMenus) {
-            CMenu& next = m_channelMenus[menus];
+            CNewMenu& next = m_channelMenus[menus];
             next.CreatePopupMenu();
             m_channelMenus[menus - 1].AppendMenu(MF_SEPARATOR);
             m_channelMenus[menus - 1].AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(next.GetSafeHmenu()),
