@@ -164,6 +164,7 @@ public:
     // The graphs hold no overlay mixer, so the overlay and desktop-video
     // operations report that they did nothing.
     BOOL HasOverlayPins() { return 0; }
+    BOOL IsDesktopColorKeyOn() { return 0; }
     BOOL EnableOverlayDesktop() { return 0; }
     BOOL DisableOverlayDesktop() { return 0; }
     BOOL GetOverlayColor(int, int*) { return 0; }

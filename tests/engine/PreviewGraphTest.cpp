@@ -74,6 +74,16 @@ protected:
     }
     void TearDown() override { m_graph.UninitializeGraph(); }
 
+    // The manager's own graph back as the next test expects it.
+    static void CloseManagersDevice()
+    {
+        g_tvManager.CloseDevice();
+        g_tvManager.m_tvGraph.m_saRootGraph.Init();
+        g_tvManager.m_tvChannels.RemoveAll();
+        g_tvManager.m_tvChannels.m_nCurIndex = -1;
+        g_tvManager.m_tvChannels.m_nCurFreq = 0;
+    }
+
     platform::dshow::Filter& StandIn(CFilterWrapper* wrapper) { return *platform::dshow::Filter::From(wrapper->m_pFilter); }
 
     testing_support::VirtualClock m_clock;
@@ -185,11 +195,22 @@ TEST_F(PreviewGraphTest, APreviewStartDuringAScanLeavesTheTunerToTheScan)
     EXPECT_EQ(after.has_value(), before.has_value());
     if (after && before) EXPECT_EQ(after->frequencyKHz, before->frequencyKHz);
     g_tvManager.m_hScan = nullptr;
-    g_tvManager.CloseDevice();
-    g_tvManager.m_tvGraph.m_saRootGraph.Init();
-    g_tvManager.m_tvChannels.RemoveAll();
-    g_tvManager.m_tvChannels.m_nCurIndex = -1;
-    g_tvManager.m_tvChannels.m_nCurFreq = 0;
+    CloseManagersDevice();
+}
+
+TEST_F(PreviewGraphTest, SwitchingTheOverlayRebuildsThePreviewWhichClearsTheGraphsFlag)
+{
+    ASSERT_TRUE(g_tvManager.m_tvGraph.OpenDevice());
+    const BOOL before = g_tvManager.GetUseOverlay();
+    m_trace.Lines().clear();
+    EXPECT_TRUE(g_tvManager.SetUseOverlay(!before));
+    EXPECT_EQ(g_tvManager.GetUseOverlay(), !before);
+    EXPECT_FALSE(g_tvManager.GetGraphUseOverlay()) << "the rebuilt preview has no overlay path";
+    EXPECT_EQ(m_trace.Take("m_saRootGraph.Run"), std::vector<std::string>{"m_saRootGraph.Run : 1"});
+    EXPECT_TRUE(g_tvManager.SetUseOverlay(!before));
+    EXPECT_TRUE(m_trace.Take("m_saRootGraph.Run").empty()) << "the same value rebuilds nothing";
+    g_tvManager.m_bUseOverlay = before;
+    CloseManagersDevice();
 }
 
 TEST_F(PreviewGraphTest, APreviewStartTunesTheCurrentChannelAgain)
@@ -201,11 +222,7 @@ TEST_F(PreviewGraphTest, APreviewStartTunesTheCurrentChannelAgain)
     auto tuned = platform::hardware::FindBoard("Tavrin A/V Capture")->Receiving();
     ASSERT_TRUE(tuned.has_value());
     EXPECT_EQ(tuned->station.name, "Vale Two");
-    g_tvManager.CloseDevice();
-    g_tvManager.m_tvGraph.m_saRootGraph.Init();
-    g_tvManager.m_tvChannels.RemoveAll();
-    g_tvManager.m_tvChannels.m_nCurIndex = -1;
-    g_tvManager.m_tvChannels.m_nCurFreq = 0;
+    CloseManagersDevice();
 }
 
 }  // namespace
