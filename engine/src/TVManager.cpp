@@ -16,6 +16,7 @@ namespace {
 const int kInputTV = 0;
 const int kInputFM = 3;
 const int kSweepInput = 2;  // TVInput 2: the tuner sweeps its band, no table
+const UINT kDefaultSkinNameId = 33857;
 
 }  // namespace
 
@@ -71,6 +72,7 @@ void CTVManager::BuildStringIdMaps()
     // Sunday is 1; the eighth entry skips 33855.
     m_mapWeekdayNameIds = {{1, 33848}, {2, 33849}, {3, 33850}, {4, 33851},
                            {5, 33852}, {6, 33853}, {7, 33854}, {8, 33856}};
+    m_strDefaultSkin.LoadString(kDefaultSkinNameId);
 }
 
 BOOL CTVManager::LoadSchedule()
