@@ -557,11 +557,15 @@ TEST_F(RecordControlTest, ABoxLostDuringARecordingAndBackRecordsAgain)
     ASSERT_TRUE(m_tv.SetRecordPath("D:\\Rec"));
     ASSERT_TRUE(m_tv.StartRecording());
     platform::AdvanceClock(1000);
-    platform::hardware::FindBoard("Tavrin A/V Capture")->Unplug();
+    platform::hardware::HardwareDescription pulled = platform::hardware::DefaultHardware();
+    pulled.boards.clear();
+    ASSERT_TRUE(platform::hardware::WriteHardwareFile(platform::HardwareFile(), pulled));
+    platform::hardware::RefreshHardware();
     m_tv.m_tvGraph.UninitializeGraph();  // what the video window does on the removal
     EXPECT_FALSE(m_tv.IsRecording());
 
-    platform::hardware::RefreshHardware();  // the box is back
+    ASSERT_TRUE(platform::hardware::InstallDefaultHardwareFile());  // the box is back
+    platform::hardware::RefreshHardware();
     ASSERT_TRUE(m_tv.m_tvGraph.m_saRootGraph.Init());
     ASSERT_TRUE(m_tv.m_tvGraph.OpenDevice());
     ASSERT_TRUE(m_tv.RunPreview(FALSE));
