@@ -171,7 +171,9 @@ TEST_F(PreviewGraphTest, AFilterOfAnUnexpectedWrapperClassIsNotLeftInTheGraph)
     m_graph.UninitializeGraph();
     ASSERT_TRUE(m_graph.m_saRootGraph.Init());
     // Searched before the renderer's own descriptor: a plain wrapper.
-    FilterDescriptor plain{0, &CLSID_VideoRendererDefault, nullptr, "Plain Renderer", CreateFilterWrapper<CFilterWrapper>};
+    FilterDescriptor plain{0, &CLSID_VideoRendererDefault, nullptr, "Plain Renderer", [](CRootGraph* graph, int) {
+                               return new CFilterWrapper(graph, &CLSID_VideoRendererDefault);
+                           }};
     for (int attempt = 0; attempt < 2; attempt++) {
         EXPECT_FALSE(m_graph.CreatePreviewFilters()) << attempt;
         EXPECT_EQ(m_graph.m_pVMRFilter, nullptr) << attempt;
