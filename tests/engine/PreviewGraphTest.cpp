@@ -209,6 +209,7 @@ TEST_F(PreviewGraphTest, SwitchingTheOverlayRebuildsThePreviewWhichClearsTheGrap
     EXPECT_EQ(g_tvManager.GetUseOverlay(), !before);
     EXPECT_FALSE(g_tvManager.GetGraphUseOverlay()) << "the rebuilt preview has no overlay path";
     EXPECT_EQ(m_trace.Take("m_saRootGraph.Run"), std::vector<std::string>{"m_saRootGraph.Run : 1"});
+    m_trace.Lines().clear();
     EXPECT_TRUE(g_tvManager.SetUseOverlay(!before));
     EXPECT_TRUE(m_trace.Take("m_saRootGraph.Run").empty()) << "the same value rebuilds nothing";
     g_tvManager.m_bUseOverlay = before;
