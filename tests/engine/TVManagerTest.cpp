@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <afxwin.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
