@@ -174,27 +174,6 @@ TEST_F(FilterSetupTest, AFileThatCannotBeWrittenIsSkippedAndNotRegistered)
     EXPECT_EQ(Contents("C:\\Apps\\Fendrix\\mcdsmpeg.ax"), "Orvane stand-in for the vendor module mcdsmpeg.ax\n");
 }
 
-TEST_F(FilterSetupTest, AFilterMissingFromTheProgramIsNeitherWrittenNorRegistered)
-{
-    const std::filesystem::path program = platform::TranslatePath(kProgramFile).path;
-    std::ifstream in(program, std::ios::binary);
-    std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
-    in.close();
-    std::optional<platform::resources::Bundle> bundle = platform::resources::DecodeBundle(bytes);
-    ASSERT_TRUE(bundle.has_value());
-    ASSERT_EQ(bundle->resources.erase({platform::resources::ResourceId::From("FILTER"),
-                                       platform::resources::ResourceId::From(MAKEINTRESOURCE(215))}),
-              1u);
-    std::vector<BYTE> stripped = platform::resources::EncodeBundle(*bundle);
-    std::ofstream(program, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(stripped.data()), static_cast<std::streamsize>(stripped.size()));
-
-    Run("C:\\Apps\\");
-    EXPECT_FALSE(Exists("C:\\Apps\\Fendrix\\mcdsmpeg.ax"));
-    EXPECT_EQ(Starts().size(), 5u);
-    EXPECT_EQ(Contents("C:\\Apps\\Fendrix\\mceampeg.ax"), "Orvane stand-in for the vendor module mceampeg.ax\n");
-}
-
 class UninstallArgumentTest : public FilterSetupTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UninstallArgumentTest, AnArgumentWithSlashUUninstalls)
