@@ -165,7 +165,7 @@ TEST_P(RemoteKeyTest, TheCompanionAnswersTwoKeysOfTheRemote)
                                             "CloseHandle token", "ExitWindowsEx 9"};
     std::vector<std::string> calls;
     for (const std::string& line : platform::shell::SystemCalls())
-        if (line.find("Token") != std::string::npos || line.starts_with("ExitWindowsEx")) calls.push_back(line);
+        if (line.find("oken") != std::string::npos || line.starts_with("ExitWindowsEx")) calls.push_back(line);  // Token, token
     EXPECT_EQ(calls, c.poweredOff ? powerOff : std::vector<std::string>{});
 }
 
