@@ -100,6 +100,8 @@ public:
 
 private:
     BOOL IsSelectable(const CChannel* pChannel) const;
+    // The header and one line per channel; throws CFileException.
+    void WriteTable(CStdioFile& file) const;
     // The first selectable channel of at most count steps from nStart; step
     // +1 walks forward, -1 backward, wrapping.
     CChannel* Step(LONG lKHz, int nDirection);

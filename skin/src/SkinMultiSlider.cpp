@@ -175,6 +175,8 @@ void CSkinMultiSlider::OnMouseMove(UINT, CPoint point)
 void CSkinMultiSlider::OnLButtonUp(UINT, CPoint point)
 {
     ::ReleaseCapture();
+    // A drag along a track of no length moved nothing, so it tells nothing.
+    if (m_bDragging && Span() == 0) m_bDragging = FALSE;
     if (m_bDragging)
         TellParent();
     else

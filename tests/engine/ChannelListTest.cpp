@@ -8,6 +8,7 @@
 
 #include "ChannelList.h"
 #include "TestMachine.h"
+#include "platform/drives.h"
 #include "platform/paths.h"
 
 using testing::ElementsAre;
@@ -114,6 +115,24 @@ TEST_F(ChannelListTest, SavedTextReadsBackTheSameChannels)
     copy.RemoveAll();
 }
 
+TEST_F(ChannelListTest, ASaveThatRunsOutOfSpaceKeepsEveryChannelOfTheOldTableAndFails)
+{
+    ASSERT_TRUE(platform::AddDrive('D', {}));
+    const char* path = "D:\\TVChannel.tvc";
+    for (int i = 1; i <= 200; i++) Add(i, 40000 + i * 250, "Channel");
+    ASSERT_TRUE(m_list.SaveText(path));
+    std::string before = ReadHost(path);
+
+    for (int i = 201; i <= 2000; i++) Add(i, 40000 + i * 250, "Channel");
+    m_list.m_bModified = TRUE;
+    ASSERT_TRUE(platform::SetDriveQuota('D', before.size() * 3));
+    EXPECT_FALSE(m_list.SaveText(path));
+
+    EXPECT_EQ(ReadHost(path), before);
+    EXPECT_TRUE(m_list.m_bModified) << "the unsaved channels are still to be saved";
+    EXPECT_EQ(platform::DriveUsedBytes('D'), before.size()) << "the partial copy is removed";
+}
+
 TEST_F(ChannelListTest, NamesThatLookLikeFormatsAreKeptAsText)
 {
     Add(1, 55250, "100%s %n%d");
@@ -161,6 +180,10 @@ TEST_F(ChannelListTest, FrequencyLookupSearchesFromTheEndWithinTheTolerance)
     EXPECT_EQ(m_list.FindFrequency(54249), -1);
     m_list.SetKind(1);
     EXPECT_EQ(m_list.FindFrequency(55500), -1);
+
+    // Frequencies at the ends of the range are far apart, not close by wrapping round.
+    Add(3, 2147483647, "Far");
+    EXPECT_EQ(m_list.FindFrequency(-2147483647), -1);
 }
 
 TEST_F(ChannelListTest, SmallMovesKeepTheRecallFrequency)

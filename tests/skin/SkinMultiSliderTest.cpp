@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"WithoutASpanNeitherDragNorClickMoves", 100000, 0, 100000, 50000, kStartEdge,
                   {{WM_LBUTTONDOWN, 150}, {WM_LBUTTONUP, 150}, {WM_LBUTTONDOWN, 10}, {WM_MOUSEMOVE, 60},
                    {WM_LBUTTONUP, 60}},
-                  50000, 1}),
+                  50000, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SkinMultiSliderTest, PaintsTrackBandAndTheThumbInItsShape)

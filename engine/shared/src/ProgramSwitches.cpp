@@ -43,6 +43,7 @@ void PowerOffComputer()
         privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
         if (LookupPrivilegeValue(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid))
             AdjustTokenPrivileges(hToken, FALSE, &privileges, 0, nullptr, nullptr);
+        CloseHandle(hToken);
     }
     ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, 0);
 }

@@ -518,6 +518,12 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
+// Frame controls: only the button check box is drawn (a sunken square in the
+// window colour, with a tick when checked); other kinds give FALSE.
+#define DFC_BUTTON 4
+#define DFCS_BUTTONCHECK 0x0000
+#define DFCS_CHECKED 0x0400
+BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 

@@ -65,6 +65,9 @@ TEST_F(TavrinBoxTest, OpensByNameWithTheShippedProfilesTunesAStationAndReportsLo
     long standard = 0;
     EXPECT_EQ(1, box->DetectVideoStandard(&standard));
     EXPECT_EQ(AnalogVideo_PAL_D, standard);
+    long alternative = 0;
+    EXPECT_EQ(1, box->DetectVideoStandardAlt(&alternative));
+    EXPECT_EQ(AnalogVideo_PAL_D, alternative);
 }
 
 TEST_F(TavrinBoxTest, EveryConfigurationTheTvProgramAsksForIsSelected)

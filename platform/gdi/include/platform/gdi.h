@@ -104,6 +104,12 @@ private:
 // surface, `visible` (surface coordinates) what the DC may touch.
 HDC CreateSurfaceDC(std::shared_ptr<PixelBuffer> surface, POINT origin, const Region& visible);
 
+// The drawing objects the process holds now: DCs, bitmaps, brushes, pens,
+// fonts, regions and palettes, as Windows counts its GDI objects. Stock
+// objects, icons and cursors are not counted. A leak test compares the
+// count before and after the work it checks.
+size_t LiveObjectCount();
+
 // The pixels behind a bitmap handle, or null.
 std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap);
 // A new bitmap handle over existing pixels (a copy of a window, a decoded picture).
