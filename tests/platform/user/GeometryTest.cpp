@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Placement{"Nothing", {5, 6, 100, 50}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Positions and sizes near the ends of int, as a skin file may give them:
-// Windows keeps window coordinates in 16 bits, so they are clamped there and
-// the far edge is never an overflowed sum.
+// Positions and sizes near the ends of int (INT_MIN itself is CW_USEDEFAULT),
+// as a skin file may give them: Windows keeps window coordinates in 16 bits,
+// so they are clamped there and the far edge is never an overflowed sum.
 struct ExtremePlacement {
     const char* name;
     int x, y, width, height;
@@ -93,7 +93,7 @@ TEST_P(ExtremePlacementTest, IsClampedToWindowCoordinates)
 INSTANTIATE_TEST_SUITE_P(
     Extremes, ExtremePlacementTest,
     testing::Values(ExtremePlacement{"FarPositionAndSize", INT_MAX - 5, INT_MAX, INT_MAX, 50, {32767, 32767, 65534, 32817}},
-                    ExtremePlacement{"FarNegativePosition", INT_MIN, -40000, 10, 10, {-32768, -32768, -32758, -32758}},
+                    ExtremePlacement{"FarNegativePosition", INT_MIN + 1, -40000, 10, 10, {-32768, -32768, -32758, -32758}},
                     ExtremePlacement{"NegativeSize", 5, 5, INT_MIN, -1, {5, 5, 5, 5}},
                     ExtremePlacement{"InsideTheRange", -32768, 32767, 32767, 0, {-32768, 32767, -1, 32767}}),
     [](const auto& info) { return std::string(info.param.name); });
