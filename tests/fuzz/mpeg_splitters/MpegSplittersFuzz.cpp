@@ -10,6 +10,7 @@
 #include "dshow.h"
 #include "platform/com.h"
 #include "platform/dshow.h"
+#include "platform/outside/MainConceptFilters.h"
 #include "uuids.h"
 
 namespace {
@@ -133,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         fuzzing::UseFuzzMachine();
-        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) std::abort();
+        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) std::abort();
         // The vendor's splitter and decoders, installed as the suite's setup does.
         for (const char* module : {"C:\\Windows\\System32\\mcspmpeg.ax", "C:\\Windows\\System32\\mcdsmpeg.ax"})
             if (FAILED(platform::com::RegisterModuleServer(module))) std::abort();
