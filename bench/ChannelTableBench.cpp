@@ -32,3 +32,5 @@ void BM_LoadChannelTable(benchmark::State& state)
 BENCHMARK(BM_LoadChannelTable)->RangeMultiplier(2)->Range(25000, 200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -44,3 +44,5 @@ BENCHMARK(BM_FindResource)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -99,3 +99,5 @@ void BM_SkinOfButtons(benchmark::State& state)
 BENCHMARK(BM_SkinOfButtons)->RangeMultiplier(2)->Range(125, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -43,3 +43,5 @@ void BM_DialogOfButtons(benchmark::State& state)
 BENCHMARK(BM_DialogOfButtons)->RangeMultiplier(2)->Range(125, 2000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
+
+BENCHMARK_MAIN();
