@@ -127,6 +127,12 @@ void CChannelList::CopyChannels(const CChannelList& other)
     for (int i = 0; i < other.GetSize(); i++) AppendCopy(*other[i]);
 }
 
+void CChannelList::Append(CChannel* pChannel)
+{
+    SetSize(GetSize(), std::max(GetSize(), 4));
+    Add(pChannel);
+}
+
 CChannel* CChannelList::GetAt(int nIndex) const
 {
     return nIndex >= 0 && nIndex < GetSize() ? ElementAt(nIndex) : nullptr;
@@ -251,7 +257,7 @@ void CChannelList::Merge(const CChannelList& other)
         }
         CChannel* pCopy = new CChannel(previous);
         if (IndexOfId(pCopy->m_nId) >= 0) pCopy->m_nId = GetMaxId() + 1;
-        Add(pCopy);
+        Append(pCopy);
     }
 }
 
@@ -322,6 +328,9 @@ BOOL CChannelList::LoadText(LPCTSTR lpszPath)
     try {
         CString strLine;
         while (file.ReadString(strLine)) {
+            // A line ends at a NUL byte; the white space before it goes as at a
+            // line's end, so that the name saved is the name read again.
+            strLine = CString(static_cast<LPCTSTR>(strLine));
             strLine.Trim();
             if (IsCommentLine(strLine)) continue;
             CChannel scratch(0, 0, "", kChannelCreated);

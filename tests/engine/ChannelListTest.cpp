@@ -97,6 +97,21 @@ TEST_F(ChannelListTest, ReadingSkipsCommentsShortAndInvalidLinesAndKeepsTheRestO
                                           Row{-2, 1, 77250, "Negative id"}));
 }
 
+TEST_F(ChannelListTest, ALineEndsAtANulByteAndASecondLoadGivesTheSameChannels)
+{
+    using namespace std::string_literals;
+    WriteHost("C:\\cut.tvc", "3,1,55250,News \t\0junk  \r\n"
+                              "4,1,62250,\v\0a name after the end\r\n"
+                              "5,1,77250,Sport\0\r\n"s);
+
+    ASSERT_TRUE(m_list.LoadText("C:\\cut.tvc"));
+    const std::vector<Row> first = Rows(m_list);
+    EXPECT_THAT(first, ElementsAre(Row{3, 1, 55250, "News"}, Row{5, 1, 77250, "Sport"}));
+    ASSERT_TRUE(m_list.SaveText("C:\\cut.tvc"));
+    ASSERT_TRUE(m_list.LoadText("C:\\cut.tvc"));
+    EXPECT_EQ(Rows(m_list), first);
+}
+
 TEST_F(ChannelListTest, AMissingFileLeavesTheListAsItWas)
 {
     Add(1, 55250, "Kept");

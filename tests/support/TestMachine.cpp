@@ -39,7 +39,12 @@ bool TestMachine::InstallBundle(const std::string& moduleName, const std::string
         ADD_FAILURE() << error->Text();
         return false;
     }
-    auto bytes = platform::resources::EncodeBundle(std::get<platform::resources::Bundle>(compiled));
+    return InstallBundle(moduleName, std::get<platform::resources::Bundle>(compiled));
+}
+
+bool TestMachine::InstallBundle(const std::string& moduleName, const platform::resources::Bundle& bundle) const
+{
+    auto bytes = platform::resources::EncodeBundle(bundle);
     std::filesystem::path file = m_root / moduleName;
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return platform::resources::InstallBundle(file);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/resources.h"
+
 namespace testing_support {
 
 class TestMachine {
@@ -20,6 +22,8 @@ public:
     // Compiles a resource script into a bundle for that module ("Forms.dll")
     // and installs it where LoadLibrary finds it; false when either fails.
     bool InstallBundle(const std::string& moduleName, const std::string& script) const;
+    // The same for a bundle made by hand, with any bytes in its resources.
+    bool InstallBundle(const std::string& moduleName, const platform::resources::Bundle& bundle) const;
 
 private:
     std::filesystem::path m_root;

@@ -119,9 +119,15 @@ std::string Utf8(const WORD* wide, size_t count)
     return text;
 }
 
-// Reads one level of a menu template into `menu`; false when it runs past `end`.
-bool ReadTemplateLevel(const WORD*& at, const WORD* end, HMENU menu)
+// Pop-ups a menu template may nest; each level is read by a call of its own,
+// and no menu a person can use comes near.
+constexpr int kMaxMenuDepth = 64;
+
+// Reads one level of a menu template into `menu`; false when it runs past
+// `end` or nests deeper than a menu may.
+bool ReadTemplateLevel(const WORD*& at, const WORD* end, HMENU menu, int depth = 1)
 {
+    if (depth > kMaxMenuDepth) return false;
     for (;;) {
         if (at >= end) return false;
         WORD option = *at++;
@@ -138,7 +144,7 @@ bool ReadTemplateLevel(const WORD*& at, const WORD* end, HMENU menu)
         UINT flags = option & ~(MF_END);
         if (option & MF_POPUP) {
             HMENU submenu = CreatePopupMenu();
-            if (!ReadTemplateLevel(at, end, submenu)) {
+            if (!ReadTemplateLevel(at, end, submenu, depth + 1)) {
                 DestroyMenu(submenu);
                 return false;
             }

@@ -88,6 +88,10 @@ public:
 
 private:
     size_t RowOffset(int y) const { return (m_bottomUp ? m_height - 1 - y : y) * m_stride; }
+    void FoldDamage();
+
+    // Damage rectangles not yet united into m_damage, at most this many.
+    static constexpr size_t kDamageBatch = 4096;
 
     int m_width;
     int m_height;
@@ -98,6 +102,7 @@ private:
     mutable std::mutex m_lock;
     bool m_tracksDamage = false;
     Region m_damage;
+    std::vector<RECT> m_newDamage;
 };
 
 // A DC onto a window surface: `origin` is where the DC's (0, 0) lies on the
