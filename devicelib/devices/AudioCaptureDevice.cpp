@@ -157,35 +157,39 @@ int CAudioCaptureDevice::ControlValue(const MIXERCONTROL* control, DWORD* value,
     return result == MMSYSERR_NOERROR ? 1 : 0;
 }
 
+int CAudioCaptureDevice::WriteControl(const MIXERCONTROL* control, DWORD value)
+{
+    return ControlValue(control, &value, true);
+}
+
+int CAudioCaptureDevice::ReadControl(const MIXERCONTROL* control, int* value)
+{
+    DWORD read = 0;
+    if (!value || !ControlValue(control, &read, false)) return 0;
+    *value = static_cast<int>(read);
+    return 1;
+}
+
 int CAudioCaptureDevice::SetMute(BOOL mute)
 {
-    DWORD value = mute ? 1 : 0;
-    return ControlValue(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_MUTE), &value, true);
+    return WriteControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_MUTE), mute ? 1 : 0);
 }
 
 int CAudioCaptureDevice::GetMute(int* mute)
 {
-    if (!mute) return 0;
-    DWORD value = 0;
-    if (!ControlValue(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_MUTE), &value, false)) return 0;
-    *mute = static_cast<int>(value);
-    return 1;
+    return ReadControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_MUTE), mute);
 }
 
 int CAudioCaptureDevice::SetVolume(int volume)
 {
-    DWORD value = static_cast<DWORD>(volume);
-    return ControlValue(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_VOLUME), &value, true);
+    return WriteControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_VOLUME), static_cast<DWORD>(volume));
 }
 
 int CAudioCaptureDevice::GetVolume(int* volume)
 {
     if (!volume) return 0;
     *volume = -1;
-    DWORD value = 0;
-    if (!ControlValue(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_VOLUME), &value, false)) return 0;
-    *volume = static_cast<int>(value);
-    return 1;
+    return ReadControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_VOLUME), volume);
 }
 
 std::vector<MIXERCONTROL> CAudioCaptureDevice::LineControls(const char* line)
@@ -209,33 +213,24 @@ std::vector<MIXERCONTROL> CAudioCaptureDevice::LineControls(const char* line)
 
 int CAudioCaptureDevice::SetLineMute(const char* line, BOOL mute)
 {
-    DWORD value = mute ? 1 : 0;
-    return ControlValue(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_MUTE), &value, true);
+    return WriteControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_MUTE), mute ? 1 : 0);
 }
 
 int CAudioCaptureDevice::GetLineMute(const char* line, int* mute)
 {
-    if (!mute) return 0;
-    DWORD value = 0;
-    if (!ControlValue(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_MUTE), &value, false)) return 0;
-    *mute = static_cast<int>(value);
-    return 1;
+    return ReadControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_MUTE), mute);
 }
 
 int CAudioCaptureDevice::SetLineVolume(const char* line, int volume)
 {
-    DWORD value = static_cast<DWORD>(volume);
-    return ControlValue(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_VOLUME), &value, true);
+    return WriteControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_VOLUME), static_cast<DWORD>(volume));
 }
 
 int CAudioCaptureDevice::GetLineVolume(const char* line, int* volume)
 {
     if (!volume) return 0;
     *volume = 0;
-    DWORD value = 0;
-    if (!ControlValue(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_VOLUME), &value, false)) return 0;
-    *volume = static_cast<int>(value);
-    return 1;
+    return ReadControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_VOLUME), volume);
 }
 
 int CAudioCaptureDevice::FindLine(const char* name)
@@ -322,32 +317,20 @@ IAMAudioInputMixer* CAudioCaptureDevice::InputMixer(const char* pin)
 
 int CAudioCaptureDevice::SetInputEnable(const char* pin, BOOL enable)
 {
-    IAMAudioInputMixer* mixer = InputMixer(pin);
-    int result = CallReturnsOk(mixer, &IAMAudioInputMixer::put_Enable, enable);
-    ReleaseInterface(mixer);
-    return result;
+    return CallInputMixer(pin, &IAMAudioInputMixer::put_Enable, enable);
 }
 
 int CAudioCaptureDevice::GetInputEnable(const char* pin, BOOL* enable)
 {
-    IAMAudioInputMixer* mixer = InputMixer(pin);
-    int result = CallReturnsOk(mixer, &IAMAudioInputMixer::get_Enable, enable);
-    ReleaseInterface(mixer);
-    return result;
+    return CallInputMixer(pin, &IAMAudioInputMixer::get_Enable, enable);
 }
 
 int CAudioCaptureDevice::GetInputMixLevel(const char* pin, double* level)
 {
-    IAMAudioInputMixer* mixer = InputMixer(pin);
-    int result = CallReturnsOk(mixer, &IAMAudioInputMixer::get_MixLevel, level);
-    ReleaseInterface(mixer);
-    return result;
+    return CallInputMixer(pin, &IAMAudioInputMixer::get_MixLevel, level);
 }
 
 int CAudioCaptureDevice::SetInputMixLevel(const char* pin, double level)
 {
-    IAMAudioInputMixer* mixer = InputMixer(pin);
-    int result = CallReturnsOk(mixer, &IAMAudioInputMixer::put_MixLevel, level);
-    ReleaseInterface(mixer);
-    return result;
+    return CallInputMixer(pin, &IAMAudioInputMixer::put_MixLevel, level);
 }

@@ -68,8 +68,20 @@ private:
     std::vector<MIXERCONTROL> LineControls(const char* line);
     // One value of a control through a handle of the chosen mixer.
     int ControlValue(const MIXERCONTROL* control, DWORD* value, bool set);
+    int WriteControl(const MIXERCONTROL* control, DWORD value);
+    int ReadControl(const MIXERCONTROL* control, int* value);
     // The input pin's mixer interface, or null.
     IAMAudioInputMixer* InputMixer(const char* pin);
+    // One call on the input pin's mixer interface; 1 only on S_OK.
+    template <typename... Parameters, typename... Arguments>
+    int CallInputMixer(const char* pin, HRESULT (IAMAudioInputMixer::*method)(Parameters...), Arguments... arguments)
+    {
+        IAMAudioInputMixer* mixer = InputMixer(pin);
+        if (!mixer) return 0;
+        int result = (mixer->*method)(arguments...) == S_OK ? 1 : 0;
+        mixer->Release();
+        return result;
+    }
 
     UINT m_nMixerId = 0;
     std::vector<MIXERCONTROL> m_controls;

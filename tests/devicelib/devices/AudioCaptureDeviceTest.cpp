@@ -6,47 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <mutex>
 #include <numbers>
 #include <vector>
 
 #include "AudioCaptureDevice.h"
 #include "CardMachine.h"
+#include "../graph/PictureAndSoundSources.h"
 #include "TestClock.h"
 #include "platform/dshow.h"
 
 namespace {
 
 constexpr char kSoundCard[] = "Orvane Sound Card";
-// {6B1D9F42-8D3C-4F66-AE2B-1C7D3E4F5090}
-DEFINE_GUID(CLSID_TestPcmSink, 0x6B1D9F42, 0x8D3C, 0x4F66, 0xAE, 0x2B, 0x1C, 0x7D, 0x3E, 0x4F, 0x50, 0x90);
-
-// Keeps every byte that reaches it.
-class PcmSink final : public platform::dshow::Filter {
-public:
-    PcmSink() : Filter(CLSID_TestPcmSink, "PCM Sink") { AddInput("In"); }
-    std::vector<BYTE> Bytes() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_bytes;
-    }
-
-protected:
-    HRESULT OnReceive(platform::dshow::Pin&, IMediaSample* sample) override
-    {
-        auto payload = platform::dshow::PayloadOf(sample);
-        std::lock_guard lock(m_mutex);
-        m_bytes.insert(m_bytes.end(), payload.begin(), payload.end());
-        return S_OK;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<BYTE> m_bytes;
-};
-platform::com::ClassRegistrar s_sinkClass{
-    {.clsid = CLSID_TestPcmSink, .name = "PCM Sink", .create = platform::com::CreateInstance<PcmSink>}};
-
 // The left channel of 16-bit stereo as values from -1 to 1.
 std::vector<double> LeftChannel(const std::vector<BYTE>& bytes)
 {
@@ -105,14 +76,14 @@ protected:
     // One second of what the card records through the device's capture pin.
     std::vector<BYTE> Record(CAudioCaptureDevice* device)
     {
-        CFilterWrapper* sink = m_graph.AddByClsid(&CLSID_TestPcmSink, "Sink");
+        CFilterWrapper* sink = m_graph.AddByClsid(&graph_test::sources::CLSID_TestKeepingSink, "Sink");
         EXPECT_NE(sink, nullptr);
         if (!sink) return {};
         EXPECT_TRUE(m_graph.ConnectPins(device->FindPin("Capture"), sink->FindPin("In")));
         EXPECT_EQ(m_graph.SetState(1), S_OK);
         platform::AdvanceClock(1000);
         m_graph.SetState(0);
-        return dynamic_cast<PcmSink*>(platform::dshow::Filter::From(sink->m_pFilter))->Bytes();
+        return graph_test::sources::StandInOf<graph_test::sources::KeepingSink>(sink).Bytes();
     }
 
     testing_support::VirtualClock m_clock;

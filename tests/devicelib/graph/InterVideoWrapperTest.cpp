@@ -287,6 +287,11 @@ TEST_F(InterVideoWrapperTest, TheTimeShiftBufferIsSetFromThePathAndHoldsTheLates
     EXPECT_FALSE(shift->Setup(setup)) << "a path without a backslash";
     EXPECT_THAT(Entries(shift, "IIVTimeShift[4]"), ::testing::IsEmpty()) << "and nothing written";
 
+    IVTimeShiftSetup unterminated{};
+    std::memset(unterminated.path, 'x', sizeof unterminated.path);
+    unterminated.last = unterminated.valueA = unterminated.valueB = 0x5C5C5C5C;  // backslashes, were they read
+    EXPECT_FALSE(shift->Setup(unterminated)) << "a path is read only within its field";
+
     setup = {"C:\\Rec\\buffer.dat", 7, 3, 5};
     ASSERT_TRUE(shift->Setup(setup));
     auto* face = static_cast<IIVTimeShift*>(Filter::From(shift->m_pFilter)->Scripted(IID_IIVTimeShift)->Interface());
@@ -314,7 +319,10 @@ TEST_F(InterVideoWrapperTest, TheTimeShiftBufferIsSetFromThePathAndHoldsTheLates
 
     LONGLONG position = 0x100000002LL;
     EXPECT_TRUE(shift->Call14(&position));
-    EXPECT_TRUE(shift->Call21("marker"));
+    EXPECT_TRUE(shift->Call21(std::string(400, 'm').c_str()));
+    std::vector<std::string> texts = Entries(shift, "IIVTimeShift text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "IIVTimeShift text \"" + std::string(MAX_PATH - 1, 'm') + "\"") << "cut to its buffer";
     EXPECT_THAT(Entries(shift, "IIVTimeShift[14]"), ElementsAre("IIVTimeShift[14](2, 1, 1)"));
 }
 

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "../filters/FilterSupport.h"
 #include "mmreg.h"
 #include "platform/dshow.h"
 #include "platform/hardware/Hardware.h"
@@ -34,25 +35,6 @@ constexpr REFERENCE_TIME kBlock = 200000;
 // One line at full level and volume reaches a quarter of the full scale, so
 // that every line together never clips.
 constexpr double kToneAmplitude = 0.25;
-
-WAVEFORMATEX PcmFormat(DWORD rate, WORD bits, WORD channels)
-{
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = channels;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = bits;
-    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    format.nAvgBytesPerSec = rate * format.nBlockAlign;
-    return format;
-}
-
-dshow::MediaType PcmType(const WAVEFORMATEX& format)
-{
-    dshow::MediaType type = dshow::MediaType::WithFormat(MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx, format);
-    type.sampleSize = format.nBlockAlign;
-    return type;
-}
 
 bool Supported(const WAVEFORMATEX& format)
 {
@@ -115,7 +97,7 @@ private:
 class CapturePin final : public dshow::Implements<dshow::Pin, IAMStreamConfig> {
 public:
     explicit CapturePin(dshow::Filter& owner)
-        : Implements(owner, PINDIR_OUTPUT, "Capture", {PcmType(PcmFormat(44100, 16, 2))})
+        : Implements(owner, PINDIR_OUTPUT, "Capture", {PcmType(44100, 16, 2)})
     {
         SetCategory(PIN_CATEGORY_CAPTURE);
     }
@@ -128,7 +110,7 @@ public:
         if (!IsEqualGUID(type->majortype, MEDIATYPE_Audio) || !format || !Supported(*format))
             return VFW_E_INVALIDMEDIATYPE;
         if (IsConnected()) return VFW_E_ALREADY_CONNECTED;
-        SetTypes({PcmType(*format)});
+        SetTypes({PcmType(format->nSamplesPerSec, format->wBitsPerSample, format->nChannels)});
         return S_OK;
     }
     HRESULT GetFormat(AM_MEDIA_TYPE** type) override

@@ -10,46 +10,33 @@
 namespace platform::outside {
 namespace {
 
-class IvAudioEncoder final : public dshow::Filter {
+constexpr DWORD kDefaultRate = 44100;
+constexpr LONG kDefaultKbits = 224;
+
+class IvAudioEncoder final : public SoundEncoderFilter {
 public:
-    IvAudioEncoder(CLSID clsid, std::string name) : Filter(clsid, std::move(name))
+    IvAudioEncoder(CLSID clsid, std::string name)
+        : SoundEncoderFilter(clsid, std::move(name), LayerTwoType(kDefaultRate, kDefaultKbits * 1000))
     {
-        m_properties.SetDefault(IV_AUDIO_SAMPLE_RATE, 44100);
-        m_properties.SetDefault(IV_AUDIO_BIT_RATE, 224);
-        AddInput("Input");
-        m_output = &AddOutput("Output", {OutputType()});
+        m_properties.SetDefault(IV_AUDIO_SAMPLE_RATE, kDefaultRate);
+        m_properties.SetDefault(IV_AUDIO_BIT_RATE, kDefaultKbits);
         m_properties.Serve<IIVAudioParams>(*this, IID_IIVAudioParams, "IIVAudioParams");
-        m_properties.OnChange([this](LONG) { m_output->SetTypes({OutputType()}); });
+        m_properties.OnChange([this](LONG) { Output().SetTypes({LayerTwoType(Rate(), BitRate())}); });
     }
 
 protected:
-    HRESULT CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type) override
-    {
-        if (pin.Direction() == PINDIR_INPUT) return IsPcm(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
-        return Filter::CheckMediaType(pin, type);
-    }
-
-    HRESULT OnPause() override { return m_stage.Start(Rate(), BitRate()); }
-    void OnStop() override { m_stage.Stop(); }
-
-    HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override
-    {
-        dshow::MediaType type = input.ConnectionType();
-        const WAVEFORMATEX* format = type.FormatAs<WAVEFORMATEX>();
-        if (!format) return VFW_E_NOT_CONNECTED;
-        com::Ref<IMediaSample> frames;
-        if (HRESULT result = m_stage.Encode(*format, sample, frames); FAILED(result) || !frames) return result;
-        return m_output->Deliver(frames.Get());
-    }
+    // A rate that is not set (0 or less) counts as the default.
+    DWORD Rate() const override { return Positive(IV_AUDIO_SAMPLE_RATE, kDefaultRate); }
+    DWORD BitRate() const override { return Positive(IV_AUDIO_BIT_RATE, kDefaultKbits) * 1000; }
 
 private:
-    DWORD Rate() const { return static_cast<DWORD>(m_properties.Value(IV_AUDIO_SAMPLE_RATE)); }
-    DWORD BitRate() const { return static_cast<DWORD>(m_properties.Value(IV_AUDIO_BIT_RATE)) * 1000; }
-    dshow::MediaType OutputType() const { return LayerTwoType(Rate() ? Rate() : 44100, BitRate() ? BitRate() : 224000); }
+    DWORD Positive(LONG id, LONG fallback) const
+    {
+        LONG value = m_properties.Value(id);
+        return static_cast<DWORD>(value > 0 ? value : fallback);
+    }
 
-    dshow::Pin* m_output = nullptr;
     McParameters m_properties;
-    LayerTwoStage m_stage;
 };
 
 com::ClassRegistrar s_audioExClass{{.clsid = CLSID_IVAudioExEncoder,

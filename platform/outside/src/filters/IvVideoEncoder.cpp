@@ -11,45 +11,22 @@
 namespace platform::outside {
 namespace {
 
-class IvVideoEncoder final : public dshow::Filter {
+class IvVideoEncoder final : public VideoEncoderFilter {
 public:
-    IvVideoEncoder() : Filter(CLSID_IVVideoEncoder, "InterVideo Video Encoder for Orvane")
+    IvVideoEncoder() : VideoEncoderFilter(CLSID_IVVideoEncoder, "InterVideo Video Encoder for Orvane")
     {
         m_properties.SetDefault(IV_VIDEO_WIDTH, 720);
         m_properties.SetDefault(IV_VIDEO_HEIGHT, 576);
         m_properties.SetDefault(IV_VIDEO_BIT_RATE, 6000);
         m_properties.SetDefault(IV_VIDEO_MPEG2, 1);
         m_properties.SetDefault(IV_VIDEO_LINE_STANDARD, 1);
-        AddInput("Input");
-        m_output = &AddOutput("Output", {CodedVideoType(Settings())});
         m_properties.Serve<IIVVideoParams>(*this, IID_IIVVideoParams, "IIVVideoParams");
-        m_properties.OnChange([this](LONG) { m_output->SetTypes({CodedVideoType(Settings())}); });
+        m_properties.OnChange([this](LONG) { OfferOutputType(); });
+        OfferOutputType();
     }
 
 protected:
-    HRESULT CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type) override
-    {
-        if (pin.Direction() == PINDIR_INPUT) {
-            return IsUncompressedVideo(dshow::MediaType(type)) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
-        }
-        return Filter::CheckMediaType(pin, type);
-    }
-
-    HRESULT OnPause() override { return m_stage.Start(Settings()); }
-    void OnStop() override { m_stage.Stop(); }
-
-    HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override
-    {
-        std::vector<com::Ref<IMediaSample>> coded;
-        if (HRESULT result = m_stage.Encode(input.ConnectionType(), sample, coded); FAILED(result)) return result;
-        for (const com::Ref<IMediaSample>& picture : coded) {
-            if (HRESULT result = m_output->Deliver(picture.Get()); FAILED(result)) return result;
-        }
-        return S_OK;
-    }
-
-private:
-    dshow::VideoSettings Settings() const
+    dshow::VideoSettings Settings() const override
     {
         dshow::VideoSettings settings;
         settings.codec = m_properties.Value(IV_VIDEO_MPEG2) ? dshow::VideoCodec::Mpeg2 : dshow::VideoCodec::Mpeg1;
@@ -60,9 +37,8 @@ private:
         return settings;
     }
 
-    dshow::Pin* m_output = nullptr;
+private:
     McParameters m_properties;
-    VideoEncodingStage m_stage;
 };
 
 com::ClassRegistrar s_videoEncoderClass{{.clsid = CLSID_IVVideoEncoder,

@@ -15,35 +15,19 @@ constexpr DWORD kBitRate = 224000;
 
 DWORD SampleRateOf(LONG streamType) { return McSampleRateOf(streamType); }
 
-class McAudioEncoder final : public dshow::Filter {
+class McAudioEncoder final : public SoundEncoderFilter {
 public:
-    McAudioEncoder() : Filter(CLSID_MCAudioEncoder, "MainConcept Demo MPEG Audio Encoder")
+    McAudioEncoder()
+        : SoundEncoderFilter(CLSID_MCAudioEncoder, "MainConcept Demo MPEG Audio Encoder",
+                             LayerTwoType(SampleRateOf(MC_STREAM_MPEG2), kBitRate))
     {
-        AddInput("Input");
-        m_output = &AddOutput("Output", {LayerTwoType(SampleRateOf(m_streamType), kBitRate)});
         ServeSettings();
         m_parameters.Serve<IMCAudioParams>(*this, IID_IMCAudioParams, "IMCAudioParams");
     }
 
 protected:
-    HRESULT CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type) override
-    {
-        if (pin.Direction() == PINDIR_INPUT) return IsPcm(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
-        return Filter::CheckMediaType(pin, type);
-    }
-
-    HRESULT OnPause() override { return m_stage.Start(SampleRateOf(m_streamType), kBitRate); }
-    void OnStop() override { m_stage.Stop(); }
-
-    HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override
-    {
-        dshow::MediaType type = input.ConnectionType();
-        const WAVEFORMATEX* format = type.FormatAs<WAVEFORMATEX>();
-        if (!format) return VFW_E_NOT_CONNECTED;
-        com::Ref<IMediaSample> frames;
-        if (HRESULT result = m_stage.Encode(*format, sample, frames); FAILED(result) || !frames) return result;
-        return m_output->Deliver(frames.Get());
-    }
+    DWORD Rate() const override { return SampleRateOf(m_streamType); }
+    DWORD BitRate() const override { return kBitRate; }
 
 private:
     void ServeSettings()
@@ -62,15 +46,13 @@ private:
             LONG type = call.Argument<LONG>(0);
             if (type < MC_STREAM_MPEG1 || type > MC_STREAM_DVD) return E_INVALIDARG;
             m_streamType = type;
-            m_output->SetTypes({LayerTwoType(SampleRateOf(type), kBitRate)});
+            Output().SetTypes({LayerTwoType(SampleRateOf(type), kBitRate)});
             return S_OK;
         });
     }
 
-    dshow::Pin* m_output = nullptr;
     McParameters m_parameters;
     std::atomic<LONG> m_streamType{MC_STREAM_MPEG2};
-    LayerTwoStage m_stage;
 };
 
 com::ClassRegistrar s_audioEncoderClass{{.clsid = CLSID_MCAudioEncoder,

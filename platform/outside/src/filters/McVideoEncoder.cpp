@@ -9,44 +9,22 @@
 namespace platform::outside {
 namespace {
 
-class McVideoEncoder final : public dshow::Filter {
+class McVideoEncoder final : public VideoEncoderFilter {
 public:
-    McVideoEncoder() : Filter(CLSID_MCVideoEncoder, "MainConcept Demo MPEG Video Encoder")
+    McVideoEncoder() : VideoEncoderFilter(CLSID_MCVideoEncoder, "MainConcept Demo MPEG Video Encoder")
     {
-        AddInput("Input");
-        m_output = &AddOutput("Output", {CodedVideoType(m_settings.Settings())});
         m_settings.Serve(*this);
-        m_settings.OnChange([this] { m_output->SetTypes({CodedVideoType(m_settings.Settings())}); });
+        m_settings.OnChange([this] { OfferOutputType(); });
         m_parameters.Serve<IMCVideoParams>(*this, IID_IMCVideoParams, "IMCVideoParams");
+        OfferOutputType();
     }
 
 protected:
-    HRESULT CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type) override
-    {
-        if (pin.Direction() == PINDIR_INPUT) {
-            return IsUncompressedVideo(dshow::MediaType(type)) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
-        }
-        return Filter::CheckMediaType(pin, type);
-    }
-
-    HRESULT OnPause() override { return m_stage.Start(m_settings.Settings()); }
-    void OnStop() override { m_stage.Stop(); }
-
-    HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override
-    {
-        std::vector<com::Ref<IMediaSample>> coded;
-        if (HRESULT result = m_stage.Encode(input.ConnectionType(), sample, coded); FAILED(result)) return result;
-        for (const com::Ref<IMediaSample>& picture : coded) {
-            if (HRESULT result = m_output->Deliver(picture.Get()); FAILED(result)) return result;
-        }
-        return S_OK;
-    }
+    dshow::VideoSettings Settings() const override { return m_settings.Settings(); }
 
 private:
-    dshow::Pin* m_output = nullptr;
     McVideoSettings m_settings;
     McParameters m_parameters;
-    VideoEncodingStage m_stage;
 };
 
 com::ClassRegistrar s_videoEncoderClass{{.clsid = CLSID_MCVideoEncoder,

@@ -81,4 +81,31 @@ HRESULT LayerTwoStage::Encode(const WAVEFORMATEX& from, IMediaSample* sample, co
     return S_OK;
 }
 
+SoundEncoderFilter::SoundEncoderFilter(REFCLSID clsid, std::string className, const dshow::MediaType& outputType)
+    : Filter(clsid, std::move(className))
+{
+    AddInput("Input");
+    m_output = &AddOutput("Output", {outputType});
+}
+
+HRESULT SoundEncoderFilter::CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type)
+{
+    if (pin.Direction() == PINDIR_INPUT) return IsPcm(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return Filter::CheckMediaType(pin, type);
+}
+
+HRESULT SoundEncoderFilter::OnPause() { return m_stage.Start(Rate(), BitRate()); }
+
+void SoundEncoderFilter::OnStop() { m_stage.Stop(); }
+
+HRESULT SoundEncoderFilter::OnReceive(dshow::Pin& input, IMediaSample* sample)
+{
+    dshow::MediaType type = input.ConnectionType();
+    const WAVEFORMATEX* format = type.FormatAs<WAVEFORMATEX>();
+    if (!format) return VFW_E_NOT_CONNECTED;
+    com::Ref<IMediaSample> frames;
+    if (HRESULT result = m_stage.Encode(*format, sample, frames); FAILED(result) || !frames) return result;
+    return m_output->Deliver(frames.Get());
+}
+
 }  // namespace platform::outside

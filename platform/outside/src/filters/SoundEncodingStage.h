@@ -36,4 +36,24 @@ private:
     std::optional<REFERENCE_TIME> m_firstTime;
 };
 
+// A filter that encodes PCM from its "Input" to Layer II on its "Output" at
+// the rate and bit rate its subclass chooses when it starts.
+class SoundEncoderFilter : public dshow::Filter {
+protected:
+    SoundEncoderFilter(REFCLSID clsid, std::string className, const dshow::MediaType& outputType);
+
+    virtual DWORD Rate() const = 0;
+    virtual DWORD BitRate() const = 0;
+    dshow::Pin& Output() const { return *m_output; }
+
+    HRESULT CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type) override;
+    HRESULT OnPause() override;
+    void OnStop() override;
+    HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override;
+
+private:
+    dshow::Pin* m_output = nullptr;
+    LayerTwoStage m_stage;
+};
+
 }  // namespace platform::outside

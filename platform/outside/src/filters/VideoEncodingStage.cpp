@@ -101,4 +101,34 @@ HRESULT VideoEncodingStage::Encode(const dshow::MediaType& type, IMediaSample* s
     return S_OK;
 }
 
+VideoEncoderFilter::VideoEncoderFilter(REFCLSID clsid, std::string className) : Filter(clsid, std::move(className))
+{
+    AddInput("Input");
+    m_output = &AddOutput("Output");
+}
+
+void VideoEncoderFilter::OfferOutputType() { m_output->SetTypes({CodedVideoType(Settings())}); }
+
+HRESULT VideoEncoderFilter::CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type)
+{
+    if (pin.Direction() == PINDIR_INPUT) {
+        return IsUncompressedVideo(dshow::MediaType(type)) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    return Filter::CheckMediaType(pin, type);
+}
+
+HRESULT VideoEncoderFilter::OnPause() { return m_stage.Start(Settings()); }
+
+void VideoEncoderFilter::OnStop() { m_stage.Stop(); }
+
+HRESULT VideoEncoderFilter::OnReceive(dshow::Pin& input, IMediaSample* sample)
+{
+    std::vector<com::Ref<IMediaSample>> coded;
+    if (HRESULT result = m_stage.Encode(input.ConnectionType(), sample, coded); FAILED(result)) return result;
+    for (const com::Ref<IMediaSample>& picture : coded) {
+        if (HRESULT result = m_output->Deliver(picture.Get()); FAILED(result)) return result;
+    }
+    return S_OK;
+}
+
 }  // namespace platform::outside

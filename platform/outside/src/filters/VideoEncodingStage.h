@@ -35,4 +35,25 @@ private:
     std::optional<REFERENCE_TIME> m_firstTime;
 };
 
+// A filter that encodes the pictures of its "Input" on its "Output" as its
+// subclass's settings say; the output's type follows the settings.
+class VideoEncoderFilter : public dshow::Filter {
+protected:
+    VideoEncoderFilter(REFCLSID clsid, std::string className);
+
+    virtual dshow::VideoSettings Settings() const = 0;
+    // Offers the output type of the current settings; a subclass calls it
+    // once its settings are in place and whenever they change.
+    void OfferOutputType();
+
+    HRESULT CheckMediaType(const dshow::Pin& pin, const AM_MEDIA_TYPE& type) override;
+    HRESULT OnPause() override;
+    void OnStop() override;
+    HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override;
+
+private:
+    dshow::Pin* m_output = nullptr;
+    VideoEncodingStage m_stage;
+};
+
 }  // namespace platform::outside
