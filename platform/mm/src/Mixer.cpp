@@ -25,10 +25,9 @@ namespace {
 const char kProductName[] = "Orvane Mixer";
 const DWORD kDestinationLineId = 0xFFFF0000;
 const DWORD kMasterMuteId = 1;
-// A sound card's controls: the recording destination's mute and volume,
-// then each source line's pair.
+// A sound card's controls come in pairs, mute then volume at the next id:
+// the recording destination's first, then each source line's.
 const DWORD kRecordMuteId = 1;
-const DWORD kRecordVolumeId = 2;
 const DWORD kFirstSourceControlId = 16;
 const DWORD kComponentWaveIn = 7;  // MIXERLINE_COMPONENTTYPE_DST_WAVEIN
 
