@@ -12,7 +12,7 @@ extern CTVVideoWnd g_videoWnd;
 extern CTVControl g_tvControl;
 
 CTVApp theApp(g_videoWnd, g_tvControl);
-CTVVideoWnd g_videoWnd(theApp, g_tvControl);
+CTVVideoWnd g_videoWnd(g_tvControl);
 CTVControl g_tvControl(g_videoWnd);
 
 // The command line after the program's name, its words joined as Windows

@@ -37,7 +37,7 @@ std::string StationHeard();
 
 // The objects of the program, in the order of its globals.
 struct Viewer {
-    Viewer() : app(video, control), video(app, control), control(video) {}
+    Viewer() : app(video, control), video(control), control(video) {}
     CTVApp app;
     CTVVideoWnd video;
     CTVControl control;

@@ -13,14 +13,13 @@
 #include "ChannelTableDb.h"
 #include "TavrinIds.h"
 
-class CTVApp;
 class CTVControl;
 
 class CTVVideoWnd : public CBmpFrameDialog {
 public:
     enum { IDD = IDD_VIDEO_WINDOW };
 
-    CTVVideoWnd(CTVApp& app, CTVControl& control);
+    explicit CTVVideoWnd(CTVControl& control);
     ~CTVVideoWnd() override;
 
     // Start and end.
@@ -110,7 +109,6 @@ private:
     // and beside this one again when it is shown.
     void DetachControlWindow(BOOL bDetach);
 
-    CTVApp& m_app;
     CTVControl& m_control;
     // A maximise takes effect only after a maximise outside desktop-video
     // mode or a minimise inside it.

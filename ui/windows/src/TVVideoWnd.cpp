@@ -45,7 +45,7 @@ BEGIN_MESSAGE_MAP(CTVVideoWnd, CBmpFrameDialog)
     ON_MESSAGE(WM_GRAPH_NOTIFY, OnVideoNotify)
 END_MESSAGE_MAP()
 
-CTVVideoWnd::CTVVideoWnd(CTVApp& app, CTVControl& control) : CBmpFrameDialog(IDD), m_app(app), m_control(control) {}
+CTVVideoWnd::CTVVideoWnd(CTVControl& control) : CBmpFrameDialog(IDD), m_control(control) {}
 
 CTVVideoWnd::~CTVVideoWnd() { m_savedChannels.RemoveAll(); }
 
