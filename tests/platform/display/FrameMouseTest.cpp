@@ -201,7 +201,7 @@ protected:
     // The person waits for the menu on the screen, then acts on it.
     void WhenShown(std::function<void(HWND menu)> act)
     {
-        m_personThread = std::thread([this, act] {
+        m_personThread = std::thread([act] {
             HWND menu = nullptr;
             for (int tries = 0; tries < 3000 && !menu; ++tries) {
                 menu = ShownMenu();

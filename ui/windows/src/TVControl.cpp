@@ -369,7 +369,7 @@ void CTVControl::UpdateMenuChecks()
 void CTVControl::UpdateAspectChecks()
 {
     if (m_menuMain.GetSafeHmenu() == nullptr) return;
-    CSize aspect = m_videoWnd.GetAspect();
+    const CSize aspect = m_videoWnd.GetAspect();
     const UINT nChecked = aspect == CSize(4, 3) ? ID_ASPECT_4_3 : aspect == CSize(16, 9) ? ID_ASPECT_16_9 : ID_ASPECT_FREE;
     for (UINT nId : {ID_ASPECT_FREE, ID_ASPECT_4_3, ID_ASPECT_16_9})
         m_menuMain.CheckMenuItem(nId, MF_BYCOMMAND | (nId == nChecked ? MF_CHECKED : MF_UNCHECKED));
