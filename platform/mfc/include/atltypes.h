@@ -62,10 +62,6 @@ public:
 
     bool operator==(SIZE size) const { return cx == size.cx && cy == size.cy; }
     bool operator!=(SIZE size) const { return !(*this == size); }
-    // Two CSize values compare through this one, which C++20 finds equally good
-    // either way round; through the SIZE form the reversed order would be an
-    // ambiguous match.
-    bool operator==(const CSize& size) const { return cx == size.cx && cy == size.cy; }
     CSize operator+(SIZE size) const { return CSize(cx + size.cx, cy + size.cy); }
     CSize operator-(SIZE size) const { return CSize(cx - size.cx, cy - size.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }

@@ -370,7 +370,7 @@ void CTVControl::UpdateAspectChecks()
 {
     if (m_menuMain.GetSafeHmenu() == nullptr) return;
     const CSize aspect = m_videoWnd.GetAspect();
-    const UINT nChecked = aspect == CSize(4, 3) ? ID_ASPECT_4_3 : aspect == CSize(16, 9) ? ID_ASPECT_16_9 : ID_ASPECT_FREE;
+    const UINT nChecked = aspect == SIZE{4, 3} ? ID_ASPECT_4_3 : aspect == SIZE{16, 9} ? ID_ASPECT_16_9 : ID_ASPECT_FREE;
     for (UINT nId : {ID_ASPECT_FREE, ID_ASPECT_4_3, ID_ASPECT_16_9})
         m_menuMain.CheckMenuItem(nId, MF_BYCOMMAND | (nId == nChecked ? MF_CHECKED : MF_UNCHECKED));
 }
