@@ -195,7 +195,9 @@ TEST_F(PreviewGraphTest, APreviewStartDuringAScanLeavesTheTunerToTheScan)
     EXPECT_TRUE(g_tvManager.RunPreview(FALSE));
     auto after = board->Tuned();
     EXPECT_EQ(after.has_value(), before.has_value());
-    if (after && before) EXPECT_EQ(after->frequencyKHz, before->frequencyKHz);
+    if (after && before) {
+        EXPECT_EQ(after->frequencyKHz, before->frequencyKHz);
+    }
     g_tvManager.m_hScan = nullptr;
     CloseManagersDevice();
 }

@@ -89,20 +89,20 @@ TEST_F(DvCameraCaptureTest, TheCamcorderReportsItsDeviceType)
 }
 
 // A command from 00:00:10:00, then two seconds of the clock.
-struct TransportCase {
+struct DvTransportCase {
     const char* name;
     LONG command;
     LONG mode;          // what the transport reports afterwards
     int64_t frames;     // the position two seconds later
     int rate;           // twice the playback rate
 };
-void PrintTo(const TransportCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DvTransportCase& c, std::ostream* out) { *out << c.name; }
 
-class DvTransport : public DvCameraCaptureTest, public testing::WithParamInterface<TransportCase> {};
+class DvTransport : public DvCameraCaptureTest, public testing::WithParamInterface<DvTransportCase> {};
 
 TEST_P(DvTransport, MovesTheTimecodeAsTheCommandSays)
 {
-    const TransportCase& c = GetParam();
+    const DvTransportCase& c = GetParam();
     m_deck->SetFrame(10 * kFramesPerSecond);
     ASSERT_EQ(m_device->SetTransportMode(c.command), 1);
     EXPECT_EQ(m_device->GetTransportMode(), c.mode);
@@ -119,12 +119,12 @@ TEST_P(DvTransport, MovesTheTimecodeAsTheCommandSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DvTransport,
-                         testing::Values(TransportCase{"Play", ED_MODE_PLAY, ED_MODE_PLAY, 12 * kFramesPerSecond, 2},
-                                         TransportCase{"Stop", ED_MODE_STOP, ED_MODE_STOP, 10 * kFramesPerSecond, 0},
-                                         TransportCase{"Pause", ED_MODE_FREEZE, ED_MODE_FREEZE, 10 * kFramesPerSecond, 0},
-                                         TransportCase{"FastForward", ED_MODE_FF, ED_MODE_FF, 30 * kFramesPerSecond, 20},
-                                         TransportCase{"RewindToTheStart", ED_MODE_REW, ED_MODE_REW, 0, -20},
-                                         TransportCase{"Record", ED_MODE_RECORD, ED_MODE_RECORD, 12 * kFramesPerSecond, 2}),
+                         testing::Values(DvTransportCase{"Play", ED_MODE_PLAY, ED_MODE_PLAY, 12 * kFramesPerSecond, 2},
+                                         DvTransportCase{"Stop", ED_MODE_STOP, ED_MODE_STOP, 10 * kFramesPerSecond, 0},
+                                         DvTransportCase{"Pause", ED_MODE_FREEZE, ED_MODE_FREEZE, 10 * kFramesPerSecond, 0},
+                                         DvTransportCase{"FastForward", ED_MODE_FF, ED_MODE_FF, 30 * kFramesPerSecond, 20},
+                                         DvTransportCase{"RewindToTheStart", ED_MODE_REW, ED_MODE_REW, 0, -20},
+                                         DvTransportCase{"Record", ED_MODE_RECORD, ED_MODE_RECORD, 12 * kFramesPerSecond, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DvCameraCaptureTest, AnUnknownCommandIsRefusedAndTheTransportStays)

@@ -37,7 +37,9 @@ std::string StationHeard();
 
 // The objects of the program, in the order of its globals.
 struct Viewer {
-    Viewer() : app(video, control), video(control), control(video) {}
+    // Each takes the others by reference before they are built; g++ takes the
+    // plain name of a member not yet built as a read of it, its address not.
+    Viewer() : app(video, control), video(*&control), control(video) {}
     CTVApp app;
     CTVVideoWnd video;
     CTVControl control;
