@@ -10,9 +10,18 @@ Sizes the frame dialog relies on: the caption is as high as these pieces
 piece's left edge, 2 below its top, so the right piece is 100 wide.
 """
 import os
-import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "DefaultSkin"))
+from make_skin import write_bmp as write_bmp_into  # noqa: E402
+
+BITMAPS = os.path.join(HERE, "bitmaps")
+
+
+def write_bmp(name, pixels):
+    write_bmp_into(name, pixels, BITMAPS)
+
 
 CAPTION_H = 26
 BORDER = 4
@@ -24,22 +33,6 @@ TOP = (52, 70, 104)
 BOTTOM = (22, 30, 48)
 EDGE = (96, 120, 168)
 WHITE = (235, 240, 250)
-
-
-def write_bmp(name, pixels):
-    """pixels: rows top to bottom of (r, g, b); written as a 24-bit BMP."""
-    height, width = len(pixels), len(pixels[0])
-    stride = (width * 3 + 3) & ~3
-    body = bytearray()
-    for row in reversed(pixels):
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        body += line + bytes(stride - len(line))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
-    with open(os.path.join(HERE, "bitmaps", name + ".bmp"), "wb") as out:
-        out.write(header + info + body)
 
 
 def gradient(width, height, top, bottom):
