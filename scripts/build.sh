@@ -3,7 +3,8 @@
 # prints the folder as its last line of standard output:
 #   (no option)   build/ with g++
 #   --sanitize    build-sanitize/ with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-#   --fuzz        build-fuzz/ with clang: the libFuzzer targets of tests/fuzz and what they link
+#   --fuzz        the libFuzzer targets of tests/fuzz and what they link, in the
+#                 sanitizer build's folder (the sanitizer build makes them too)
 # Each compiler builds the tree without warnings; building with both keeps it so.
 # ORVANE_WARNINGS_AS_ERRORS=ON (as CI sets it) makes any warning fail the build.
 set -euo pipefail
@@ -17,7 +18,7 @@ case "${1:-}" in
     build_dir="$top/build-sanitize" compiler=clang++ options=(-DORVANE_SANITIZE=ON) targets=(all)
     ;;
 --fuzz)
-    build_dir="$top/build-fuzz" compiler=clang++ options=(-DORVANE_FUZZ=ON) targets=(fuzz_targets)
+    build_dir="$top/build-sanitize" compiler=clang++ options=(-DORVANE_SANITIZE=ON) targets=(fuzz_targets)
     ;;
 *)
     echo "usage: $0 [--sanitize | --fuzz]" >&2

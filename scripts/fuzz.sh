@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang into build-fuzz/ and
-# runs them.
+# Builds the libFuzzer targets of tests/fuzz in the sanitizer build
+# (build-sanitize/, clang) and runs them.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   fuzzes each target (default: all)
 #                                           for SECONDS (default 60), growing
-#                                           its corpus in build-fuzz/corpus/
+#                                           its corpus in build-sanitize/corpus/
 #   scripts/fuzz.sh --check [TARGET...]     CI's regression check: every seed,
 #                                           then a few seconds of fixed mutations
 #
 # Targets are named after their folder (ini_file, rec_list ...). An input that
-# fails is kept in build-fuzz/crashes/<target>/; add it to the target's seeds
+# fails is kept in build-sanitize/crashes/<target>/; add it to the target's seeds
 # once the fault is mended.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,7 +45,7 @@ TMPDIR=$(mktemp -d "$scratch_root/orvane-fuzz.XXXXXX")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
-# Runs one target; its output goes to build-fuzz/logs/<target>.log.
+# Runs one target; its output goes to build-sanitize/logs/<target>.log.
 run_target() {
     local target=$1
     local program="$build_dir/tests/fuzz/fuzz_$target"

@@ -1,15 +1,11 @@
 #include "Go7007BusAccess.h"
 
-#include <cstring>
-
 #include "CritSecLock.h"
 
 namespace {
 
 // The register numbers one transfer can carry.
 constexpr int kLargestSubAddress = 0xFFFF;
-// A sequential read asks for registers 0 to length - 1 with 8-bit numbers.
-constexpr int kLongestRead = 256;
 
 ULONG WidthFor(int subAddress) { return (subAddress & 0xFF00) ? 16 : 8; }
 
@@ -57,15 +53,13 @@ HRESULT CGo7007BusAccess::I2C_ReadSeq(BYTE* buffer, int length)
 {
     CCritSecLock lock(&m_cs);
     if (!m_pControl || !buffer || length < 1) return E_FAIL;
-    if (length > kLongestRead) return E_INVALIDARG;
-    const BYTE device = buffer[0];
-    BYTE reply[kLongestRead];
-    for (int index = 0; index < length; ++index) {
-        HRESULT result = m_pControl->ReadRegister(device, 8, static_cast<ULONG>(index), &reply[index], kDriverFlags);
-        if (result != S_OK) return result;
-    }
-    std::memcpy(buffer, reply, static_cast<size_t>(length));
-    return S_OK;
+    // The driver reads one byte, register 0, whatever the length: the rest of
+    // the buffer keeps what the caller put there. A failed read keeps the
+    // device address in the first byte.
+    BYTE reply = 0;
+    HRESULT result = m_pControl->ReadRegister(buffer[0], 8, 0, &reply, kDriverFlags);
+    if (result == S_OK) buffer[0] = reply;
+    return result;
 }
 
 HRESULT CGo7007BusAccess::I2C_WriteSeq(BYTE* buffer, int length)

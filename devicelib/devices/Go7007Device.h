@@ -53,6 +53,8 @@ public:
                             int highest, int vbr, int peakBitrate, int q);
     int GetBitrateRange(DWORD standardMask, int width, int height, DWORD* minimum, DWORD* maximum);
     int DetectVideoStandard(long* standard);
+    // A second entry to the same detection; nothing in the system calls it.
+    int DetectVideoStandardAlt(long* standard) { return DetectVideoStandard(standard); }
     int GetFrameRateNames(DWORD standardMask, std::vector<std::string>& names);
     int SetAudioFormat(const AudioFormatRecord* record);
     int GetAudioFormat(AudioFormatRecord* record);

@@ -1,9 +1,7 @@
 #include "MCMuxWrapper.h"
 
-#include <string>
-
 #include "InterfaceCall.h"
-#include "TextConversion.h"
+#include "SinkFileName.h"
 
 FilterDescriptor CMCMuxWrapper::s_descriptor{73, &CLSID_MCMultiplexer, nullptr, "MainConcept Demo MPEG Multiplexer",
                                              CreateFilterWrapper<CMCMuxWrapper>};
@@ -35,37 +33,14 @@ BOOL CMCMuxWrapper::Init()
 
 BOOL CMCMuxWrapper::SetStreamType(LONG type) { return CallSucceeded(m_pMuxSettings, &IMCMuxSettings::SetStreamType, type); }
 
-BOOL CMCMuxWrapper::SetFileName(const char* name)
-{
-    std::u16string wide = AnsiToWide(name);
-    return CallSucceeded(m_pFileSink, &IFileSinkFilter::SetFileName, name ? wide.c_str() : nullptr, nullptr);
-}
+BOOL CMCMuxWrapper::SetFileName(const char* name) { return SetSinkFileName(m_pFileSink, name); }
 
-BOOL CMCMuxWrapper::GetFileName(char* out)
-{
-    if (!m_pFileSink || !out) return 0;
-    LPOLESTR name = nullptr;
-    HRESULT result = m_pFileSink->GetCurFile(&name, nullptr);
-    WideToAnsi(name, out, MAX_PATH);
-    CoTaskMemFree(name);
-    return SUCCEEDED(result);
-}
+BOOL CMCMuxWrapper::GetFileName(char* out) { return GetSinkFileName(m_pFileSink, out); }
 
 BOOL CMCMuxWrapper::SetAudioSyncOnFirstVideo(LONG on)
 {
     return CallSucceeded(m_pMuxParams, &IMCMuxParams::SetParameter, MC_MUX_PARAM_AUDIO_SYNC_ON_FIRST_VIDEO, on);
 }
 
-BOOL CMCMuxWrapper::MuxSettings3(LONG* value) { return CallSucceeded(m_pMuxSettings, &IMCMuxSettings::GetStreamType, value); }
-BOOL CMCMuxWrapper::MuxSettings4(LONG value) { return CallSucceeded(m_pMuxSettings, &IMCMuxSettings::Setting4, value); }
-BOOL CMCMuxWrapper::MuxSettings5(LONG value) { return CallSucceeded(m_pMuxSettings, &IMCMuxSettings::Setting5, value); }
-BOOL CMCMuxWrapper::MuxSettings6(MCMuxSettingsRecord record)
-{
-    return CallSucceeded(m_pMuxSettings, &IMCMuxSettings::Setting6, &record);
-}
-BOOL CMCMuxWrapper::MuxSettings7(LONG first, LONG second)
-{
-    return CallSucceeded(m_pMuxSettings, &IMCMuxSettings::Setting7, first, second);
-}
 BOOL CMCMuxWrapper::MuxParams3(LONG id, LONG* value) { return CallSucceeded(m_pMuxParams, &IMCMuxParams::GetParameter, id, value); }
 BOOL CMCMuxWrapper::MuxParams4(LONG id, LONG value) { return CallSucceeded(m_pMuxParams, &IMCMuxParams::SetParameter, id, value); }

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "FilterDescriptor.h"
+#include "MCMuxForwarders.h"
 #include "platform/outside/MainConceptFilters.h"
 
-class CMCMuxWrapper : public CFilterWrapper {
+class CMCMuxWrapper : public CFilterWrapper, public MCMuxForwarders {
 public:
     using CFilterWrapper::CFilterWrapper;
     ~CMCMuxWrapper() override;
@@ -23,11 +24,6 @@ public:
     // Sound waits for the first video sample.
     BOOL SetAudioSyncOnFirstVideo(LONG on);
 
-    BOOL MuxSettings3(LONG* value);
-    BOOL MuxSettings4(LONG value);
-    BOOL MuxSettings5(LONG value);
-    BOOL MuxSettings6(MCMuxSettingsRecord record);
-    BOOL MuxSettings7(LONG first, LONG second);
     BOOL MuxParams3(LONG id, LONG* value);
     BOOL MuxParams4(LONG id, LONG value);
 
@@ -36,7 +32,6 @@ public:
 private:
     void ReleaseInterfaces();
 
-    IMCMuxSettings* m_pMuxSettings = nullptr;
     IMCMuxParams* m_pMuxParams = nullptr;
     IFileSinkFilter* m_pFileSink = nullptr;
 };

@@ -100,8 +100,13 @@ public:
 
 private:
     BOOL IsSelectable(const CChannel* pChannel) const;
+    // The header and one line per channel; throws CFileException.
+    void WriteTable(CStdioFile& file) const;
     // The first selectable channel of at most count steps from nStart; step
     // +1 walks forward, -1 backward, wrapping.
     CChannel* Step(LONG lKHz, int nDirection);
-    void AppendCopy(const CChannel& channel) { Add(new CChannel(channel)); }
+    // Adds a channel the list then owns; the array grows by its own size, so
+    // that a long table is copied a bounded number of times as it loads.
+    void Append(CChannel* pChannel);
+    void AppendCopy(const CChannel& channel) { Append(new CChannel(channel)); }
 };

@@ -19,7 +19,7 @@ public:
     virtual ~CFreqPointSection() = default;
 
     // Stores at the next position, growing the list once the declared count
-    // is used up.
+    // is used up; values past kMaxDeclaredCount are dropped.
     void Append(float fValue);
 
     float* GetValues() { return m_values.data(); }

@@ -27,6 +27,8 @@ public:
     void Int(LPCTSTR lpszSection, LPCTSTR lpszKey, int& nValue);
     // The value read goes to `set`, which decides what to keep.
     void CheckedInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nCurrent, const std::function<void(int)>& set);
+    // Reading keeps the current value for anything outside nMin..nMax.
+    void RangedInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int& nValue, int nMin, int nMax);
     void Text(LPCTSTR lpszSection, LPCTSTR lpszKey, CString& strValue);
     void Pair(LPCTSTR lpszSection, LPCTSTR lpszKey, SIZE& size);
     void Pair(LPCTSTR lpszSection, LPCTSTR lpszKey, POINT& point);

@@ -164,6 +164,7 @@ public:
     // The graphs hold no overlay mixer, so the overlay and desktop-video
     // operations report that they did nothing.
     BOOL HasOverlayPins() { return 0; }
+    BOOL IsDesktopColorKeyOn() { return 0; }
     BOOL EnableOverlayDesktop() { return 0; }
     BOOL DisableOverlayDesktop() { return 0; }
     BOOL GetOverlayColor(int, int*) { return 0; }
@@ -314,6 +315,9 @@ public:
     BOOL m_bTFPaused = FALSE;
 
 private:
+    // A torn-down graph records nothing, for the manager as well.
+    void ForgetRecording();
+    void ForgetTimeShift();
     void BuildTables();
     void DeletePresets();
     // Keeps the requested standard when the tuner lists it, else its first.
@@ -349,6 +353,11 @@ private:
 template <class Wrapper>
 BOOL CTVGraph::EnsureFilter(Wrapper*& pFilter, const CLSID& clsid, LPCTSTR lpszName)
 {
-    if (pFilter == nullptr) pFilter = dynamic_cast<Wrapper*>(m_saRootGraph.AddByClsid(&clsid, lpszName));
+    if (pFilter != nullptr) return TRUE;
+    CFilterWrapper* pAdded = m_saRootGraph.AddByClsid(&clsid, lpszName);
+    pFilter = dynamic_cast<Wrapper*>(pAdded);
+    // A wrapper of another class would stay in the graph out of reach, and
+    // every later call would add one more.
+    if (pFilter == nullptr && pAdded != nullptr) m_saRootGraph.Remove(pAdded);
     return pFilter != nullptr;
 }

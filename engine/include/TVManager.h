@@ -58,6 +58,9 @@ public:
     // Forwarders to the graph controller.
     int RunPreview(BOOL bRefresh);
     BOOL StopGraph() { return m_tvGraph.StopGraph(); }
+    // The graph was torn down under a recording (the box pulled):
+    // nothing records any more, so a later start is not a second one.
+    void OnRecordingLost() { m_bRecording = FALSE; }
     BOOL SetNotifyWindow(HWND hWnd) { return m_tvGraph.SetNotifyWindow(hWnd); }
     HRESULT SetVideoPosition(const RECT& rc);
     HRESULT ShowVideoWindow() { return m_tvGraph.m_saRootGraph.ShowVideoWindow(TRUE); }
@@ -293,7 +296,7 @@ private:
     // The first drive of ValidDisk, from the entry equal to the root (else
     // the first) and wrapping around, with more free megabytes than the
     // threshold, measured now.
-    CDriveInfo* FindDriveAbove(LPCTSTR lpszStartRoot, int nThresholdMB);
+    CDriveInfo* FindDriveAbove(LPCTSTR lpszStartRoot, int64_t nThresholdMB);
     void AimDiskMonitor();
     // Stops a running recording and selects the next allowed disk with room,
     // or sets the no-space flag when there is none.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SafeSave.h"
 #include "TVManager.h"
 
 namespace {
@@ -33,6 +34,10 @@ std::vector<const char*> TokenStarts(const char* text, const char* breaks, size_
     }
     return starts;
 }
+
+// Apart in 64 bits: two frequencies far apart (from a hostile file) would
+// wrap round to a small difference and match.
+int64_t KHzApart(LONG lFirst, LONG lSecond) { return std::llabs(int64_t{lFirst} - lSecond); }
 
 LONG DecimalAt(const char* p) { return strtol(p, nullptr, 10); }
 
@@ -122,6 +127,12 @@ void CChannelList::CopyChannels(const CChannelList& other)
     for (int i = 0; i < other.GetSize(); i++) AppendCopy(*other[i]);
 }
 
+void CChannelList::Append(CChannel* pChannel)
+{
+    SetSize(GetSize(), std::max(GetSize(), 4));
+    Add(pChannel);
+}
+
 CChannel* CChannelList::GetAt(int nIndex) const
 {
     return nIndex >= 0 && nIndex < GetSize() ? ElementAt(nIndex) : nullptr;
@@ -144,7 +155,7 @@ int CChannelList::IndexOfId(int nId) const
 int CChannelList::FindFrequency(LONG lKHz) const
 {
     for (int i = GetSize() - 1; i >= 0; i--)
-        if (labs(ElementAt(i)->m_lFrequency - lKHz) <= m_nTolerance) return i;
+        if (KHzApart(ElementAt(i)->m_lFrequency, lKHz) <= m_nTolerance) return i;
     return -1;
 }
 
@@ -179,7 +190,7 @@ int CChannelList::GetSelectableCount() const
 void CChannelList::SetCurrent(CChannel* pChannel)
 {
     m_nCurIndex = IndexOf(pChannel);
-    if (labs(pChannel->m_lFrequency - m_nCurFreq) > m_nTolerance) m_nPrevFreq = m_nCurFreq;
+    if (KHzApart(pChannel->m_lFrequency, m_nCurFreq) > m_nTolerance) m_nPrevFreq = m_nCurFreq;
     m_nCurFreq = pChannel->m_lFrequency;
     Tune(m_nCurFreq);
 }
@@ -246,7 +257,7 @@ void CChannelList::Merge(const CChannelList& other)
         }
         CChannel* pCopy = new CChannel(previous);
         if (IndexOfId(pCopy->m_nId) >= 0) pCopy->m_nId = GetMaxId() + 1;
-        Add(pCopy);
+        Append(pCopy);
     }
 }
 
@@ -266,7 +277,7 @@ BOOL CChannelList::LookupName(const CFreqNameMap& names, LONG lKHz, CString& str
     CString strEntry;
     for (POSITION pos = names.GetStartPosition(); pos != nullptr;) {
         names.GetNextAssoc(pos, lEntry, strEntry);
-        if (labs(lEntry - lKHz) <= m_nTolerance) {
+        if (KHzApart(lEntry, lKHz) <= m_nTolerance) {
             strName = strEntry;
             return TRUE;
         }
@@ -276,27 +287,37 @@ BOOL CChannelList::LookupName(const CFreqNameMap& names, LONG lKHz, CString& str
 
 BOOL CChannelList::SaveText(LPCTSTR lpszPath)
 {
+    // Written beside the table and put in its place whole, so that a save cut
+    // short (a full disk) keeps every channel of the previous save.
+    CSafeSave save(lpszPath);
     CStdioFile file;
-    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return FALSE;
+    if (save.GetTempName().IsEmpty() ||
+        !file.Open(save.GetTempName(), CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+        return FALSE;
     try {
-        CString strCount;
-        strCount.Format("; Count = %d\n", static_cast<int>(GetSize()));
-        file.WriteString(kRuleLine);
-        file.WriteString("\n");
-        file.WriteString(m_nKind == 0 ? ";\t\tTV Channel Table\n" : ";\t\tFM Channel Table\n");
-        file.WriteString(kRuleLine);
-        file.WriteString("\n\n\n//ID(>0), Flags, Frequence, Name\n\n\n");
-        file.WriteString(strCount);
-        file.WriteString("\n\n\n");
-        for (int i = 0; i < GetSize(); i++) file.WriteString(ElementAt(i)->ToText() + "\n");
-        file.Close();
+        WriteTable(file);
     } catch (CFileException* e) {
         e->Delete();
         file.Abort();
         return FALSE;
     }
+    if (!save.Commit(file)) return FALSE;
     m_bModified = FALSE;
     return TRUE;
+}
+
+void CChannelList::WriteTable(CStdioFile& file) const
+{
+    CString strCount;
+    strCount.Format("; Count = %d\n", static_cast<int>(GetSize()));
+    file.WriteString(kRuleLine);
+    file.WriteString("\n");
+    file.WriteString(m_nKind == 0 ? ";\t\tTV Channel Table\n" : ";\t\tFM Channel Table\n");
+    file.WriteString(kRuleLine);
+    file.WriteString("\n\n\n//ID(>0), Flags, Frequence, Name\n\n\n");
+    file.WriteString(strCount);
+    file.WriteString("\n\n\n");
+    for (int i = 0; i < GetSize(); i++) file.WriteString(ElementAt(i)->ToText() + "\n");
 }
 
 BOOL CChannelList::LoadText(LPCTSTR lpszPath)
@@ -307,6 +328,9 @@ BOOL CChannelList::LoadText(LPCTSTR lpszPath)
     try {
         CString strLine;
         while (file.ReadString(strLine)) {
+            // A line ends at a NUL byte; the white space before it goes as at a
+            // line's end, so that the name saved is the name read again.
+            strLine = CString(static_cast<LPCTSTR>(strLine));
             strLine.Trim();
             if (IsCommentLine(strLine)) continue;
             CChannel scratch(0, 0, "", kChannelCreated);

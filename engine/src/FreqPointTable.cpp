@@ -23,8 +23,7 @@ CFreqPointSection* ParseHeader(const CString& strLine)
     if (nCount <= 0) return nullptr;
     CString strName = strLine.Mid(strLine.ReverseFind(',') + 1);
     strName.TrimRight(']');
-    // A count beyond any real table would only make a hostile file allocate;
-    // the values the file really gives still grow the section past the cap.
+    // A count beyond any real table would only make a hostile file allocate.
     return new CFreqPointSection(nCode, nKind, std::min(nCount, kMaxDeclaredCount), strName);
 }
 
@@ -38,6 +37,9 @@ CFreqPointSection::CFreqPointSection(int nCountryCode, int nInputKind, int nCoun
 
 void CFreqPointSection::Append(float fValue)
 {
+    // No real plan comes near the cap; a file far beyond it would only make
+    // every start sort and tune through it.
+    if (m_nNext == static_cast<size_t>(kMaxDeclaredCount)) return;
     if (m_nNext == m_values.size()) m_values.push_back(0.0f);
     m_values[m_nNext++] = fValue;
 }

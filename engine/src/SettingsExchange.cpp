@@ -23,6 +23,13 @@ void CSettingsExchange::CheckedInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nCu
     else if (Section(lpszSection).GetInt(lpszKey, nValue)) set(nValue);
 }
 
+void CSettingsExchange::RangedInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int& nValue, int nMin, int nMax)
+{
+    CheckedInt(lpszSection, lpszKey, nValue, [&](int n) {
+        if (n >= nMin && n <= nMax) nValue = n;
+    });
+}
+
 void CSettingsExchange::Text(LPCTSTR lpszSection, LPCTSTR lpszKey, CString& strValue)
 {
     Move(lpszSection, lpszKey, strValue, &CIniSection::SetString, &CIniSection::GetString);

@@ -454,7 +454,8 @@ int CTVGraph::SetUseOverlay(BOOL bUse)
 int CTVGraph::ReopenPreview()
 {
     m_saRootGraph.Uninit();
-    m_bRecordRunning = FALSE;
+    ForgetRecording();
+    ForgetTimeShift();
     ClearFilters();
     if (!m_saRootGraph.Init()) return 0;
     int nResult = RunPreview(FALSE);
@@ -524,9 +525,8 @@ void CTVGraph::UninitializeGraph()
     // With every filter gone no recording, time-shift or its pause can be
     // running; leaving the flags set would send later calls through null
     // filters.
-    m_bRecordRunning = FALSE;
-    m_bTimeShifting = FALSE;
-    m_bTFPaused = FALSE;
+    ForgetRecording();
+    ForgetTimeShift();
     m_bDeviceLost = TRUE;
 }
 
@@ -550,6 +550,19 @@ BOOL CTVGraph::StopGraph()
 {
     m_bRecordRunning = FALSE;
     return m_saRootGraph.Stop();
+}
+
+void CTVGraph::ForgetRecording()
+{
+    m_bRecordRunning = FALSE;
+    // The manager would otherwise refuse every later start as a second one.
+    g_tvManager.OnRecordingLost();
+}
+
+void CTVGraph::ForgetTimeShift()
+{
+    m_bTimeShifting = FALSE;
+    m_bTFPaused = FALSE;
 }
 
 // ---- input, standard, picture and sound ----

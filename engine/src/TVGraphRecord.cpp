@@ -62,6 +62,9 @@ int CTVGraph::RunRecord()
         return 0;
     }
 
+    // The record graph replaces a running time-shift: its pause and seek
+    // would otherwise reach a filter that no longer plays.
+    ForgetTimeShift();
     m_saRootGraph.DisconnectAll();
     SetAdpcmAudio(preset.m_bAdpcm);
     TraceMessage("RunRecord");

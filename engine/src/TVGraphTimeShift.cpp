@@ -169,8 +169,7 @@ BOOL CTVGraph::StopTimeShift()
         if (!m_bTFPaused) pTimeShift->TogglePause();
     }
     if (!StopRecord()) return FALSE;
-    m_bTimeShifting = FALSE;
-    m_bTFPaused = FALSE;
+    ForgetTimeShift();
     return TRUE;
 }
 

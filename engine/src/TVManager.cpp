@@ -16,6 +16,7 @@ namespace {
 const int kInputTV = 0;
 const int kInputFM = 3;
 const int kSweepInput = 2;  // TVInput 2: the tuner sweeps its band, no table
+const UINT kDefaultSkinNameId = 33857;
 
 }  // namespace
 
@@ -71,6 +72,7 @@ void CTVManager::BuildStringIdMaps()
     // Sunday is 1; the eighth entry skips 33855.
     m_mapWeekdayNameIds = {{1, 33848}, {2, 33849}, {3, 33850}, {4, 33851},
                            {5, 33852}, {6, 33853}, {7, 33854}, {8, 33856}};
+    m_strDefaultSkin.LoadString(kDefaultSkinNameId);
 }
 
 BOOL CTVManager::LoadSchedule()
@@ -135,6 +137,9 @@ void CTVManager::GetTunerRange(int nKind, LONG& lLow, LONG& lHigh)
 
 void CTVManager::SetCurTVChannel()
 {
+    // The scan thread owns the tuner until the scan ends; a preview rebuilt
+    // meanwhile (a window resize) must not tune under it.
+    if (m_hScan != nullptr) return;
     CChannel* pChannel = m_tvChannels.GetCurrent();
     if (pChannel == nullptr || m_tvGraph.m_nVideoSource != kInputTV) return;
     TraceMessage("SetCurTVChannel : %08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(pChannel)));
@@ -150,7 +155,7 @@ int CTVManager::SetVideoSource(int nSource)
 int CTVManager::NextVideoSource()
 {
     int nInputs = m_bHasFM ? 4 : 3;
-    return SetVideoSource((m_tvGraph.m_nVideoSource + 1) % nInputs);
+    return SetVideoSource(static_cast<int>((static_cast<int64_t>(m_tvGraph.m_nVideoSource) + 1) % nInputs));
 }
 
 void* CTVManager::StartChannelScan(BOOL bTV)
@@ -214,14 +219,9 @@ BOOL CTVManager::SaveChannels()
 
 BOOL CTVManager::SetFrequencyTable(float* pTableMHz, int nCount)
 {
-    // Selection sort: for each place, the smallest of the rest (the first of
-    // equal values) is swapped in.
-    for (int i = 0; i < nCount; i++) {
-        int nSmallest = i;
-        for (int j = i + 1; j < nCount; j++)
-            if (pTableMHz[j] < pTableMHz[nSmallest]) nSmallest = j;
-        std::swap(pTableMHz[i], pTableMHz[nSmallest]);
-    }
+    // Ascending. Equal values are the same number, so any order among them
+    // gives the same table; the sort takes n log n steps for a long file.
+    if (nCount > 0) std::sort(pTableMHz, pTableMHz + nCount);
     if (!m_tvGraph.SetFrequencyTable(pTableMHz, nCount)) return FALSE;
     m_nFreqCount = nCount;
     return TRUE;

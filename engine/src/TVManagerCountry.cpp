@@ -6,13 +6,17 @@
 
 namespace {
 
-// The name of code 1201, the country the system has no plan for. The
-// resource library names it; until it is loaded this text stands in.
-constexpr LPCTSTR kOtherCountryName = "Other";
+// The string naming code 1201, the country the system has no plan for.
+constexpr UINT kOtherCountryNameId = 45276;
 
 }  // namespace
 
-BOOL CTVManager::LoadCountryList() { return LoadCountryNames(m_countryNames, kOtherCountryName); }
+BOOL CTVManager::LoadCountryList()
+{
+    CString strOther;
+    strOther.LoadString(kOtherCountryNameId);
+    return LoadCountryNames(m_countryNames, strOther);
+}
 
 BOOL CTVManager::ApplyFrequencyTable()
 {

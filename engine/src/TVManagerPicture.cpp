@@ -134,7 +134,7 @@ BOOL CTVManager::SetUseOverlay(BOOL bUse)
 {
     if (bUse == m_bUseOverlay) return TRUE;
     m_bUseOverlay = bUse;
-    return m_tvGraph.SetUseOverlayFlag(bUse);
+    return m_tvGraph.SetUseOverlay(bUse);
 }
 
 BOOL CTVManager::SetOverlayDesktop(BOOL bOn)
@@ -148,7 +148,7 @@ BOOL CTVManager::SetOverlayDesktop(BOOL bOn)
 BOOL CTVManager::CanOverlayDesktop()
 {
     if (m_hScan != nullptr || !m_tvGraph.HasOverlayPins()) return FALSE;
-    return m_bOverlayDesktop;
+    return m_tvGraph.IsDesktopColorKeyOn();
 }
 
 BOOL CTVManager::HideWallpaper() { return CanOverlayDesktop() ? m_tvGraph.HideWallpaper() : FALSE; }

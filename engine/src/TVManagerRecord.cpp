@@ -93,7 +93,7 @@ int CTVManager::StopRecording()
 
 void CTVManager::ChooseRecordDisk(CString& strRoot)
 {
-    CDriveInfo* pDrive = FindDriveAbove(m_strCurDisk, m_nReservedSpace + kRecordMarginMB);
+    CDriveInfo* pDrive = FindDriveAbove(m_strCurDisk, int64_t{m_nReservedSpace} + kRecordMarginMB);
     strRoot = pDrive != nullptr ? pDrive->GetRoot() : CString();
 }
 
@@ -114,7 +114,7 @@ int CTVManager::StartTimeShift()
 
 void CTVManager::ChooseTimeShiftDisk(CString& strRoot)
 {
-    const int nBufferMB = static_cast<int>(m_tvGraph.GetTFBufferSize() / 8 / 1024);
+    const int64_t nBufferMB = static_cast<int64_t>(m_tvGraph.GetTFBufferSize()) / 8 / 1024;
     CDriveInfo* pDrive = FindDriveAbove(m_strCurDisk, m_nReservedSpace + nBufferMB);
     strRoot = pDrive != nullptr ? pDrive->GetRoot() : CString();
 }
@@ -125,7 +125,7 @@ void CTVManager::SetNoDiskSpace(BOOL bNoSpace)
     m_bNoDiskSpace = bNoSpace;
 }
 
-CDriveInfo* CTVManager::FindDriveAbove(LPCTSTR lpszStartRoot, int nThresholdMB)
+CDriveInfo* CTVManager::FindDriveAbove(LPCTSTR lpszStartRoot, int64_t nThresholdMB)
 {
     const int nCount = m_saValidDisks.GetSize();
     int nStart = FindStringNoCase(m_saValidDisks, lpszStartRoot);

@@ -1,6 +1,7 @@
 // The settings of TVParam.ini and the registry, and their plain accessors.
 #include <shlobj.h>
 
+#include <climits>
 #include <string>
 
 #include "CountryList.h"
@@ -19,6 +20,10 @@ constexpr const char* kCompanionValue = "Nimbrel";
 constexpr const char* kCompanionFile = "Nimbrel.exe";
 constexpr int kMaxRecordFormat = 8;
 constexpr int kDefaultRecordFormat = 4;
+constexpr int kLastVideoSource = 3;  // 0 TV, 1 AV, 2 SV, 3 FM
+// The reserve the storage page lets the user choose.
+constexpr int kMinReservedMB = 50;
+constexpr int kMaxReservedMB = 50000;
 
 bool InRange(int nValue, int nMin, int nMax) { return nValue >= nMin && nValue <= nMax; }
 
@@ -147,14 +152,14 @@ void CTVManager::ExchangeSettings(int nDirection)
     dx.Int("Channel", "TVInput", m_nTVInput);
     dx.Int("Channel", "CountryCode", m_nCountryCode);
     dx.Text("Channel", "City", m_strCity);
-    dx.Int("Channel", "TVCurFreq", m_tvChannels.m_nCurFreq);
-    dx.Int("Channel", "TVLastFreq", m_tvChannels.m_nPrevFreq);
+    dx.RangedInt("Channel", "TVCurFreq", m_tvChannels.m_nCurFreq, 0, INT_MAX);
+    dx.RangedInt("Channel", "TVLastFreq", m_tvChannels.m_nPrevFreq, 0, INT_MAX);
     dx.Int("Channel", "TVCurIndex", m_tvChannels.m_nCurIndex);
     dx.Int("Channel", "TVFavor", m_tvChannels.m_bFavouritesOnly);
     dx.Int("Channel", "TVReservePrev", m_tvChannels.m_bKeepOldNames);
 
     dx.Int("Device", "TunerStandard", m_tvGraph.m_nTunerStandard);
-    dx.Int("Device", "VideoSource", m_tvGraph.m_nVideoSource);
+    dx.RangedInt("Device", "VideoSource", m_tvGraph.m_nVideoSource, 0, kLastVideoSource);
     dx.Int("Device", "AudioChannel", m_tvGraph.m_nAudioChannel);
 
     dx.Int("Record", "SnapBmp", m_bSnapBmp);
@@ -193,7 +198,7 @@ void CTVManager::ExchangeSettings(int nDirection)
     dx.Int("Storage", "ExcessLength", m_bExcessLength);
     dx.List("Storage", "ValidDisk", m_saValidDisks);
     dx.Text("Storage", "CurDisk", m_strCurDisk);
-    dx.Int("Storage", "ReservedSpace", m_nReservedSpace);
+    dx.RangedInt("Storage", "ReservedSpace", m_nReservedSpace, kMinReservedMB, kMaxReservedMB);
 
     dx.Rect("Window", "VideoWnd", m_rcVideoWnd);
     dx.Pair("Window", "ControlLeftTop", m_ptControl);

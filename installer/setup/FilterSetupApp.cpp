@@ -35,19 +35,23 @@ BOOL IsFolder(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Writes the resource "FILTER" `id` of the program's own module to `path`;
-// false when the file cannot be created.
+// Writes the resource "FILTER" `id` of the program's own module to `path`.
+// False when the resource is missing, the file cannot be created or not
+// written whole (a full disk): an empty or cut-off module would otherwise be
+// registered as if installed. A cut-off file is removed.
 BOOL WriteResourceFile(int id, const CString& path)
 {
     HRSRC resource = ::FindResourceA(nullptr, MAKEINTRESOURCE(id), "FILTER");
-    const void* bytes = ::LockResource(::LoadResource(nullptr, resource));
-    DWORD size = ::SizeofResource(nullptr, resource);
+    const void* bytes = resource ? ::LockResource(::LoadResource(nullptr, resource)) : nullptr;
+    DWORD size = resource ? ::SizeofResource(nullptr, resource) : 0;
+    if (!bytes || !size) return FALSE;
     HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FALSE;
     DWORD written = 0;
-    if (bytes && size) ::WriteFile(file, bytes, size, &written, nullptr);
+    BOOL whole = ::WriteFile(file, bytes, size, &written, nullptr) && written == size;
     ::CloseHandle(file);
-    return TRUE;
+    if (!whole) ::DeleteFileA(path);
+    return whole;
 }
 
 }  // namespace

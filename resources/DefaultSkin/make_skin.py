@@ -15,7 +15,7 @@ GREEN = (0, 255, 0)  # the skins' transparent colour
 KEY_W, KEY_H = 28, 24
 
 
-def write_bmp(name, pixels):
+def write_bmp(name, pixels, folder=os.path.join(HERE, "bitmaps")):
     """pixels: rows top to bottom of (r, g, b); written as a 24-bit BMP."""
     height, width = len(pixels), len(pixels[0])
     stride = (width * 3 + 3) & ~3
@@ -27,7 +27,7 @@ def write_bmp(name, pixels):
         body += line + bytes(stride - len(line))
     header = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
-    with open(os.path.join(HERE, "bitmaps", name + ".bmp"), "wb") as out:
+    with open(os.path.join(folder, name + ".bmp"), "wb") as out:
         out.write(header + info + body)
 
 

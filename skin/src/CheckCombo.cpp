@@ -186,15 +186,7 @@ void CCheckCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         // The check box: a square as wide as a line plus 6, 1 pixel in from top and bottom.
         const int side = LineHeightOf(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))) + 6;
         RECT box{textArea.left, textArea.top + 1, textArea.left + side, textArea.bottom - 1};
-        ::FillRect(dc, &box, ::GetSysColorBrush(COLOR_WINDOW));
-        ::FrameRect(dc, &box, ::GetSysColorBrush(COLOR_WINDOWTEXT));
-        if (lpDrawItemStruct->itemData) {
-            HGDIOBJ pen = ::SelectObject(dc, ::CreatePen(0, 2, ::GetSysColor(COLOR_WINDOWTEXT)));
-            ::MoveToEx(dc, box.left + 3, (box.top + box.bottom) / 2, nullptr);
-            ::LineTo(dc, box.left + side / 2, box.bottom - 4);
-            ::LineTo(dc, box.right - 3, box.top + 3);
-            ::DeleteObject(::SelectObject(dc, pen));
-        }
+        ::DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (lpDrawItemStruct->itemData ? DFCS_CHECKED : 0));
         textArea.left = box.right;
     }
     const bool selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;

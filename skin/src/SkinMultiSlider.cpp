@@ -16,6 +16,11 @@ LONGLONG Scale(LONGLONG value, LONGLONG numerator, LONGLONG denominator)
 // Ranges shorter than this are laid out as if they were this long.
 constexpr LONGLONG kShortestLaidOutRange = 100;
 
+// A skin's edges and lines are coordinates in the track's bitmap; held to the
+// range of window coordinates, no sum of them overflows when the slider lays
+// itself out.
+int Coordinate(int value) { return std::clamp(value, -32768, 32767); }
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSkinMultiSlider, CStatic)
@@ -30,10 +35,10 @@ END_MESSAGE_MAP()
 BOOL CSkinMultiSlider::TakeEdges(BOOL bLoaded, int nStartEdge, int nEndEdge, int nMiddleLine, int nBandThickness)
 {
     if (!bLoaded) return FALSE;
-    m_nStartEdge = nStartEdge;
-    m_nEndEdge = nEndEdge;
-    m_nMiddleLine = nMiddleLine;
-    m_nBandThickness = nBandThickness;
+    m_nStartEdge = Coordinate(nStartEdge);
+    m_nEndEdge = Coordinate(nEndEdge);
+    m_nMiddleLine = Coordinate(nMiddleLine);
+    m_nBandThickness = std::clamp(nBandThickness, 0, 32767);
     return TRUE;
 }
 
@@ -175,6 +180,8 @@ void CSkinMultiSlider::OnMouseMove(UINT, CPoint point)
 void CSkinMultiSlider::OnLButtonUp(UINT, CPoint point)
 {
     ::ReleaseCapture();
+    // A drag along a track of no length moved nothing, so it tells nothing.
+    if (m_bDragging && Span() == 0) m_bDragging = FALSE;
     if (m_bDragging)
         TellParent();
     else

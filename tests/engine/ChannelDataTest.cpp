@@ -16,10 +16,7 @@ using testing::Pair;
 
 namespace {
 
-void WriteHostText(const char* windowsPath, const std::string& text)
-{
-    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
-}
+using testing_support::WriteHostText;
 
 std::map<LONG, std::string> Entries(const CFreqNameMap& channels)
 {
@@ -168,15 +165,17 @@ TEST_F(FreqPointTableTest, HeadersNameSectionsAndValuesFillThem)
     EXPECT_EQ(hostile[9999], 0.0f);
 }
 
-TEST_F(FreqPointTableTest, ValuesBeyondACappedCountStillGrowTheSection)
+TEST_F(FreqPointTableTest, ASectionKeepsAtMostTenThousandValues)
 {
-    std::string text = "[86,0,50000,China]\r\n";
-    for (int i = 0; i < 10002; i++) text += std::to_string(48 + i) + "\r\n";
-    Load(text);
-    std::vector<float> values = Find(86, "", 0);
-    ASSERT_EQ(values.size(), 10002u);
-    EXPECT_EQ(values.front(), 48.0f);
-    EXPECT_EQ(values.back(), 10049.0f);
+    for (int declared : {5, 50000}) {
+        std::string text = "[86,0," + std::to_string(declared) + ",China]\r\n";
+        for (int i = 0; i < 40000; i++) text += std::to_string(48 + i) + "\r\n";
+        Load(text);
+        std::vector<float> values = Find(86, "", 0);
+        ASSERT_EQ(values.size(), 10000u) << declared;
+        EXPECT_EQ(values.front(), 48.0f) << declared;
+        EXPECT_EQ(values.back(), 10047.0f) << "the first values are kept";
+    }
 }
 
 TEST_F(FreqPointTableTest, FindNeedsTheKindAndThenTheCodeOrTheNameWithoutCase)

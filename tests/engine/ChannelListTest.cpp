@@ -8,6 +8,7 @@
 
 #include "ChannelList.h"
 #include "TestMachine.h"
+#include "platform/drives.h"
 #include "platform/paths.h"
 
 using testing::ElementsAre;
@@ -96,6 +97,21 @@ TEST_F(ChannelListTest, ReadingSkipsCommentsShortAndInvalidLinesAndKeepsTheRestO
                                           Row{-2, 1, 77250, "Negative id"}));
 }
 
+TEST_F(ChannelListTest, ALineEndsAtANulByteAndASecondLoadGivesTheSameChannels)
+{
+    using namespace std::string_literals;
+    WriteHost("C:\\cut.tvc", "3,1,55250,News \t\0junk  \r\n"
+                              "4,1,62250,\v\0a name after the end\r\n"
+                              "5,1,77250,Sport\0\r\n"s);
+
+    ASSERT_TRUE(m_list.LoadText("C:\\cut.tvc"));
+    const std::vector<Row> first = Rows(m_list);
+    EXPECT_THAT(first, ElementsAre(Row{3, 1, 55250, "News"}, Row{5, 1, 77250, "Sport"}));
+    ASSERT_TRUE(m_list.SaveText("C:\\cut.tvc"));
+    ASSERT_TRUE(m_list.LoadText("C:\\cut.tvc"));
+    EXPECT_EQ(Rows(m_list), first);
+}
+
 TEST_F(ChannelListTest, AMissingFileLeavesTheListAsItWas)
 {
     Add(1, 55250, "Kept");
@@ -112,6 +128,24 @@ TEST_F(ChannelListTest, SavedTextReadsBackTheSameChannels)
     ASSERT_TRUE(copy.LoadText("C:\\round.tvc"));
     EXPECT_EQ(Rows(copy), Rows(m_list));
     copy.RemoveAll();
+}
+
+TEST_F(ChannelListTest, ASaveThatRunsOutOfSpaceKeepsEveryChannelOfTheOldTableAndFails)
+{
+    ASSERT_TRUE(platform::AddDrive('D', {}));
+    const char* path = "D:\\TVChannel.tvc";
+    for (int i = 1; i <= 200; i++) Add(i, 40000 + i * 250, "Channel");
+    ASSERT_TRUE(m_list.SaveText(path));
+    std::string before = ReadHost(path);
+
+    for (int i = 201; i <= 2000; i++) Add(i, 40000 + i * 250, "Channel");
+    m_list.m_bModified = TRUE;
+    ASSERT_TRUE(platform::SetDriveQuota('D', before.size() * 3));
+    EXPECT_FALSE(m_list.SaveText(path));
+
+    EXPECT_EQ(ReadHost(path), before);
+    EXPECT_TRUE(m_list.m_bModified) << "the unsaved channels are still to be saved";
+    EXPECT_EQ(platform::DriveUsedBytes('D'), before.size()) << "the partial copy is removed";
 }
 
 TEST_F(ChannelListTest, NamesThatLookLikeFormatsAreKeptAsText)
@@ -161,6 +195,10 @@ TEST_F(ChannelListTest, FrequencyLookupSearchesFromTheEndWithinTheTolerance)
     EXPECT_EQ(m_list.FindFrequency(54249), -1);
     m_list.SetKind(1);
     EXPECT_EQ(m_list.FindFrequency(55500), -1);
+
+    // Frequencies at the ends of the range are far apart, not close by wrapping round.
+    Add(3, 2147483647, "Far");
+    EXPECT_EQ(m_list.FindFrequency(-2147483647), -1);
 }
 
 TEST_F(ChannelListTest, SmallMovesKeepTheRecallFrequency)

@@ -25,6 +25,8 @@ using testing::FloatEq;
 
 namespace {
 
+using testing_support::WriteHostText;
+
 // One row of the plans' summary: what the first entries, the count, the
 // last entry and the channel positions without a carrier must be.
 struct PlanSummary {
@@ -219,11 +221,6 @@ TEST(BuildBuiltInFreqTableTest, NoPlanOrNoMemoryGivesNothing)
     EXPECT_EQ(nullptr, BuildBuiltInFreqTable(39, count));
     EXPECT_EQ(nullptr, BuildBuiltInFreqTable(7, count, NoMemory));
     EXPECT_EQ(-1, count);
-}
-
-void WriteHostText(const char* windowsPath, const std::string& text)
-{
-    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
 }
 
 class PointSectionTest : public testing_support::MachineTest {};

@@ -40,17 +40,14 @@ using testing::UnorderedElementsAre;
 
 namespace {
 
+using testing_support::WriteHostText;
+
 constexpr const char* kIniPath = "C:\\Test.ini";
 
 std::string HostText(const char* windowsPath)
 {
     std::ifstream in(platform::TranslatePath(windowsPath).path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteHostText(const char* windowsPath, const std::string& text)
-{
-    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
 }
 
 std::vector<std::string> Lines(const std::string& text)

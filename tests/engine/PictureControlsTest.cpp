@@ -102,7 +102,7 @@ TEST_F(PictureControlsTest, SwitchesChangeOnlyWhenTheControllerTakesThem)
     m_manager.m_tvGraph.m_bUseOverlay = FALSE;
     EXPECT_TRUE(m_manager.SetUseOverlay(TRUE));  // the setting already holds it
     EXPECT_FALSE(m_manager.m_tvGraph.m_bUseOverlay);  // no rebuild asked for
-    EXPECT_TRUE(m_manager.SetUseOverlay(FALSE));
+    EXPECT_FALSE(m_manager.SetUseOverlay(FALSE)) << "without a device no preview is rebuilt";
     EXPECT_FALSE(m_manager.GetUseOverlay());
 
     EXPECT_TRUE(m_manager.SetOverlayDesktop(FALSE));

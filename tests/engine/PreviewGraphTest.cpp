@@ -11,6 +11,7 @@
 #include "CaptureDevice.h"
 #include "Crossbar.h"
 #include "EngineTestSupport.h"
+#include "FilterDescriptor.h"
 #include "ShippedChannels.h"
 #include "ShippedProfiles.h"
 #include "TestClock.h"
@@ -73,6 +74,16 @@ protected:
     }
     void TearDown() override { m_graph.UninitializeGraph(); }
 
+    // The manager's own graph back as the next test expects it.
+    static void CloseManagersDevice()
+    {
+        g_tvManager.CloseDevice();
+        g_tvManager.m_tvGraph.m_saRootGraph.Init();
+        g_tvManager.m_tvChannels.RemoveAll();
+        g_tvManager.m_tvChannels.m_nCurIndex = -1;
+        g_tvManager.m_tvChannels.m_nCurFreq = 0;
+    }
+
     platform::dshow::Filter& StandIn(CFilterWrapper* wrapper) { return *platform::dshow::Filter::From(wrapper->m_pFilter); }
 
     testing_support::VirtualClock m_clock;
@@ -131,8 +142,10 @@ TEST_F(PreviewGraphTest, TheSoundPinCarriesPcmAt44100WithTheChosenChannels)
 
 TEST_F(PreviewGraphTest, WithoutTheCrossbarTheFirstConnectionFailsAndNothingRuns)
 {
-    m_graph.m_saRootGraph.Remove(m_graph.m_pCrossBarFilter);
-    m_graph.m_pCrossBarFilter = nullptr;
+    ASSERT_TRUE(m_graph.RunPreview(FALSE));
+    ASSERT_EQ(m_graph.m_saRootGraph.GetState(), 1) << "a running preview, which the failed build must stop";
+    m_trace.Lines().clear();
+    m_graph.m_pCrossBarFilter = nullptr;  // lost; the graph still holds the filter until it is torn down
     EXPECT_FALSE(m_graph.BuildPreviewGraph());
     EXPECT_THAT(m_trace.Take("pSrcFilter"), testing::SizeIs(1));
     EXPECT_TRUE(m_trace.Take("Connect:").empty());
@@ -153,6 +166,58 @@ TEST_F(PreviewGraphTest, EachInputRoutesItsCrossbarInputAndLeavesFmUnrouted)
     EXPECT_EQ(m_graph.m_nVideoSource, 7);
 }
 
+TEST_F(PreviewGraphTest, AFilterOfAnUnexpectedWrapperClassIsNotLeftInTheGraph)
+{
+    m_graph.UninitializeGraph();
+    ASSERT_TRUE(m_graph.m_saRootGraph.Init());
+    // Searched before the renderer's own descriptor: a plain wrapper.
+    FilterDescriptor plain{0, &CLSID_VideoRendererDefault, nullptr, "Plain Renderer", [](CRootGraph* graph, int) {
+                               return new CFilterWrapper(graph, &CLSID_VideoRendererDefault);
+                           }};
+    for (int attempt = 0; attempt < 2; attempt++) {
+        EXPECT_FALSE(m_graph.CreatePreviewFilters()) << attempt;
+        EXPECT_EQ(m_graph.m_pVMRFilter, nullptr) << attempt;
+        int renderers = 0;
+        for (CFilterWrapper* p = m_graph.m_saRootGraph.m_pWrappers; p != nullptr; p = p->m_pNext)
+            if (std::string(p->GetName()).starts_with("Video Default Video Render")) renderers++;
+        EXPECT_EQ(renderers, 0) << attempt;
+    }
+}
+
+TEST_F(PreviewGraphTest, APreviewStartDuringAScanLeavesTheTunerToTheScan)
+{
+    g_tvManager.m_tvGraph.OpenDevice();
+    g_tvManager.m_tvChannels.Add(new CChannel(1, 471250, "Vale Two", 1));
+    g_tvManager.m_tvChannels.m_nCurIndex = 0;
+    auto board = platform::hardware::FindBoard("Tavrin A/V Capture");
+    auto before = board->Tuned();
+    g_tvManager.m_hScan = &g_tvManager;  // the scan thread tunes
+    EXPECT_TRUE(g_tvManager.RunPreview(FALSE));
+    auto after = board->Tuned();
+    EXPECT_EQ(after.has_value(), before.has_value());
+    if (after && before) {
+        EXPECT_EQ(after->frequencyKHz, before->frequencyKHz);
+    }
+    g_tvManager.m_hScan = nullptr;
+    CloseManagersDevice();
+}
+
+TEST_F(PreviewGraphTest, SwitchingTheOverlayRebuildsThePreviewWhichClearsTheGraphsFlag)
+{
+    ASSERT_TRUE(g_tvManager.m_tvGraph.OpenDevice());
+    const BOOL before = g_tvManager.GetUseOverlay();
+    m_trace.Lines().clear();
+    EXPECT_TRUE(g_tvManager.SetUseOverlay(!before));
+    EXPECT_EQ(g_tvManager.GetUseOverlay(), !before);
+    EXPECT_FALSE(g_tvManager.GetGraphUseOverlay()) << "the rebuilt preview has no overlay path";
+    EXPECT_EQ(m_trace.Take("m_saRootGraph.Run"), std::vector<std::string>{"m_saRootGraph.Run : 1"});
+    m_trace.Lines().clear();
+    EXPECT_TRUE(g_tvManager.SetUseOverlay(!before));
+    EXPECT_TRUE(m_trace.Take("m_saRootGraph.Run").empty()) << "the same value rebuilds nothing";
+    g_tvManager.m_bUseOverlay = before;
+    CloseManagersDevice();
+}
+
 TEST_F(PreviewGraphTest, APreviewStartTunesTheCurrentChannelAgain)
 {
     g_tvManager.m_tvGraph.OpenDevice();
@@ -162,11 +227,7 @@ TEST_F(PreviewGraphTest, APreviewStartTunesTheCurrentChannelAgain)
     auto tuned = platform::hardware::FindBoard("Tavrin A/V Capture")->Receiving();
     ASSERT_TRUE(tuned.has_value());
     EXPECT_EQ(tuned->station.name, "Vale Two");
-    g_tvManager.CloseDevice();
-    g_tvManager.m_tvGraph.m_saRootGraph.Init();
-    g_tvManager.m_tvChannels.RemoveAll();
-    g_tvManager.m_tvChannels.m_nCurIndex = -1;
-    g_tvManager.m_tvChannels.m_nCurFreq = 0;
+    CloseManagersDevice();
 }
 
 }  // namespace

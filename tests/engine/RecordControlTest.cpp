@@ -3,6 +3,7 @@
 // boundary, the file's name and place, and the record disk and folder.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -152,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     tv.m_tvGraph.m_pDSoundRenderer = nullptr;
                                 }},
                     RefusalCase{"DeviceLost", [](CTVManager& tv) { tv.m_tvGraph.m_bDeviceLost = TRUE; }},
-                    RefusalCase{"NoAllowedDisk", [](CTVManager& tv) { tv.m_saValidDisks.RemoveAll(); }}),
+                    RefusalCase{"NoAllowedDisk", [](CTVManager& tv) { tv.m_saValidDisks.RemoveAll(); }},
+                    RefusalCase{"ReserveBeyondEveryDisk", [](CTVManager& tv) { tv.m_nReservedSpace = INT_MAX; }}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecordControlTest, ARecordingGoesToTheDiskWithRoomAndNeverOverwrites)
@@ -458,6 +460,22 @@ TEST_F(RecordControlTest, ATimeShiftNeedsRoomForItsWholeBuffer)
     EXPECT_FALSE(m_tv.IsTimeShifting());
 }
 
+TEST_F(RecordControlTest, ARecordingStartedOverATimeShiftEndsIt)
+{
+    Drives({{'D', 5000}});
+    ASSERT_TRUE(m_tv.SetRecordPath("D:\\Rec"));
+    ASSERT_TRUE(m_tv.StartTimeShift());
+    platform::AdvanceClock(1000);
+    ASSERT_TRUE(m_tv.StartRecording());
+    EXPECT_FALSE(m_tv.IsTimeShifting()) << "the record graph replaced it";
+    EXPECT_FALSE(m_tv.m_tvGraph.PauseTimeShift());
+    platform::AdvanceClock(1000);
+    ASSERT_TRUE(m_tv.StopRecording());
+    testing_support::MediaProbe probe(HostOf(m_tv.m_strRecordFile));
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "mpeg");
+}
+
 uint64_t BytesUnder(const std::filesystem::path& folder)
 {
     uint64_t total = 0;
@@ -488,6 +506,31 @@ TEST_F(RecordControlTest, ADriveThatFillsEndsTheRecordingWithAReadableFileAndThe
     EXPECT_EQ(m_tv.StartRecording(), 0) << "no recording while no disk has room";
 }
 
+TEST_F(RecordControlTest, AnMpeg4RecordingOnADriveThatFillsKeepsItsIndexAndDuration)
+{
+    Drives({{'D', 5000}});
+    ASSERT_TRUE(m_tv.SetRecordPath("D:\\Rec"));
+    m_tv.m_tvGraph.m_nPresetInd = 3;  // MPEG4, written as AVI and shown through its decoder
+    ASSERT_EQ(platform::com::RegisterModuleServer("C:\\Program Files\\Orvane\\Filters\\divxdec.ax"), S_OK);
+    ASSERT_TRUE(m_tv.StartRecording());
+    platform::AdvanceClock(1000);
+    ASSERT_TRUE(platform::SetDriveQuota('D', BytesUnder(HostOf("D:\\")) + 64 * 1024));
+    platform::AdvanceClock(2000);
+
+    m_tv.SetNoDiskSpace(TRUE);
+    EXPECT_FALSE(m_tv.IsRecording());
+    testing_support::MediaProbe probe(HostOf(m_tv.m_strRecordFile));
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("format.format_name"), "avi");
+    EXPECT_GT(probe.Number("format.duration"), 0.5);
+    const int video = probe.StreamOf("video");
+    ASSERT_GE(video, 0);
+    const std::string stream = "stream." + std::to_string(video);
+    EXPECT_GT(probe.Number(stream + ".nb_frames"), 10);
+    EXPECT_EQ(probe.Number(stream + ".nb_frames"), probe.Number(stream + ".nb_read_frames"))
+        << "the header counts the frames the file holds";
+}
+
 TEST_F(RecordControlTest, AnUnpluggedBoxEndsTheRecordingWithAReadableFile)
 {
     Drives({{'D', 5000}});
@@ -507,6 +550,26 @@ TEST_F(RecordControlTest, AnUnpluggedBoxEndsTheRecordingWithAReadableFile)
     testing_support::MediaProbe probe(HostOf(m_tv.m_strRecordFile));
     ASSERT_TRUE(probe.Opened());
     EXPECT_GT(probe.Number("format.duration"), 0.5);
+}
+
+TEST_F(RecordControlTest, ABoxLostDuringARecordingAndBackRecordsAgain)
+{
+    Drives({{'D', 5000}});
+    ASSERT_TRUE(m_tv.SetRecordPath("D:\\Rec"));
+    ASSERT_TRUE(m_tv.StartRecording());
+    platform::AdvanceClock(1000);
+    m_tv.m_tvGraph.UninitializeGraph();  // what the video window does when the box is pulled
+    EXPECT_FALSE(m_tv.IsRecording());
+
+    // The box back: the window opens the device and runs the preview again.
+    ASSERT_TRUE(m_tv.m_tvGraph.m_saRootGraph.Init());
+    ASSERT_TRUE(m_tv.m_tvGraph.OpenDevice());
+    ASSERT_TRUE(m_tv.RunPreview(FALSE));
+    EXPECT_NE(m_tv.StartRecording(), 0);
+    EXPECT_TRUE(m_tv.IsRecording());
+    m_tv.SetNoDiskSpace(TRUE);
+    EXPECT_FALSE(m_tv.IsRecording()) << "the no-space notice ends the new recording";
+    EXPECT_FALSE(m_tv.m_tvGraph.m_bRecordRunning);
 }
 
 }  // namespace

@@ -293,15 +293,15 @@ TEST_F(RecordGraphTest, AUserMpeg4PresetWithoutAdpcmSendsTheSoundThroughG729)
     EXPECT_GE(probe.StreamOf("audio"), 0);
 }
 
-struct RefusalCase {
+struct GraphRefusalCase {
     const char* name;
     int preset;         // -1: a user preset with format index `format`
     int format;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GraphRefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class RecordRefusalTest : public RecordGraphTest, public testing::WithParamInterface<RefusalCase> {};
+class RecordRefusalTest : public RecordGraphTest, public testing::WithParamInterface<GraphRefusalCase> {};
 
 // A start refused before anything was built keeps the picture on screen.
 TEST_P(RecordRefusalTest, ARefusedStartLeavesThePreviewRunning)
@@ -315,10 +315,10 @@ TEST_P(RecordRefusalTest, ARefusedStartLeavesThePreviewRunning)
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlyChecks, RecordRefusalTest,
-                         testing::Values(RefusalCase{"PresetOutsideTheList", 9, 0},
-                                         RefusalCase{"FormatIndexEight", -1, 8},
-                                         RefusalCase{"NegativeFormatIndex", -1, -1}),
-                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+                         testing::Values(GraphRefusalCase{"PresetOutsideTheList", 9, 0},
+                                         GraphRefusalCase{"FormatIndexEight", -1, 8},
+                                         GraphRefusalCase{"NegativeFormatIndex", -1, -1}),
+                         [](const testing::TestParamInfo<GraphRefusalCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
     const char* name;

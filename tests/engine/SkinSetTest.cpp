@@ -14,10 +14,7 @@ using testing::ElementsAre;
 
 namespace {
 
-void WriteHostText(const char* windowsPath, const std::string& text)
-{
-    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
-}
+using testing_support::WriteHostText;
 
 std::vector<std::string> Names(CSkinSet& skins)
 {

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <afxwin.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,8 @@
 #include "TVManager.h"
 #include "TestClock.h"
 #include "TestMachine.h"
+#include "platform/locale.h"
+#include "platform/resources.h"
 
 using testing::ElementsAre;
 
@@ -124,6 +129,33 @@ TEST_F(TVManagerTest, NameTablesHaveNoRowForUnusedValues)
     EXPECT_EQ(m_manager.m_mapWeekdayNameIds.at(8), 33856u);
     EXPECT_EQ(m_manager.m_mapProcAmpRanges.at(4).def, -6);
     EXPECT_EQ(m_manager.m_mapOverlayRanges.at(1).max, 20000);
+}
+
+// The two names the resource library gives, read as the library holds them.
+TEST_F(TVManagerTest, TheDefaultSkinAndTheUnplannedCountryAreNamedByTheResourceLibrary)
+{
+    ASSERT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "HalvioRsc.dll"));
+    HINSTANCE library = ::LoadLibraryA("HalvioRsc.dll");
+    ASSERT_NE(library, nullptr);
+    HINSTANCE before = AfxGetResourceHandle();
+    AfxSetResourceHandle(library);
+    char skin[64] = {}, other[64] = {};
+    ASSERT_GT(::LoadStringA(library, 33857, skin, sizeof skin), 0);
+    ASSERT_GT(::LoadStringA(library, 45276, other, sizeof other), 0);
+
+    m_manager.BuildStringIdMaps();
+    EXPECT_EQ(std::string(m_manager.m_strDefaultSkin), skin);
+    ASSERT_TRUE(platform::InstallCountryList());
+    EXPECT_TRUE(m_manager.LoadCountryList());
+    EXPECT_EQ(std::string(m_manager.m_countryNames.GetText(1201)), other);
+
+    CIdTextMap names;
+    EXPECT_TRUE(names.SetFromResource(7, 45276));
+    EXPECT_EQ(std::string(names.GetText(7)), other);
+    EXPECT_FALSE(names.SetFromResource(8, 45277)) << "no such string";
+    EXPECT_EQ(std::string(names.GetText(8)), "");
+    AfxSetResourceHandle(before);
+    ::FreeLibrary(library);
 }
 
 }  // namespace

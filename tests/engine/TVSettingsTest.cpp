@@ -218,6 +218,28 @@ TEST_F(TVSettingsTest, AHostileFileLoadsWithoutHarm)
     }
 }
 
+// Values the disk gates, the input step and the channel lookup compute with:
+// outside their range each keeps its default instead of wrapping round.
+TEST_F(TVSettingsTest, ValuesOutsideTheirRangeThatFeedArithmeticKeepTheirDefaults)
+{
+    for (const char* hostile : {"2147483647", "-2147483647", "-1"}) {
+        WriteSettingsFile(std::string("[Storage]\r\nReservedSpace=") + hostile + "\r\n[Device]\r\nVideoSource=" + hostile +
+                          "\r\n[Channel]\r\nTVCurFreq=" + hostile + "\r\nTVLastFreq=" + hostile + "\r\n");
+        auto settings = Start();
+        EXPECT_EQ(300, settings->m_nReservedSpace) << hostile;
+        EXPECT_EQ(0, settings->m_tvGraph.m_nVideoSource) << hostile;
+        EXPECT_GE(settings->m_tvChannels.m_nCurFreq, 0) << hostile;
+        EXPECT_GE(settings->m_tvChannels.m_nPrevFreq, 0) << hostile;
+    }
+    // The reserve the storage page allows, at its ends.
+    for (auto [text, kept] : {std::pair{"49", 300}, {"50", 50}, {"50000", 50000}, {"50001", 300}}) {
+        WriteSettingsFile(std::string("[Storage]\r\nReservedSpace=") + text + "\r\n[Device]\r\nVideoSource=3\r\n");
+        auto settings = Start();
+        EXPECT_EQ(kept, settings->m_nReservedSpace) << text;
+        EXPECT_EQ(3, settings->m_tvGraph.m_nVideoSource) << text;
+    }
+}
+
 TEST_F(TVSettingsTest, AnEmptyDiskListIsWrittenAndReadBackEmpty)
 {
     WriteSettingsFile("[Storage]\r\nValidDisk=\r\n");

@@ -16,7 +16,7 @@ namespace {
 constexpr UINT kSliderId = 1139;
 constexpr UINT kBackgroundId = 301, kThumbId = 302;
 // The slider lies at (40, 60) of its parent's client area, 100 x 30.
-constexpr int kLeft = 40, kTop = 60, kWidth = 100, kHeight = 30;
+constexpr int kSliderLeft = 40, kSliderTop = 60, kSliderWidth = 100, kSliderHeight = 30;
 constexpr COLORREF kThumbColour = RGB(255, 0, 0);
 
 // Every pixel of the parent's background names its own place.
@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(m_bundle.Install(m_machine, "Toolbar.dll", {{kBackgroundId, 300, 150, BackgroundAt}, thumb}));
         ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "Bar", WS_POPUP | WS_VISIBLE, 100, 100, 300, 150,
                                       nullptr, nullptr));
-        ASSERT_TRUE(m_slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, CRect(kLeft, kTop, kLeft + kWidth, kTop + kHeight),
+        ASSERT_TRUE(m_slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, CRect(kSliderLeft, kSliderTop, kSliderLeft + kSliderWidth, kSliderTop + kSliderHeight),
                                     &m_parent, kSliderId));
         m_slider.SetBitmaps(kBackgroundId, kThumbId);
         platform::user::PumpUntilIdle();
@@ -80,7 +80,7 @@ protected:
         return thumb;
     }
     // The background as it lies under the slider's (x, y).
-    static COLORREF Under(int x, int y) { return BackgroundAt(kLeft + x, kTop + y); }
+    static COLORREF Under(int x, int y) { return BackgroundAt(kSliderLeft + x, kSliderTop + y); }
 
     BitmapBundle m_bundle;
     CScrollRecorder m_parent;
@@ -91,9 +91,9 @@ TEST_F(BmpSliderTest, ShowsThePartOfTheParentsBackgroundUnderIt)
 {
     Build(Thumb(16, 10, 2, 5));
     m_slider.SetPos(100);  // the thumb out of the way, at the right end
-    EXPECT_EQ(Shown(0, 0), BackgroundAt(kLeft, kTop));
-    EXPECT_EQ(Shown(30, 25), BackgroundAt(kLeft + 30, kTop + 25));
-    EXPECT_EQ(Shown(kWidth - 1, kHeight - 1), BackgroundAt(kLeft + kWidth - 1, kTop + kHeight - 1));
+    EXPECT_EQ(Shown(0, 0), BackgroundAt(kSliderLeft, kSliderTop));
+    EXPECT_EQ(Shown(30, 25), BackgroundAt(kSliderLeft + 30, kSliderTop + 25));
+    EXPECT_EQ(Shown(kSliderWidth - 1, kSliderHeight - 1), BackgroundAt(kSliderLeft + kSliderWidth - 1, kSliderTop + kSliderHeight - 1));
 }
 
 TEST_F(BmpSliderTest, TheThumbIsDrawnThroughItsMaskWhereThePositionPutsIt)

@@ -115,6 +115,31 @@ TEST_F(CheckComboTest, ItemsAreAsHighAsTheFontsLinePlusTwoAndSoIsTheSelectionFie
     EXPECT_EQ(m_combo.GetItemHeight(2), height);
 }
 
+// The item's box is the system's check box, drawn sunken, not a frame of its own.
+TEST_F(CheckComboTest, AListItemShowsTheSystemsCheckBoxFollowingItsCheck)
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 120, ItemHeight());
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    int ticks[2] = {};
+    for (int checked : {0, 1}) {
+        m_combo.SetCheck(0, checked);
+        DRAWITEMSTRUCT item{ODT_COMBOBOX, kDaysCombo, 0, ODA_DRAWENTIRE, 0, m_combo.m_hWnd, memory,
+                            {0, 0, 120, ItemHeight()}, static_cast<ULONG_PTR>(m_combo.GetCheck(0))};
+        m_combo.DrawItem(&item);
+        EXPECT_EQ(::GetPixel(memory, 0, 1), ::GetSysColor(COLOR_BTNSHADOW)) << checked;
+        for (int y = 3; y < ItemHeight() - 3; ++y)
+            for (int x = 3; x < ItemHeight(); ++x) ticks[checked] += ::GetPixel(memory, x, y) == ::GetSysColor(COLOR_WINDOWTEXT);
+    }
+    EXPECT_EQ(ticks[0], 0);
+    EXPECT_GT(ticks[1], 0);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+}
+
 TEST_F(CheckComboTest, ChangingAChecksRepaintsTheClosedCombosField)
 {
     m_page.ShowWindow(SW_SHOW);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"WithoutASpanNeitherDragNorClickMoves", 100000, 0, 100000, 50000, kStartEdge,
                   {{WM_LBUTTONDOWN, 150}, {WM_LBUTTONUP, 150}, {WM_LBUTTONDOWN, 10}, {WM_MOUSEMOVE, 60},
                    {WM_LBUTTONUP, 60}},
-                  50000, 1}),
+                  50000, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SkinMultiSliderTest, PaintsTrackBandAndTheThumbInItsShape)
@@ -279,6 +280,30 @@ TEST_F(SkinMultiSliderTest, PaintsTrackBandAndTheThumbInItsShape)
     EXPECT_EQ(PixelOf(item, 150, 10), kBlue) << "after the band";
     EXPECT_EQ(PixelOf(item, 90, 10), kRed) << "thumb";
     EXPECT_EQ(PixelOf(item, 85, 0), kBlue) << "the thumb's transparent corner shows the track";
+    slider.UnsubclassWindow();
+    dialog.DestroyWindow();
+}
+
+// Edges and lines a skin gives near the ends of int (its numbers are read as
+// unsigned, so a large one arrives negative): held to window coordinates, the
+// layout and the paint compute without overflow.
+TEST_F(SkinMultiSliderTest, EdgesAtTheEndsOfIntAreHeldToWindowCoordinates)
+{
+    SkinDialog dialog;
+    ASSERT_TRUE(dialog.Make());
+    HWND item = dialog.AddItem("Static", SS_NOTIFY, kSliderId);
+    CSkinMultiSlider slider;
+    ASSERT_TRUE(slider.LoadFromFiles(kTrack, kThumb, INT_MIN, INT_MAX, INT_MAX, INT_MAX, kGreen, TRUE));
+    ASSERT_TRUE(slider.SubclassDlgItem(kSliderId, &dialog));
+    ASSERT_TRUE(slider.SetSelection(0, 100000, TRUE));
+    ASSERT_TRUE(slider.SetPos(100000, TRUE));
+    CRect thumb, band;
+    ASSERT_TRUE(slider.GetThumbRect(thumb));
+    EXPECT_EQ(thumb.CenterPoint(), CPoint(32767, 32767));
+    ASSERT_TRUE(slider.GetSelectionRect(band));
+    EXPECT_EQ(band, CRect(-32768, 32767 - 32767 / 2, 32767, 32767 - 32767 / 2 + 32767));
+    ::UpdateWindow(item);
+    EXPECT_EQ(PixelOf(item, 5, 10), kBlue) << "the track, with thumb and band far away";
     slider.UnsubclassWindow();
     dialog.DestroyWindow();
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/machine.h"
+#include "platform/paths.h"
 #include "platform/resources.h"
 
 namespace testing_support {
@@ -24,6 +25,11 @@ TestMachine::~TestMachine()
     std::filesystem::remove_all(m_root, ignored);
 }
 
+void WriteHostText(const char* windowsPath, const std::string& text)
+{
+    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
+}
+
 bool TestMachine::InstallBundle(const std::string& moduleName, const std::string& script) const
 {
     std::filesystem::path source = m_root / (moduleName + ".rc");
@@ -33,7 +39,12 @@ bool TestMachine::InstallBundle(const std::string& moduleName, const std::string
         ADD_FAILURE() << error->Text();
         return false;
     }
-    auto bytes = platform::resources::EncodeBundle(std::get<platform::resources::Bundle>(compiled));
+    return InstallBundle(moduleName, std::get<platform::resources::Bundle>(compiled));
+}
+
+bool TestMachine::InstallBundle(const std::string& moduleName, const platform::resources::Bundle& bundle) const
+{
+    auto bytes = platform::resources::EncodeBundle(bundle);
     std::filesystem::path file = m_root / moduleName;
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return platform::resources::InstallBundle(file);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/resources.h"
+
 namespace testing_support {
 
 class TestMachine {
@@ -20,10 +22,15 @@ public:
     // Compiles a resource script into a bundle for that module ("Forms.dll")
     // and installs it where LoadLibrary finds it; false when either fails.
     bool InstallBundle(const std::string& moduleName, const std::string& script) const;
+    // The same for a bundle made by hand, with any bytes in its resources.
+    bool InstallBundle(const std::string& moduleName, const platform::resources::Bundle& bundle) const;
 
 private:
     std::filesystem::path m_root;
 };
+
+// Writes a text file at a Windows path of the current machine, byte for byte.
+void WriteHostText(const char* windowsPath, const std::string& text);
 
 // Fixture base for suites whose every test needs its own machine.
 class MachineTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "FileUtils.h"
+#include "ProgramSwitches.h"
 #include "RemoteTrayDlg.h"
 
 namespace {
@@ -15,27 +16,6 @@ const char kRecordSwitch[] = "/Rec";
 
 // The box is given up this long before the viewer opens it.
 const DWORD kReleaseWaitMs = 300;
-
-// The words of a command line: separated by blanks, quotes keeping blanks in.
-void SplitArguments(LPCTSTR lpszCommandLine, CStringArray& words)
-{
-    CString word;
-    BOOL bQuoted = FALSE, bInWord = FALSE;
-    for (LPCTSTR p = lpszCommandLine ? lpszCommandLine : ""; *p; ++p) {
-        if (*p == '"') {
-            bQuoted = !bQuoted;
-            bInWord = TRUE;
-        } else if ((*p == ' ' || *p == '\t') && !bQuoted) {
-            if (bInWord) words.Add(word);
-            word.Empty();
-            bInWord = FALSE;
-        } else {
-            word += *p;
-            bInWord = TRUE;
-        }
-    }
-    if (bInWord) words.Add(word);
-}
 
 }  // namespace
 
@@ -76,13 +56,7 @@ BOOL CRemoteTrayApp::LoadResourceLibrary()
 
 void CRemoteTrayApp::ParseCommandLine()
 {
-    CStringArray arguments;
-    SplitArguments(m_lpCmdLine, arguments);
-    for (int i = 0; i < arguments.GetSize(); i++) {
-        CString strArgument = arguments[i];
-        if (!strArgument.IsEmpty() && (strArgument[0] == '-' || strArgument[0] == '/')) strArgument.Delete(0);
-        if (strArgument.CompareNoCase(kHideSwitch) == 0) m_bShowIcon = 0;
-    }
+    if (HasSwitch(m_lpCmdLine, kHideSwitch)) m_bShowIcon = 0;
 }
 
 int CRemoteTrayApp::ExitInstance()

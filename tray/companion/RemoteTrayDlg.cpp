@@ -7,6 +7,7 @@
 
 #include "FileUtils.h"
 #include "GraphEvents.h"
+#include "ProgramSwitches.h"
 #include "RemoteKeyThread.h"
 #include "RemoteTrayApp.h"
 #include "TrayAboutDlg.h"
@@ -261,15 +262,7 @@ LRESULT CRemoteTrayDlg::OnRemoteKey(WPARAM wParam, LPARAM)
 
 void CRemoteTrayDlg::PowerOff()
 {
-    HANDLE hToken = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &hToken)) {
-        TOKEN_PRIVILEGES privileges{};
-        privileges.PrivilegeCount = 1;
-        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        if (LookupPrivilegeValue(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid))
-            AdjustTokenPrivileges(hToken, FALSE, &privileges, 0, nullptr, nullptr);
-    }
-    ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, 0);
+    PowerOffComputer();
 }
 
 LRESULT CRemoteTrayDlg::OnCloseRequest(WPARAM, LPARAM)

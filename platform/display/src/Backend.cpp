@@ -13,11 +13,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -85,7 +87,12 @@ struct Shown {
     int height = 0;
     std::vector<uint32_t> pixels;
     XImage* image = nullptr;
+    // Places asked of the X server whose ConfigureNotify has not come back yet.
+    std::deque<POINT> placesAsked;
 };
+
+// More places than this waiting for their notice means notices were lost.
+constexpr size_t kMostPlacesAsked = 64;
 
 class Backend final : public platform::user::WindowObserver {
 public:
@@ -117,6 +124,7 @@ private:
     void Put(Shown& shown, const RECT& rect);
     void ResizeImage(Shown& shown, int width, int height);
     void HandleEvent(XEvent& event);
+    void FollowWindowManager(Shown& shown, const XConfigureEvent& event);
     void FollowCursor();
 
     Display* m_display;
@@ -318,6 +326,8 @@ void Backend::Apply(const TopLevelWindow& window)
                    Height(rect) != Height(before.rect))) {
         XMoveResizeWindow(m_display, shown.x, rect.left, rect.top, std::max<LONG>(1, Width(rect)),
                           std::max<LONG>(1, Height(rect)));
+        if (shown.placesAsked.size() >= kMostPlacesAsked) shown.placesAsked.pop_front();
+        shown.placesAsked.push_back(POINT{rect.left, rect.top});
     }
     if (fresh || window.title != before.title) SetTitle(shown);
     if (fresh || window.shape != before.shape) SetShape(shown);
@@ -482,6 +492,28 @@ void Backend::FollowCursor()
     for (auto& [handle, shown] : m_shown) XDefineCursor(m_display, shown.x, cursor);
 }
 
+// A place the X window got that the window system did not ask for is the
+// window manager's (or a person's through it): the window follows it.
+void Backend::FollowWindowManager(Shown& shown, const XConfigureEvent& event)
+{
+    POINT corner{event.x, event.y};
+    if (!event.send_event) {
+        // A real notice gives the place in the parent, which a window manager may have put around it.
+        ::Window child;
+        int rootX, rootY;
+        XTranslateCoordinates(m_display, shown.x, m_root, 0, 0, &rootX, &rootY, &child);
+        corner = POINT{rootX, rootY};
+    }
+    auto& asked = shown.placesAsked;
+    auto mine = std::find_if(asked.begin(), asked.end(), [&](POINT p) { return p.x == corner.x && p.y == corner.y; });
+    if (mine != asked.end()) {
+        asked.erase(asked.begin(), mine + 1);
+        return;
+    }
+    if (corner.x == shown.state.rect.left && corner.y == shown.state.rect.top) return;
+    platform::user::PostWindowMoved(shown.state.window, corner);
+}
+
 void Backend::HandleEvent(XEvent& event)
 {
     auto found = m_byX.find(event.xany.window);
@@ -501,9 +533,8 @@ void Backend::HandleEvent(XEvent& event)
             static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
             PostMessageA(shown.state.window, WM_CLOSE, 0, 0);
         break;
-    default:
-        m_input.Handle(m_display, event, shown.state.window, POINT{shown.state.rect.left, shown.state.rect.top});
-        break;
+    case ConfigureNotify: FollowWindowManager(shown, event.xconfigure); break;
+    default: m_input.Handle(m_display, event, shown.state.window); break;
     }
 }
 
@@ -551,6 +582,7 @@ bool platform::display::Start(const std::string& displayName)
     backend->StartThread();
     TheCurrent().backend = backend;
     platform::user::SetWindowObserver(backend);
+    platform::user::SetPersonAtScreen(true);
     return true;
 }
 
@@ -562,6 +594,7 @@ void platform::display::Stop()
         backend.swap(TheCurrent().backend);
     }
     if (!backend) return;
+    platform::user::SetPersonAtScreen(false);
     platform::user::SetWindowObserver(nullptr);
     backend->StopThread();
 }

@@ -38,37 +38,14 @@ constexpr unsigned kWheelDown = Button5;
 
 LPARAM PointParam(POINT point) { return MAKELPARAM(static_cast<short>(point.x), static_cast<short>(point.y)); }
 
-// The window the mouse speaks to: the one holding the capture, else the
-// deepest visible child under the point.
-HWND MouseTarget(HWND topLevel, POINT screen)
-{
-    if (HWND capture = GetCapture()) return capture;
-    HWND at = topLevel;
-    for (;;) {
-        POINT local = screen;
-        ScreenToClient(at, &local);
-        HWND child = ChildWindowFromPoint(at, local);
-        if (!child || child == at) return at;
-        at = child;
-    }
-}
-
-void PostMouse(UINT message, HWND topLevel, POINT screen, WPARAM flags)
-{
-    HWND target = MouseTarget(topLevel, screen);
-    POINT client = screen;
-    ScreenToClient(target, &client);
-    PostMessageA(target, message, flags, PointParam(client));
-}
-
 }  // namespace
 
-void InputTranslator::Handle(Display* display, const XEvent& event, HWND topLevel, POINT origin)
+void InputTranslator::Handle(Display* display, const XEvent& event, HWND topLevel)
 {
     switch (event.type) {
-    case ButtonPress: Button(event.xbutton, topLevel, origin, true); break;
-    case ButtonRelease: Button(event.xbutton, topLevel, origin, false); break;
-    case MotionNotify: Motion(event.xmotion, topLevel, origin); break;
+    case ButtonPress: Button(event.xbutton, topLevel, true); break;
+    case ButtonRelease: Button(event.xbutton, topLevel, false); break;
+    case MotionNotify: Motion(event.xmotion, topLevel); break;
     case KeyPress: Key(display, event.xkey, topLevel, true); break;
     case KeyRelease: Key(display, event.xkey, topLevel, false); break;
     case FocusIn: PostMessageA(topLevel, WM_ACTIVATE, WA_ACTIVE, 0); break;
@@ -84,19 +61,18 @@ WPARAM InputTranslator::MouseFlags() const
            (m_down[VK_CONTROL] ? MK_CONTROL : 0);
 }
 
-void InputTranslator::Motion(const XMotionEvent& event, HWND topLevel, POINT origin)
+// The pointer's place comes from the root window's coordinates, which stay
+// right while the window itself is being moved under it.
+void InputTranslator::Motion(const XMotionEvent& event, HWND topLevel)
 {
-    POINT screen{origin.x + event.x, origin.y + event.y};
+    POINT screen{event.x_root, event.y_root};
     SetCursorPos(screen.x, screen.y);
-    // The window under the pointer chooses its shape first, as Windows asks it before each move.
-    HWND target = MouseTarget(topLevel, screen);
-    PostMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    PostMouse(WM_MOUSEMOVE, topLevel, screen, MouseFlags());
+    platform::user::PostMouseInput(topLevel, WM_MOUSEMOVE, MouseFlags(), screen);
 }
 
-void InputTranslator::Button(const XButtonEvent& event, HWND topLevel, POINT origin, bool pressed)
+void InputTranslator::Button(const XButtonEvent& event, HWND topLevel, bool pressed)
 {
-    POINT screen{origin.x + event.x, origin.y + event.y};
+    POINT screen{event.x_root, event.y_root};
     SetCursorPos(screen.x, screen.y);
     if (event.button == kWheelUp || event.button == kWheelDown) {
         if (!pressed) return;  // a wheel step is a press and a release at once
@@ -109,7 +85,7 @@ void InputTranslator::Button(const XButtonEvent& event, HWND topLevel, POINT ori
                                [&](const MouseButton& b) { return b.xButton == event.button; });
     if (button == std::end(kButtons)) return;
     m_down[button->virtualKey] = pressed;
-    PostMouse(pressed ? button->down : button->up, topLevel, screen, MouseFlags());
+    platform::user::PostMouseInput(topLevel, pressed ? button->down : button->up, MouseFlags(), screen);
 }
 
 void InputTranslator::Key(Display* display, const XKeyEvent& event, HWND topLevel, bool pressed)

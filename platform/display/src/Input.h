@@ -12,13 +12,13 @@ namespace platform::display_impl {
 
 class InputTranslator {
 public:
-    // `topLevel` is the window the X window shows, `origin` its top-left
-    // corner on the screen.
-    void Handle(Display* display, const XEvent& event, HWND topLevel, POINT origin);
+    // `topLevel` is the window the X window shows. The mouse is posted raw;
+    // the window's thread hit-tests it (platform::user::PostMouseInput).
+    void Handle(Display* display, const XEvent& event, HWND topLevel);
 
 private:
-    void Button(const XButtonEvent& event, HWND topLevel, POINT origin, bool pressed);
-    void Motion(const XMotionEvent& event, HWND topLevel, POINT origin);
+    void Button(const XButtonEvent& event, HWND topLevel, bool pressed);
+    void Motion(const XMotionEvent& event, HWND topLevel);
     void Key(Display* display, const XKeyEvent& event, HWND topLevel, bool pressed);
     WPARAM MouseFlags() const;
 

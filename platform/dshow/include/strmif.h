@@ -614,6 +614,17 @@ COM_INTERFACE_IDENTITY(IAMAudioInputMixer, IUnknown, IID_IAMAudioInputMixer)
 #define ED_DEVTYPE_VCR (ED_BASE + 8L)
 #define ED_DEVCAP_TIMECODE_READ (ED_BASE + 25L)
 #define ED_DEVCAP_ATN_READ (ED_BASE + 951L)
+// Transport modes (put_Mode, get_Mode).
+#define ED_MODE_PLAY (ED_BASE + 200L)
+#define ED_MODE_STOP (ED_BASE + 201L)
+#define ED_MODE_FREEZE (ED_BASE + 202L)
+#define ED_MODE_THAW (ED_BASE + 203L)
+#define ED_MODE_FF (ED_BASE + 204L)
+#define ED_MODE_REW (ED_BASE + 205L)
+#define ED_MODE_RECORD (ED_BASE + 206L)
+#define ED_MODE_RECORD_FREEZE (ED_BASE + 808L)
+// Transport status items (GetStatus).
+#define ED_MODE (ED_BASE + 500L)
 
 typedef struct tagTIMECODE {
     WORD wFrameRate;

@@ -576,6 +576,23 @@ AVCodecID CodecIdOf(StillFormat format)
     return AV_CODEC_ID_NONE;
 }
 
+// The most pixels a whole file of the format holds in each of its bytes, at
+// the best its coding compresses (LZW codes of 12 bits standing for up to 4096
+// pixels; PCX runs of 63 bytes of 1-bit pixels in two bytes; Targa runs of 128
+// pixels in two bytes), with room to spare; 0 where strips or tiles may share
+// their data, so that nothing bounds it. A file that declares more pixels
+// than it can hold is damaged and refused before anything is decoded.
+int64_t MostPixelsPerByte(StillFormat format)
+{
+    switch (format) {
+    case StillFormat::Gif: return 4096;
+    case StillFormat::Pcx: return 512;
+    case StillFormat::Targa: return 128;
+    case StillFormat::Tiff: return 0;
+    }
+    return 0;
+}
+
 // Blue, green, red rows from the top, whatever the decoder produced; the
 // sizes stay, so the conversion is exact.
 BgrPicture ToBgr(const AVFrame& frame)
@@ -594,12 +611,16 @@ BgrPicture ToBgr(const AVFrame& frame)
 
 }  // namespace
 
-std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> file, int maxSide)
+std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> file, int maxSide, int64_t maxPixels)
 {
     if (file.empty() || file.size() > static_cast<size_t>(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE)) return std::nullopt;
     CodecContextPtr context = NewCodecContext(avcodec_find_decoder(CodecIdOf(format)));
     if (!context) return std::nullopt;
-    context->max_pixels = static_cast<int64_t>(maxSide) * maxSide;
+    // The decoder refuses a picture of more pixels as soon as its header is read.
+    int64_t mostPixels = std::min(static_cast<int64_t>(maxSide) * maxSide, maxPixels);
+    if (const int64_t perByte = MostPixelsPerByte(format))
+        mostPixels = std::min(mostPixels, static_cast<int64_t>(file.size()) * perByte);
+    context->max_pixels = mostPixels;
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     if (!packet || !frame || avcodec_open2(context.get(), nullptr, nullptr) < 0 ||

@@ -256,7 +256,22 @@ HRESULT Pin::Receive(IMediaSample* sample)
     if (m_direction != PINDIR_INPUT) return E_UNEXPECTED;
     if (HRESULT refused = Refusal("Receive"); FAILED(refused)) return refused;
     if (m_owner.State() == State_Stopped) return VFW_E_WRONG_STATE;
+    if (HRESULT taken = TakeSampleType(sample); FAILED(taken)) return taken;
     return m_owner.OnReceive(*this, sample);
+}
+
+// A sample that carries a type changes the connection's type from it on,
+// when the filter takes that type.
+HRESULT Pin::TakeSampleType(IMediaSample* sample)
+{
+    AM_MEDIA_TYPE* carried = nullptr;
+    if (sample->GetMediaType(&carried) != S_OK || !carried) return S_OK;
+    MediaType type(*carried);
+    DeleteMediaType(carried);
+    if (m_owner.CheckMediaType(*this, type.View()) != S_OK) return VFW_E_INVALIDMEDIATYPE;
+    std::lock_guard lock(m_owner.m_lock);
+    m_connectionType = std::move(type);
+    return S_OK;
 }
 
 HRESULT Pin::ReceiveMultiple(IMediaSample** samples, LONG count, LONG* processed)
@@ -351,6 +366,21 @@ HRESULT Pin::Deliver(IMediaSample* sample)
     }
     if (!input) return VFW_E_NOT_CONNECTED;
     return input->Receive(sample);
+}
+
+HRESULT Pin::ChangeType(const MediaType& type)
+{
+    com::Ref<IPin> peer;
+    {
+        std::lock_guard lock(m_owner.m_lock);
+        peer = m_peer;
+    }
+    if (!peer || m_direction != PINDIR_OUTPUT) return VFW_E_NOT_CONNECTED;
+    AM_MEDIA_TYPE view = type.View();
+    if (peer->QueryAccept(&view) != S_OK) return S_FALSE;
+    std::lock_guard lock(m_owner.m_lock);
+    m_connectionType = type;
+    return S_OK;
 }
 
 HRESULT Pin::DeliverEndOfStream()

@@ -518,6 +518,12 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
+// Frame controls: only the button check box is drawn (a sunken square in the
+// window colour, with a tick when checked); other kinds give FALSE.
+#define DFC_BUTTON 4
+#define DFCS_BUTTONCHECK 0x0000
+#define DFCS_CHECKED 0x0400
+BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 
@@ -531,6 +537,17 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 int GetTextFaceA(HDC dc, int size, LPSTR face);
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
+
+// ---------------------------------------------------------------------------
+// Paths. Text drawn between BeginPath and EndPath adds the filled outlines of
+// its glyphs to the DC's path and draws nothing; PathToRegion gives the closed
+// path as a region (device coordinates) and discards it. Other drawing calls
+// draw as usual inside a path.
+
+BOOL BeginPath(HDC dc);
+BOOL EndPath(HDC dc);
+BOOL AbortPath(HDC dc);
+HRGN PathToRegion(HDC dc);
 
 // ---------------------------------------------------------------------------
 // Bitmaps from files.

@@ -32,6 +32,13 @@ struct DcState {
     POINT position{0, 0};
 };
 
+// A path: the filled areas of what was drawn between BeginPath and EndPath,
+// in the DC's device coordinates.
+struct PathState {
+    bool open = true;  // EndPath not yet called
+    std::vector<Region> figures;
+};
+
 struct DeviceContext : GdiObject {
     DcKind kind = DcKind::Memory;
     std::shared_ptr<PixelBuffer> surface;  // Surface DCs
@@ -39,6 +46,10 @@ struct DeviceContext : GdiObject {
     Region visible;  // Surface DCs: surface coordinates
     DcState state;
     std::vector<DcState> saved;
+    std::optional<PathState> path;
+
+    // Drawing calls add to an open path instead of drawing.
+    bool RecordingPath() const { return path && path->open; }
 
     DWORD Type() const override { return kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC; }
 
@@ -72,6 +83,9 @@ COLORREF SystemColor(int index);
 
 // A brush handle, or a system colour index + 1 as window classes give it.
 std::shared_ptr<BrushObject> BrushFromHandle(HBRUSH brush);
+
+// The area made of disjoint pieces, united pairwise so that many pieces stay cheap.
+Region UniteAll(std::vector<Region> pieces);
 
 // Fills `area` (logical coordinates) with a brush, clipped, with PATCOPY.
 bool FillWithBrush(DeviceContext& dc, const RECT& area, const BrushObject& brush, BYTE rop = 0xF0);

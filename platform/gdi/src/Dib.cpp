@@ -295,7 +295,9 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 {
     if (!header) return nullptr;
     int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-    HBITMAP bitmap = CreateCompatibleBitmap(dc ? dc : CreateCompatibleDC(nullptr), header->biWidth, height);
+    HDC compatible = dc ? dc : CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(compatible, header->biWidth, height);
+    if (compatible != dc) DeleteDC(compatible);
     if (bitmap && (init & CBM_INIT) && bits && info) SetDIBits(dc, bitmap, 0, height, bits, info, usage);
     return bitmap;
 }

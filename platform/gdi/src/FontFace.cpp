@@ -113,24 +113,44 @@ Glyph FontFace::GlyphOf(char32_t character)
     return LoadGlyph(character);
 }
 
+namespace {
+
+// A glyph's metrics and pixels: its anti-aliased picture, or its outline
+// filled (one bit a pixel, the leftmost in the high bit) as 0 or 255.
+Glyph Render(FT_Face face, char32_t character, bool outline)
+{
+    Glyph glyph;
+    if (FT_Load_Char(face, character, FT_LOAD_RENDER | (outline ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
+        return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(slot->bitmap.width);
+    glyph.rows = static_cast<int>(slot->bitmap.rows);
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+    for (int row = 0; row < glyph.rows; ++row) {
+        const unsigned char* bits = slot->bitmap.buffer + row * slot->bitmap.pitch;
+        for (int column = 0; column < glyph.width; ++column)
+            glyph.coverage[row * glyph.width + column] =
+                outline ? ((bits[column / 8] & (0x80 >> (column % 8))) ? 255 : 0) : bits[column];
+    }
+    return glyph;
+}
+
+}  // namespace
+
 const Glyph& FontFace::LoadGlyph(char32_t character)
 {
     if (auto found = m_glyphs.find(character); found != m_glyphs.end()) return found->second;
-    auto* face = static_cast<FT_Face>(m_face);
-    Glyph glyph;
-    if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
-        FT_GlyphSlot slot = face->glyph;
-        glyph.left = slot->bitmap_left;
-        glyph.top = slot->bitmap_top;
-        glyph.width = static_cast<int>(slot->bitmap.width);
-        glyph.rows = static_cast<int>(slot->bitmap.rows);
-        glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
-        for (int row = 0; row < glyph.rows; ++row)
-            std::copy_n(slot->bitmap.buffer + row * slot->bitmap.pitch, glyph.width,
-                        glyph.coverage.begin() + row * glyph.width);
-    }
-    return m_glyphs.emplace(character, std::move(glyph)).first->second;
+    return m_glyphs.emplace(character, Render(static_cast<FT_Face>(m_face), character, false)).first->second;
+}
+
+Glyph FontFace::OutlineOf(char32_t character)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_outlines.find(character); found != m_outlines.end()) return found->second;
+    return m_outlines.emplace(character, Render(static_cast<FT_Face>(m_face), character, true)).first->second;
 }
 
 std::u32string DecodeUtf8(const char* text, size_t length)

@@ -40,6 +40,8 @@ public:
 
     // Copies, so that callers draw without holding the face's lock.
     Glyph GlyphOf(char32_t character);
+    // The glyph's outline filled, without anti-aliasing: coverage 0 or 255.
+    Glyph OutlineOf(char32_t character);
     int Advance(char32_t character) { return GlyphOf(character).advance; }
 
 private:
@@ -55,6 +57,7 @@ private:
     int m_maxWidth = 0;
     std::mutex m_mutex;
     std::unordered_map<char32_t, Glyph> m_glyphs;
+    std::unordered_map<char32_t, Glyph> m_outlines;
 };
 
 // UTF-8 to code points; a malformed byte stands for itself (as Latin-1).

@@ -144,6 +144,16 @@ std::shared_ptr<GdiObject> StockObject(int index)
 
 using namespace platform::gdi_impl;
 
+size_t platform::gdi::LiveObjectCount()
+{
+    ObjectTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    size_t count = 0;
+    for (const auto& [handle, object] : table.objects)
+        if (!object->stock && !dynamic_cast<const IconObject*>(object.get())) count++;
+    return count;
+}
+
 HGDIOBJ GetStockObject(int object) { return HandleOf(StockObject(object)); }
 
 BOOL DeleteObject(HGDIOBJ object)

@@ -148,17 +148,31 @@ void PixelBuffer::Resize(int width, int height)
     m_height = resized.m_height;
     m_stride = resized.m_stride;
     m_data = std::move(resized.m_data);
-    if (m_tracksDamage) m_damage = Region(RECT{0, 0, m_width, m_height});
+    if (m_tracksDamage) {
+        m_damage = Region(RECT{0, 0, m_width, m_height});
+        m_newDamage.clear();
+    }
 }
 
 void PixelBuffer::AddDamage(const RECT& rect)
 {
-    if (m_tracksDamage) m_damage = m_damage.Unite(Region(rect));
+    if (!m_tracksDamage) return;
+    // Gathered and united in bulk: one union per drawing call would cost
+    // time in proportion to all the damage so far, each time.
+    m_newDamage.push_back(rect);
+    if (m_newDamage.size() >= kDamageBatch) FoldDamage();
+}
+
+void PixelBuffer::FoldDamage()
+{
+    m_damage = m_damage.Unite(Region::FromRects(m_newDamage));
+    m_newDamage.clear();
 }
 
 Region PixelBuffer::TakeDamage()
 {
     std::lock_guard lock(m_lock);
+    FoldDamage();
     Region taken = std::move(m_damage);
     m_damage = Region();
     return taken;

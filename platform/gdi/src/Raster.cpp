@@ -376,6 +376,34 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect)
     return TRUE;
 }
 
+BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state)
+{
+    auto dc = FindDc(handle);
+    if (!dc || !rect || type != DFC_BUTTON || (state & 0xFF) != DFCS_BUTTONCHECK) return FALSE;
+    RECT r = *rect;
+    if (r.right - r.left < 4 || r.bottom - r.top < 4) return TRUE;
+    // Two sunken edges, outer then inner: shadow above and left, light below and right.
+    for (auto [dark, light] : {std::pair{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}, std::pair{COLOR_3DDKSHADOW, COLOR_3DLIGHT}}) {
+        for (const RECT& side : {RECT{r.left, r.top, r.right - 1, r.top + 1}, RECT{r.left, r.top, r.left + 1, r.bottom - 1}})
+            FillRect(handle, &side, GetSysColorBrush(dark));
+        for (const RECT& side : {RECT{r.left, r.bottom - 1, r.right, r.bottom}, RECT{r.right - 1, r.top, r.right, r.bottom}})
+            FillRect(handle, &side, GetSysColorBrush(light));
+        r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    }
+    FillRect(handle, &r, GetSysColorBrush(COLOR_WINDOW));
+    if (!(state & DFCS_CHECKED)) return TRUE;
+    // The tick: down from the left third to the bottom third, then up to the right, three pixels thick.
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    std::vector<POINT> tick;
+    for (int x = 0; x < width - 2; ++x) {
+        int y = x < width / 3 ? height / 2 - 1 + x : height / 2 - 1 + width / 3 - (x - width / 3);
+        for (int thick = 0; thick < 3; ++thick)
+            if (y + thick >= 0 && y + thick < height) tick.push_back(POINT{r.left + 1 + x, r.top + y + thick});
+    }
+    PlotPixels(*dc, tick, GetSysColor(COLOR_WINDOWTEXT));
+    return TRUE;
+}
+
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 {
     auto area = FindAs<RegionObject>(region);

@@ -1,14 +1,21 @@
-// Regions as y-x banded rectangle lists. Every combination cuts both areas
-// into the bands between their distinct edges, combines the x spans of each
-// band, and joins neighbouring bands whose spans are equal.
+// Regions as y-x banded rectangle lists: bands from the top, each of
+// rectangles sharing its top and bottom, in x order, never touching. Every
+// combination walks both regions' bands once from the top, combines the x
+// spans where they lie over each other, and joins neighbouring bands whose
+// spans are equal.
 
 #include <algorithm>
+#include <limits>
+#include <span>
+#include <utility>
 
 #include "platform/gdi.h"
 
 namespace platform::gdi {
 
 namespace {
+
+constexpr LONG kFarthest = std::numeric_limits<LONG>::max();
 
 bool EmptyRect(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
 
@@ -18,28 +25,46 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 
-// The x spans of `rects` in the band starting at y (bands never cut a rectangle).
-std::vector<Span> SpansAt(const std::vector<RECT>& rects, LONG y)
+// One band of a region: its rectangles share top and bottom, in x order.
+std::span<const RECT> BandAt(const std::vector<RECT>& rects, size_t first)
 {
-    std::vector<Span> spans;
-    for (const RECT& rect : rects)
-        if (rect.top <= y && y < rect.bottom) spans.push_back(Span{rect.left, rect.right});
-    return spans;
+    size_t end = first;
+    while (end < rects.size() && rects[end].top == rects[first].top) ++end;
+    return std::span<const RECT>(rects).subspan(first, end - first);
 }
 
-// Spans sorted and merged where they touch or overlap.
-std::vector<Span> Normalise(std::vector<Span> spans)
+// Edge `index` of a band's spans in x order: the left and right of each.
+LONG EdgeAt(std::span<const RECT> band, size_t index)
 {
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
-    std::vector<Span> merged;
-    for (const Span& span : spans) {
-        if (span.left >= span.right) continue;
-        if (!merged.empty() && span.left <= merged.back().right)
-            merged.back().right = std::max(merged.back().right, span.right);
-        else
-            merged.push_back(span);
+    return index % 2 ? band[index / 2].right : band[index / 2].left;
+}
+
+// The spans `op` keeps of two bands' spans, walking both edge lists once.
+// Spans of a band never touch, so no edge of one list repeats.
+template <class Keeps>
+std::vector<Span> CombineSpans(std::span<const RECT> a, std::span<const RECT> b, Keeps keeps)
+{
+    std::vector<Span> kept;
+    const size_t edgesA = a.size() * 2, edgesB = b.size() * 2;
+    size_t i = 0, j = 0;
+    bool inA = false, inB = false, keeping = false;
+    LONG start = 0;
+    while (i < edgesA || j < edgesB) {
+        const LONG x = std::min(i < edgesA ? EdgeAt(a, i) : kFarthest, j < edgesB ? EdgeAt(b, j) : kFarthest);
+        if (i < edgesA && EdgeAt(a, i) == x) {
+            inA = !inA;
+            ++i;
+        }
+        if (j < edgesB && EdgeAt(b, j) == x) {
+            inB = !inB;
+            ++j;
+        }
+        const bool keep = keeps(inA, inB);
+        if (keep && !keeping) start = x;
+        if (!keep && keeping) kept.push_back(Span{start, x});
+        keeping = keep;
     }
-    return merged;
+    return kept;
 }
 
 }  // namespace
@@ -51,9 +76,11 @@ Region::Region(const RECT& rect)
 
 Region Region::FromRects(std::span<const RECT> rects)
 {
-    Region all;
-    for (const RECT& rect : rects) all = all.Unite(Region(rect));
-    return all;
+    // Halves united, so that each rectangle takes part in a few combinations
+    // only, however many there are.
+    if (rects.size() <= 1) return rects.empty() ? Region() : Region(rects.front());
+    const size_t half = rects.size() / 2;
+    return FromRects(rects.first(half)).Unite(FromRects(rects.subspan(half)));
 }
 
 RECT Region::Box() const
@@ -114,54 +141,59 @@ bool Region::operator==(const Region& other) const
 
 Region Region::Combine(const Region& a, const Region& b, Op op)
 {
-    std::vector<LONG> ys;
-    for (const auto* rects : {&a.m_rects, &b.m_rects})
-        for (const RECT& rect : *rects) {
-            ys.push_back(rect.top);
-            ys.push_back(rect.bottom);
+    auto keeps = [op](bool inA, bool inB) {
+        switch (op) {
+        case Op::And: return inA && inB;
+        case Op::Or: return inA || inB;
+        case Op::Xor: return inA != inB;
+        case Op::Diff: return inA && !inB;
         }
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-
+        return false;
+    };
+    // One sweep down both regions' bands at once: between two consecutive
+    // edges of either, each region has one band or none there.
     Region result;
+    size_t nextA = 0, nextB = 0;  // the first rectangle of each region's current band
+    std::span<const RECT> bandA, bandB;
     std::vector<Span> previous;
     LONG previousBottom = 0;
     size_t previousStart = 0;
-    for (size_t band = 0; band + 1 < ys.size(); ++band) {
-        LONG top = ys[band], bottom = ys[band + 1];
-        std::vector<Span> inA = Normalise(SpansAt(a.m_rects, top));
-        std::vector<Span> inB = Normalise(SpansAt(b.m_rects, top));
-        // Walk the x edges of both span lists and keep what the operation keeps.
-        std::vector<LONG> xs;
-        for (const Span& span : inA) xs.insert(xs.end(), {span.left, span.right});
-        for (const Span& span : inB) xs.insert(xs.end(), {span.left, span.right});
-        std::sort(xs.begin(), xs.end());
-        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-        auto covered = [](const std::vector<Span>& spans, LONG x) {
-            return std::any_of(spans.begin(), spans.end(), [&](const Span& s) { return s.left <= x && x < s.right; });
-        };
-        std::vector<Span> kept;
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            bool inFirst = covered(inA, xs[i]), inSecond = covered(inB, xs[i]);
-            bool keep = op == Op::And ? inFirst && inSecond
-                        : op == Op::Or ? inFirst || inSecond
-                        : op == Op::Xor ? inFirst != inSecond
-                                        : inFirst && !inSecond;
-            if (keep) kept.push_back(Span{xs[i], xs[i + 1]});
+    LONG y = std::numeric_limits<LONG>::min();
+    for (;;) {
+        if (bandA.empty() && nextA < a.m_rects.size()) bandA = BandAt(a.m_rects, nextA);
+        if (bandB.empty() && nextB < b.m_rects.size()) bandB = BandAt(b.m_rects, nextB);
+        if (bandA.empty() && bandB.empty()) break;
+        // Where the next piece starts and ends.
+        LONG top = kFarthest, bottom = kFarthest;
+        for (std::span<const RECT> band : {bandA, bandB}) {
+            if (band.empty()) continue;
+            top = std::min(top, std::max(y, band.front().top));
         }
-        kept = Normalise(std::move(kept));
+        for (std::span<const RECT> band : {bandA, bandB}) {
+            if (band.empty()) continue;
+            bottom = std::min(bottom, band.front().top > top ? band.front().top : band.front().bottom);
+        }
+        auto inside = [&](std::span<const RECT> band) {
+            return band.empty() || band.front().top > top ? std::span<const RECT>() : band;
+        };
+        std::vector<Span> kept = CombineSpans(inside(bandA), inside(bandB), keeps);
         if (kept.empty()) {
             previous.clear();
-            continue;
-        }
-        if (kept == previous && previousBottom == top) {
+        } else if (kept == previous && previousBottom == top) {
             for (size_t i = previousStart; i < result.m_rects.size(); ++i) result.m_rects[i].bottom = bottom;
+            previousBottom = bottom;
         } else {
             previousStart = result.m_rects.size();
             for (const Span& span : kept) result.m_rects.push_back(RECT{span.left, top, span.right, bottom});
+            previous = std::move(kept);
+            previousBottom = bottom;
         }
-        previous = std::move(kept);
-        previousBottom = bottom;
+        y = bottom;
+        for (auto [band, next] : {std::pair{&bandA, &nextA}, std::pair{&bandB, &nextB}}) {
+            if (band->empty() || band->front().bottom > y) continue;
+            *next += band->size();
+            *band = {};
+        }
     }
     return result;
 }

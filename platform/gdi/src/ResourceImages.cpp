@@ -1,7 +1,14 @@
 // Bitmaps, icons and cursors made from a module's resources. Each holds its
-// own copy of the pixels, so it outlives the module.
+// own copy of the pixels, so it outlives the module. LoadIcon and LoadCursor
+// give shared pictures, as on Windows: loading one resource again answers
+// the same handle, and DestroyIcon leaves a shared picture alone.
 
+#include <cctype>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
 
 #include "DeviceContext.h"
 #include "Dib.h"
@@ -89,17 +96,50 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
     return pixels ? platform::gdi::NewBitmap(pixels) : nullptr;
 }
 
-HICON LoadIconA(HINSTANCE instance, LPCSTR name)
+namespace {
+
+// Shared pictures by module, resource name (a number or an upper-case text,
+// as resource names compare) and kind.
+using SharedKey = std::tuple<HINSTANCE, uintptr_t, std::string, bool>;
+
+struct SharedPictures {
+    std::mutex mutex;
+    std::map<SharedKey, HICON> loaded;
+};
+
+SharedPictures& Shared()
 {
-    if (!instance && IS_INTRESOURCE(name)) return SystemPicture(false, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
-    return LoadGroup(instance, name, false);
+    static SharedPictures* pictures = new SharedPictures();
+    return *pictures;
 }
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
+SharedKey KeyOf(HINSTANCE instance, LPCSTR name, bool cursor)
 {
-    if (!instance && IS_INTRESOURCE(name)) return SystemPicture(true, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
-    return LoadGroup(instance, name, true);
+    if (IS_INTRESOURCE(name)) return {instance, reinterpret_cast<uintptr_t>(name), {}, cursor};
+    std::string text(name);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return {instance, 0, text, cursor};
 }
+
+HICON LoadShared(HINSTANCE instance, LPCSTR name, bool cursor)
+{
+    if (!name) return nullptr;
+    SharedPictures& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    HICON& handle = shared.loaded[KeyOf(instance, name, cursor)];
+    if (handle && FindAs<IconObject>(handle)) return handle;
+    handle = !instance && IS_INTRESOURCE(name)
+                 ? SystemPicture(cursor, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)))
+                 : LoadGroup(instance, name, cursor);
+    if (auto icon = FindAs<IconObject>(handle)) icon->stock = true;
+    return handle;
+}
+
+}  // namespace
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return LoadShared(instance, name, false); }
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) { return LoadShared(instance, name, true); }
 
 HICON CopyIcon(HICON icon)
 {
@@ -116,7 +156,12 @@ WORD platform::gdi::SystemCursorId(HCURSOR cursor)
     return found && found->cursor ? found->systemId : 0;
 }
 
-BOOL DestroyIcon(HICON icon) { return FindAs<IconObject>(icon) && RemoveObject(icon) ? TRUE : FALSE; }
+// A shared picture stays for whoever else loaded it; destroying it succeeds and changes nothing.
+BOOL DestroyIcon(HICON icon)
+{
+    auto found = FindAs<IconObject>(icon);
+    return found && (found->stock || RemoveObject(icon)) ? TRUE : FALSE;
+}
 BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
 
 BOOL DrawIcon(HDC handle, int x, int y, HICON icon)

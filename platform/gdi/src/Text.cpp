@@ -7,6 +7,7 @@
 
 #include "DeviceContext.h"
 #include "FontFace.h"
+#include "Paths.h"
 
 using namespace platform::gdi_impl;
 
@@ -54,6 +55,10 @@ void BlendGlyph(DeviceContext& dc, const Glyph& glyph, POINT origin, COLORREF co
 // Draws a run with its top-left corner at the logical point (x, y).
 void DrawRun(DeviceContext& dc, FontFace& face, int x, int y, std::u32string_view run, const RECT* opaque)
 {
+    if (dc.RecordingPath()) {
+        AddRunToPath(dc, face, x, y + face.Ascent(), run);
+        return;
+    }
     int width = RunWidth(face, run);
     if (dc.state.bkMode == OPAQUE || opaque) {
         BrushObject background;

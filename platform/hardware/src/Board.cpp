@@ -26,6 +26,9 @@ const std::vector<BoardKindInfo>& Kinds()
         {BoardKind::KsProperty, "ks-property", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
         {BoardKind::KsBoth, "ks-both", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
         {BoardKind::KsNeither, "ks-neither", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}},
+        // Devices without a capture bus of ours: nothing on their bus.
+        {BoardKind::SoundCard, "sound-card", {0, 0, 1, {}}, 0, 0, std::nullopt, {}},
+        {BoardKind::DvCamcorder, "dv-camcorder", {0, 0, 1, {}}, 0, 0, std::nullopt, {}},
     };
     return kinds;
 }
@@ -56,6 +59,9 @@ BoardDescription StandardBoard(BoardKind kind, std::string id, std::string name,
     board.kind = kind;
     board.name = std::move(name);
     board.tunerType = tunerType;
+    board.keys = info.keys;
+    board.chips = info.chips;
+    if (info.eeprom.size == 0) return board;
     board.eeprom = info.eeprom;
     board.eeprom->contents.assign(info.eeprom.size, Eeprom::kErased);
     if (tunerType > 0) {
@@ -65,8 +71,6 @@ BoardDescription StandardBoard(BoardKind kind, std::string id, std::string name,
         if (module && info.tunerMakerOffset < contents.size())
             contents[info.tunerMakerOffset] = static_cast<BYTE>(module->maker);
     }
-    board.keys = info.keys;
-    board.chips = info.chips;
     return board;
 }
 
@@ -75,6 +79,8 @@ Board::Board(BoardDescription description, std::shared_ptr<Air> air)
       m_gpio(m_description.gpio)
 {
     if (const TunerModule* module = FindTunerModule(m_description.tunerType)) PlaceTuner(*module);
+    if (m_description.kind == BoardKind::SoundCard) m_soundCard = std::make_shared<SoundCard>();
+    if (m_description.kind == BoardKind::DvCamcorder) m_deck = std::make_shared<DvDeck>();
     if (const std::optional<EepromLayout>& layout = m_description.eeprom) {
         m_eeprom = std::make_shared<Eeprom>(layout->size, layout->addressBytes, layout->contents);
         m_bus.Attach(layout->address, m_eeprom);

@@ -239,6 +239,10 @@ private:
     AFX_MAP_ENTRY(WM_MEASUREITEM, 0, 0, 0, \
                   self->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); \
                   result = TRUE; return TRUE;)
+#define ON_WM_INITMENUPOPUP() \
+    AFX_MAP_ENTRY(WM_INITMENUPOPUP, 0, 0, 0, \
+                  self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), \
+                                        static_cast<BOOL>(HIWORD(lParam))); return TRUE;)
 #define ON_WM_CONTEXTMENU() \
     AFX_MAP_ENTRY(WM_CONTEXTMENU, 0, 0, 0, \
                   self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), AFX_POINT(lParam)); return TRUE;)
@@ -402,6 +406,8 @@ public:
 
     // Geometry
     void GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const { return ::GetWindowPlacement(m_hWnd, lpwndpl); }
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl) { return ::SetWindowPlacement(m_hWnd, lpwndpl); }
     void GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
     void ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
     void ClientToScreen(LPRECT lpRect) const;
@@ -483,6 +489,7 @@ protected:
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
@@ -652,6 +659,10 @@ void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource);
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
 inline void AfxEnableControlContainer() {}
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The text of a string id, from the resources or the framework's own strings.
+int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
+// The framework's own strings (CString::LoadString finds them when no module has the id).
+#define AFX_IDS_RESOURCE_MISSING 61474  // a resource the program needs is missing
 // Runs the application object's start, loop and end, as the program's entry does.
 int AFXAPI AfxWinMain(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow);
 
@@ -803,29 +814,47 @@ public:
     }
     // A temporary wrapper, freed with the thread.
     static CMenu* PASCAL FromHandle(HMENU hMenu);
-    BOOL Attach(HMENU hMenu)
-    {
-        m_hMenu = hMenu;
-        return hMenu != nullptr;
-    }
-    HMENU Detach() { return std::exchange(m_hMenu, nullptr); }
+    // The object a handle is attached to (FromHandle finds it, and the owner's
+    // WM_MEASUREITEM and WM_DRAWITEM of owner-drawn items reach it), or null.
+    static CMenu* PASCAL FromHandlePermanent(HMENU hMenu);
+    BOOL Attach(HMENU hMenu);
+    HMENU Detach();
     BOOL DestroyMenu()
     {
         HMENU menu = Detach();
         return menu ? ::DestroyMenu(menu) : FALSE;
     }
 
+    BOOL CreateMenu() { return Attach(::CreateMenu()); }
     BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
-    BOOL LoadMenu(UINT nIDResource)
+    BOOL LoadMenu(LPCTSTR lpszResourceName)
     {
-        LPCTSTR name = MAKEINTRESOURCE(nIDResource);
-        return Attach(::LoadMenuA(AfxFindResourceHandle(name, RT_MENU), name));
+        return Attach(::LoadMenuA(AfxFindResourceHandle(lpszResourceName, RT_MENU), lpszResourceName));
     }
+    BOOL LoadMenu(UINT nIDResource) { return LoadMenu(MAKEINTRESOURCE(nIDResource)); }
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr)
     {
         return ::AppendMenuA(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
     }
+    BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr)
+    {
+        return ::InsertMenuA(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
+    }
+    BOOL ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr)
+    {
+        return ::ModifyMenuA(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
+    }
     BOOL DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
+    BOOL RemoveMenu(UINT nPosition, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPosition, nFlags); }
+    int GetMenuString(UINT nIDItem, LPTSTR lpString, int nMaxCount, UINT nFlags) const
+    {
+        return ::GetMenuStringA(m_hMenu, nIDItem, lpString, nMaxCount, nFlags);
+    }
+    int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
+    BOOL CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags)
+    {
+        return ::CheckMenuRadioItem(m_hMenu, nIDFirst, nIDLast, nIDItem, nFlags);
+    }
     CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
     UINT GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_hMenu)); }
     UINT GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
@@ -841,6 +870,10 @@ public:
     {
         return ::GetMenuDefaultItem(m_hMenu, fByPos, gmdiFlags);
     }
+
+    // Owner-drawn items of this menu measure and draw themselves here.
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 };
 
 inline CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
@@ -914,6 +947,9 @@ public:
     COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
     COLORREF SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
     int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
+    BOOL BeginPath() { return ::BeginPath(m_hDC); }
+    BOOL EndPath() { return ::EndPath(m_hDC); }
+    BOOL AbortPath() { return ::AbortPath(m_hDC); }
     void FillRect(LPCRECT lpRect, CGdiObject* pBrush)
     {
         if (pBrush) ::FillRect(m_hDC, lpRect, static_cast<HBRUSH>(pBrush->m_hObject));

@@ -1,21 +1,35 @@
-// The machine's one mixer device. Every call reads the state file afresh and
+// The machine's mixer devices: first its own mixer (while the state file says
+// it has one), then one per plugged sound card. Every call looks the devices
+// up afresh, so that a card plugged or unplugged through hardware.ini comes
+// and goes between calls; the machine mixer reads its state file afresh and
 // a change writes it back whole, so programs sharing the machine agree.
 #include <mmsystem.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/hardware/Hardware.h"
+#include "platform/hardware/SoundCard.h"
 #include "platform/machine.h"
 
 namespace {
 
 const char kProductName[] = "Orvane Mixer";
-const DWORD kMasterLineId = 0xFFFF0000;
-const DWORD kMuteControlId = 1;
+const DWORD kDestinationLineId = 0xFFFF0000;
+const DWORD kMasterMuteId = 1;
+// A sound card's controls come in pairs, mute then volume at the next id:
+// the recording destination's first, then each source line's.
+const DWORD kRecordMuteId = 1;
+const DWORD kFirstSourceControlId = 16;
+const DWORD kComponentWaveIn = 7;  // MIXERLINE_COMPONENTTYPE_DST_WAVEIN
 
 struct MixerState {
     bool present = true;
@@ -61,47 +75,202 @@ bool WriteState(const MixerState& state)
     return !error;
 }
 
-std::mutex g_lock;
-std::set<HMIXER> g_open;  // under g_lock
-uintptr_t g_nextHandle = 0x4D00;
-
-// A handle given by mixerOpen, or device id 0 when the flags say so.
-bool ValidObject(HMIXEROBJ object, DWORD flags)
+void CopyName(CHAR* target, size_t size, const std::string& text)
 {
-    if ((flags & MIXER_OBJECTF_HANDLE) == 0) return object == nullptr && ReadState().present;
-    std::lock_guard lock(g_lock);
-    return g_open.count(reinterpret_cast<HMIXER>(object)) != 0;
-}
-
-void CopyName(CHAR* target, size_t size, const char* text)
-{
-    std::strncpy(target, text, size - 1);
+    std::strncpy(target, text.c_str(), size - 1);
     target[size - 1] = '\0';
 }
 
-void DescribeMute(MIXERCONTROLA& control)
+// One control: how it describes itself and its one value.
+struct Control {
+    DWORD id;
+    DWORD type;
+    std::string shortName;
+    std::string name;
+    std::function<DWORD()> get;
+    std::function<bool(DWORD)> set;
+
+    bool IsVolume() const { return type == MIXERCONTROL_CONTROLTYPE_VOLUME; }
+    void Describe(MIXERCONTROLA& control) const
+    {
+        std::memset(&control, 0, sizeof(control));
+        control.cbStruct = sizeof(control);
+        control.dwControlID = id;
+        control.dwControlType = type;
+        control.fdwControl = MIXERCONTROL_CONTROLF_UNIFORM;
+        CopyName(control.szShortName, sizeof(control.szShortName), shortName);
+        CopyName(control.szName, sizeof(control.szName), name);
+        control.Bounds.dwMaximum = IsVolume() ? 0xFFFF : 1;
+        if (IsVolume()) control.Metrics.cSteps = 0x10000;
+    }
+};
+
+struct Line {
+    MIXERLINEA info{};
+    std::vector<Control> controls;
+};
+
+// A mixer device as the calls see it.
+struct Device {
+    std::string productName;
+    Line destination;
+    std::vector<Line> sources;
+
+    const Line* LineById(DWORD id) const
+    {
+        if (destination.info.dwLineID == id) return &destination;
+        for (const Line& source : sources)
+            if (source.info.dwLineID == id) return &source;
+        return nullptr;
+    }
+    const Control* ControlById(DWORD id) const
+    {
+        for (const Control& control : destination.controls)
+            if (control.id == id) return &control;
+        for (const Line& source : sources)
+            for (const Control& control : source.controls)
+                if (control.id == id) return &control;
+        return nullptr;
+    }
+};
+
+Line NewLine(DWORD lineId, DWORD componentType, const std::string& shortName, const std::string& name)
 {
-    std::memset(&control, 0, sizeof(control));
-    control.cbStruct = sizeof(control);
-    control.dwControlID = kMuteControlId;
-    control.dwControlType = MIXERCONTROL_CONTROLTYPE_MUTE;
-    control.fdwControl = MIXERCONTROL_CONTROLF_UNIFORM;
-    CopyName(control.szShortName, sizeof(control.szShortName), "Mute");
-    CopyName(control.szName, sizeof(control.szName), "Master Mute");
-    control.Bounds.dwMinimum = 0;
-    control.Bounds.dwMaximum = 1;
+    Line line;
+    line.info.cbStruct = sizeof(MIXERLINEA);
+    line.info.dwLineID = lineId;
+    line.info.fdwLine = MIXERLINE_LINEF_ACTIVE;
+    line.info.dwComponentType = componentType;
+    line.info.cChannels = 2;
+    CopyName(line.info.szShortName, sizeof(line.info.szShortName), shortName);
+    CopyName(line.info.szName, sizeof(line.info.szName), name);
+    return line;
+}
+
+Device MachineMixer(const MixerState& state)
+{
+    Device device{kProductName, NewLine(kDestinationLineId, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, "Master", "Master Volume"),
+                  {}};
+    device.destination.info.Target.dwType = MIXERLINE_TARGETTYPE_WAVEOUT;
+    CopyName(device.destination.info.Target.szPname, sizeof(device.destination.info.Target.szPname), kProductName);
+    if (state.muteControl) {
+        device.destination.controls.push_back(
+            {kMasterMuteId, MIXERCONTROL_CONTROLTYPE_MUTE, "Mute", "Master Mute",
+             [] { return static_cast<DWORD>(ReadState().mute ? 1 : 0); },
+             [](DWORD value) {
+                 MixerState changed = ReadState();
+                 changed.mute = value != 0;
+                 return WriteState(changed);
+             }});
+    }
+    return device;
+}
+
+// The mute and volume of a line whose setting `get` and `put` reach.
+void AddSettingControls(Line& line, DWORD firstId, const std::string& name,
+                        std::function<platform::hardware::LineSetting()> get,
+                        std::function<void(platform::hardware::LineSetting)> put)
+{
+    line.controls.push_back({firstId, MIXERCONTROL_CONTROLTYPE_MUTE, "Mute", name + " Mute",
+                             [get] { return static_cast<DWORD>(get().mute ? 1 : 0); },
+                             [get, put](DWORD value) {
+                                 auto setting = get();
+                                 setting.mute = value != 0;
+                                 put(setting);
+                                 return true;
+                             }});
+    line.controls.push_back({firstId + 1, MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", name + " Volume",
+                             [get] { return get().volume; },
+                             [get, put](DWORD value) {
+                                 if (value > 0xFFFF) return false;
+                                 auto setting = get();
+                                 setting.volume = value;
+                                 put(setting);
+                                 return true;
+                             }});
+}
+
+// A sound card's mixer: destination 0 is its recording destination, whose
+// sources are the card's lines.
+Device CardMixer(const std::string& name, const std::shared_ptr<platform::hardware::SoundCard>& card)
+{
+    Device device{name, NewLine(kDestinationLineId, kComponentWaveIn, "Recording", "Recording Control"), {}};
+    device.destination.info.Target.dwType = MIXERLINE_TARGETTYPE_WAVEIN;
+    CopyName(device.destination.info.Target.szPname, sizeof(device.destination.info.Target.szPname), name);
+    AddSettingControls(device.destination, kRecordMuteId, "Recording", [card] { return card->Destination(); },
+                       [card](platform::hardware::LineSetting setting) { card->SetDestination(setting); });
+    const auto& lines = card->Lines();
+    for (size_t index = 0; index < lines.size(); ++index) {
+        Line source = NewLine(static_cast<DWORD>(index), lines[index].componentType, lines[index].shortName,
+                              lines[index].name);
+        source.info.dwSource = static_cast<DWORD>(index);
+        AddSettingControls(source, kFirstSourceControlId + 2 * static_cast<DWORD>(index), lines[index].name,
+                           [card, index] { return card->Line(index); },
+                           [card, index](platform::hardware::LineSetting setting) { card->SetLine(index, setting); });
+        device.sources.push_back(std::move(source));
+    }
+    device.destination.info.cConnections = static_cast<DWORD>(device.sources.size());
+    return device;
+}
+
+std::vector<Device> Devices()
+{
+    std::vector<Device> devices;
+    MixerState state = ReadState();
+    if (state.present) devices.push_back(MachineMixer(state));
+    platform::hardware::RefreshHardware();
+    for (const auto& board : platform::hardware::PluggedBoards()) {
+        if (const auto& card = board->SoundMixer()) devices.push_back(CardMixer(board->FriendlyName(), card));
+    }
+    for (Device& device : devices) {
+        device.destination.info.cControls = static_cast<DWORD>(device.destination.controls.size());
+        for (Line& source : device.sources) source.info.cControls = static_cast<DWORD>(source.controls.size());
+    }
+    return devices;
+}
+
+std::mutex g_lock;
+std::map<HMIXER, UINT> g_open;  // handle -> device id, under g_lock
+uintptr_t g_nextHandle = 0x4D00;
+
+// The device a handle (with MIXER_OBJECTF_HANDLE) or a device id names.
+std::optional<Device> DeviceOf(HMIXEROBJ object, DWORD flags, UINT* idOut = nullptr)
+{
+    UINT id = 0;
+    if (flags & MIXER_OBJECTF_HANDLE) {
+        std::lock_guard lock(g_lock);
+        auto found = g_open.find(reinterpret_cast<HMIXER>(object));
+        if (found == g_open.end()) return std::nullopt;
+        id = found->second;
+    } else {
+        id = static_cast<UINT>(reinterpret_cast<uintptr_t>(object));
+    }
+    std::vector<Device> devices = Devices();
+    if (id >= devices.size()) return std::nullopt;
+    if (idOut) *idOut = id;
+    return std::move(devices[id]);
 }
 
 }  // namespace
 
-UINT WINAPI mixerGetNumDevs() { return ReadState().present ? 1 : 0; }
+UINT WINAPI mixerGetNumDevs() { return static_cast<UINT>(Devices().size()); }
+
+MMRESULT WINAPI mixerGetID(HMIXEROBJ hmxobj, UINT* puMxId, DWORD fdwId)
+{
+    if (puMxId == nullptr) return MMSYSERR_INVALPARAM;
+    UINT id = 0;
+    if (!DeviceOf(hmxobj, fdwId, &id)) return (fdwId & MIXER_OBJECTF_HANDLE) ? MMSYSERR_INVALHANDLE : MMSYSERR_BADDEVICEID;
+    *puMxId = id;
+    return MMSYSERR_NOERROR;
+}
 
 MMRESULT WINAPI mixerGetDevCapsA(UINT_PTR uMxId, MIXERCAPSA* pmxcaps, UINT cbmxcaps)
 {
     if (pmxcaps == nullptr || cbmxcaps < sizeof(MIXERCAPSA)) return MMSYSERR_INVALPARAM;
-    if (uMxId != 0 || !ReadState().present) return MMSYSERR_BADDEVICEID;
+    std::optional<Device> device = DeviceOf(reinterpret_cast<HMIXEROBJ>(uMxId), MIXER_OBJECTF_MIXER);
+    if (!device) return MMSYSERR_BADDEVICEID;
     std::memset(pmxcaps, 0, sizeof(MIXERCAPSA));
-    CopyName(pmxcaps->szPname, sizeof(pmxcaps->szPname), kProductName);
+    CopyName(pmxcaps->szPname, sizeof(pmxcaps->szPname), device->productName);
     pmxcaps->cDestinations = 1;
     return MMSYSERR_NOERROR;
 }
@@ -109,10 +278,10 @@ MMRESULT WINAPI mixerGetDevCapsA(UINT_PTR uMxId, MIXERCAPSA* pmxcaps, UINT cbmxc
 MMRESULT WINAPI mixerOpen(HMIXER* phmx, UINT uMxId, DWORD_PTR, DWORD_PTR, DWORD)
 {
     if (phmx == nullptr) return MMSYSERR_INVALPARAM;
-    if (uMxId != 0 || !ReadState().present) return MMSYSERR_BADDEVICEID;
+    if (uMxId >= Devices().size()) return MMSYSERR_BADDEVICEID;
     std::lock_guard lock(g_lock);
     *phmx = reinterpret_cast<HMIXER>(g_nextHandle++);
-    g_open.insert(*phmx);
+    g_open[*phmx] = uMxId;
     return MMSYSERR_NOERROR;
 }
 
@@ -125,21 +294,22 @@ MMRESULT WINAPI mixerClose(HMIXER hmx)
 MMRESULT WINAPI mixerGetLineInfoA(HMIXEROBJ hmxobj, MIXERLINEA* pmxl, DWORD fdwInfo)
 {
     if (pmxl == nullptr || pmxl->cbStruct < sizeof(MIXERLINEA)) return MMSYSERR_INVALPARAM;
-    if (!ValidObject(hmxobj, fdwInfo)) return MMSYSERR_INVALHANDLE;
-    if ((fdwInfo & MIXER_GETLINEINFOF_QUERYMASK) != MIXER_GETLINEINFOF_DESTINATION) return MMSYSERR_NOTSUPPORTED;
-    if (pmxl->dwDestination != 0) return MIXERR_INVALLINE;
+    std::optional<Device> device = DeviceOf(hmxobj, fdwInfo);
+    if (!device) return MMSYSERR_INVALHANDLE;
+    const Line* line = nullptr;
+    switch (fdwInfo & MIXER_GETLINEINFOF_QUERYMASK) {
+    case MIXER_GETLINEINFOF_DESTINATION: line = pmxl->dwDestination == 0 ? &device->destination : nullptr; break;
+    case MIXER_GETLINEINFOF_SOURCE:
+        line = pmxl->dwDestination == 0 && pmxl->dwSource < device->sources.size() ? &device->sources[pmxl->dwSource]
+                                                                                     : nullptr;
+        break;
+    case MIXER_GETLINEINFOF_LINEID: line = device->LineById(pmxl->dwLineID); break;
+    default: return MMSYSERR_NOTSUPPORTED;
+    }
+    if (!line) return MIXERR_INVALLINE;
     DWORD cbStruct = pmxl->cbStruct;
-    std::memset(pmxl, 0, sizeof(MIXERLINEA));
+    *pmxl = line->info;
     pmxl->cbStruct = cbStruct;
-    pmxl->dwLineID = kMasterLineId;
-    pmxl->fdwLine = MIXERLINE_LINEF_ACTIVE;
-    pmxl->dwComponentType = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
-    pmxl->cChannels = 2;
-    pmxl->cControls = ReadState().muteControl ? 1 : 0;
-    CopyName(pmxl->szShortName, sizeof(pmxl->szShortName), "Master");
-    CopyName(pmxl->szName, sizeof(pmxl->szName), "Master Volume");
-    pmxl->Target.dwType = MIXERLINE_TARGETTYPE_WAVEOUT;
-    CopyName(pmxl->Target.szPname, sizeof(pmxl->Target.szPname), kProductName);
     return MMSYSERR_NOERROR;
 }
 
@@ -147,48 +317,69 @@ MMRESULT WINAPI mixerGetLineControlsA(HMIXEROBJ hmxobj, MIXERLINECONTROLSA* pmxl
 {
     if (pmxlc == nullptr || pmxlc->pamxctrl == nullptr || pmxlc->cbmxctrl < sizeof(MIXERCONTROLA))
         return MMSYSERR_INVALPARAM;
-    if (!ValidObject(hmxobj, fdwControls)) return MMSYSERR_INVALHANDLE;
+    std::optional<Device> device = DeviceOf(hmxobj, fdwControls);
+    if (!device) return MMSYSERR_INVALHANDLE;
     DWORD query = fdwControls & ~MIXER_OBJECTF_HMIXER;
     if (query == MIXER_GETLINECONTROLSF_ONEBYID) {
-        if (pmxlc->dwControlID != kMuteControlId || !ReadState().muteControl) return MIXERR_INVALCONTROL;
-    } else {
-        if (pmxlc->dwLineID != kMasterLineId) return MIXERR_INVALLINE;
-        if (!ReadState().muteControl) return MIXERR_INVALCONTROL;
-        if (query == MIXER_GETLINECONTROLSF_ONEBYTYPE && pmxlc->dwControlType != MIXERCONTROL_CONTROLTYPE_MUTE)
-            return MIXERR_INVALCONTROL;
-        if (query != MIXER_GETLINECONTROLSF_ONEBYTYPE && query != MIXER_GETLINECONTROLSF_ALL)
-            return MMSYSERR_INVALFLAG;
+        const Control* control = device->ControlById(pmxlc->dwControlID);
+        if (!control) return MIXERR_INVALCONTROL;
+        control->Describe(*pmxlc->pamxctrl);
+        pmxlc->cControls = 1;
+        return MMSYSERR_NOERROR;
     }
-    DescribeMute(*pmxlc->pamxctrl);
-    pmxlc->cControls = 1;
+    const Line* line = device->LineById(pmxlc->dwLineID);
+    if (!line) return MIXERR_INVALLINE;
+    if (query == MIXER_GETLINECONTROLSF_ONEBYTYPE) {
+        for (const Control& control : line->controls) {
+            if (control.type != pmxlc->dwControlType) continue;
+            control.Describe(*pmxlc->pamxctrl);
+            pmxlc->cControls = 1;
+            return MMSYSERR_NOERROR;
+        }
+        return MIXERR_INVALCONTROL;
+    }
+    if (query != MIXER_GETLINECONTROLSF_ALL) return MMSYSERR_INVALFLAG;
+    if (line->controls.empty()) return MIXERR_INVALCONTROL;
+    // The caller's table holds cControls entries of cbmxctrl bytes each.
+    if (pmxlc->cControls < line->controls.size()) return MMSYSERR_INVALPARAM;
+    auto* entry = reinterpret_cast<BYTE*>(pmxlc->pamxctrl);
+    for (const Control& control : line->controls) {
+        control.Describe(*reinterpret_cast<MIXERCONTROLA*>(entry));
+        entry += pmxlc->cbmxctrl;
+    }
+    pmxlc->cControls = static_cast<DWORD>(line->controls.size());
     return MMSYSERR_NOERROR;
 }
 
 namespace {
 
-// The mute control's one boolean, after the checks both directions share.
-MMRESULT CheckMuteDetails(HMIXEROBJ hmxobj, const MIXERCONTROLDETAILS* pmxcd, DWORD flags)
+// The control that one value of the details goes to or comes from.
+MMRESULT FindDetailsControl(HMIXEROBJ hmxobj, const MIXERCONTROLDETAILS* pmxcd, DWORD flags,
+                            std::optional<Device>& device, const Control*& control)
 {
-    if (pmxcd == nullptr || pmxcd->paDetails == nullptr || pmxcd->cbDetails < sizeof(MIXERCONTROLDETAILS_BOOLEAN))
+    if (pmxcd == nullptr || pmxcd->paDetails == nullptr || pmxcd->cbDetails < sizeof(DWORD))
         return MMSYSERR_INVALPARAM;
-    if (!ValidObject(hmxobj, flags)) return MMSYSERR_INVALHANDLE;
-    if (pmxcd->dwControlID != kMuteControlId || !ReadState().muteControl) return MIXERR_INVALCONTROL;
-    return MMSYSERR_NOERROR;
+    device = DeviceOf(hmxobj, flags);
+    if (!device) return MMSYSERR_INVALHANDLE;
+    control = device->ControlById(pmxcd->dwControlID);
+    return control ? MMSYSERR_NOERROR : MIXERR_INVALCONTROL;
 }
 
 }  // namespace
 
 MMRESULT WINAPI mixerGetControlDetailsA(HMIXEROBJ hmxobj, MIXERCONTROLDETAILS* pmxcd, DWORD fdwDetails)
 {
-    if (MMRESULT result = CheckMuteDetails(hmxobj, pmxcd, fdwDetails)) return result;
-    static_cast<MIXERCONTROLDETAILS_BOOLEAN*>(pmxcd->paDetails)->fValue = ReadState().mute ? 1 : 0;
+    std::optional<Device> device;
+    const Control* control = nullptr;
+    if (MMRESULT result = FindDetailsControl(hmxobj, pmxcd, fdwDetails, device, control)) return result;
+    *static_cast<DWORD*>(pmxcd->paDetails) = control->get();
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT WINAPI mixerSetControlDetails(HMIXEROBJ hmxobj, MIXERCONTROLDETAILS* pmxcd, DWORD fdwDetails)
 {
-    if (MMRESULT result = CheckMuteDetails(hmxobj, pmxcd, fdwDetails)) return result;
-    MixerState state = ReadState();
-    state.mute = static_cast<MIXERCONTROLDETAILS_BOOLEAN*>(pmxcd->paDetails)->fValue != 0;
-    return WriteState(state) ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
+    std::optional<Device> device;
+    const Control* control = nullptr;
+    if (MMRESULT result = FindDetailsControl(hmxobj, pmxcd, fdwDetails, device, control)) return result;
+    return control->set(*static_cast<const DWORD*>(pmxcd->paDetails)) ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
 }

@@ -30,8 +30,11 @@
 #define PIC_ERR_WRITE (-4)    // the file cannot be written
 #define PIC_ERR_PICTURE (-5)  // the handle holds no BMP file image
 
-// Pictures wider or taller than this are refused.
+// Pictures wider or taller than this are refused, and pictures of more pixels
+// than a 4096 x 4096 one; so are files that declare more pixels than their
+// bytes can hold.
 #define PIC_MAX_SIDE 8192
+#define PIC_MAX_PIXELS (4096 * 4096)
 
 // The type of a file, told from its content (a Targa file, which has no
 // signature, from its ".tga" name and a plausible header); 0 for an unknown

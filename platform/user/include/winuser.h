@@ -111,6 +111,12 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #ifndef ERROR_INVALID_MENU_HANDLE
 #define ERROR_INVALID_MENU_HANDLE 1401L
 #endif
+#ifndef ERROR_INVALID_ACCEL_HANDLE
+#define ERROR_INVALID_ACCEL_HANDLE 1403L
+#endif
+#ifndef ERROR_POPUP_ALREADY_ACTIVE
+#define ERROR_POPUP_ALREADY_ACTIVE 1446L
+#endif
 #ifndef ERROR_TLW_WITH_WSCHILD
 #define ERROR_TLW_WITH_WSCHILD 1406L
 #endif
@@ -196,6 +202,9 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_NCLBUTTONUP 0x00A2
 #define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCRBUTTONUP 0x00A5
+#define WM_NCRBUTTONDBLCLK 0x00A6
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -526,6 +535,34 @@ SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 
 // ---------------------------------------------------------------------------
+// Accelerator tables: keys that become commands. An entry with FVIRTKEY
+// matches WM_KEYDOWN or WM_SYSKEYDOWN of that virtual key with exactly its
+// Shift, Ctrl and Alt state; one without matches the character of WM_CHAR
+// (WM_SYSCHAR with FALT). The match is sent to the window as WM_COMMAND with
+// 1 in the high word of wParam.
+
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+
+typedef struct tagACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+} ACCEL, *LPACCEL;
+
+HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// The table of an ACCELERATORS resource; each load makes a table of its own.
+HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
+// Copies up to `count` entries; with no buffer, the number of entries.
+int CopyAcceleratorTableA(HACCEL table, LPACCEL entries, int count);
+// Nonzero when the message was a key of the table (the command is sent then).
+int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg);
+
+// ---------------------------------------------------------------------------
 // Message boxes
 
 #define MB_OK 0x00000000L
@@ -633,6 +670,7 @@ typedef struct tagWINDOWPLACEMENT {
     RECT rcNormalPosition;  // where the window is when neither minimised nor maximised
 } WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 
 // WM_GETMINMAXINFO's record. A window with a sizing border is never made
 // smaller than ptMinTrackSize; the other sizes are reported, not enforced.
@@ -751,6 +789,10 @@ BOOL DestroyMenu(HMENU menu);
 BOOL IsMenu(HMENU menu);
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrMenu, LPCSTR text);
 BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrMenu, LPCSTR text);
+// Replaces the item with a new one; a pop-up it opened is destroyed unless the
+// new item opens the same one. With MF_OWNERDRAW, `text` is the item's value
+// for WM_MEASUREITEM and WM_DRAWITEM.
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrMenu, LPCSTR text);
 BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 HMENU GetSubMenu(HMENU menu, int position);
@@ -829,9 +871,14 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
 #define MessageBox MessageBoxA
 #define AppendMenu AppendMenuA
 #define InsertMenu InsertMenuA
+#define ModifyMenu ModifyMenuA
 #define GetMenuString GetMenuStringA
 #define LoadMenu LoadMenuA
 #define LoadString LoadStringA
+#define CreateAcceleratorTable CreateAcceleratorTableA
+#define LoadAccelerators LoadAcceleratorsA
+#define CopyAcceleratorTable CopyAcceleratorTableA
+#define TranslateAccelerator TranslateAcceleratorA
 #define RegisterWindowMessage RegisterWindowMessageA
 
 #include "winuser_controls.h"

@@ -430,6 +430,9 @@ BOOL SetCursorPos(int x, int y);
 // DefWindowProc sets the class cursor on WM_SETCURSOR.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// The pointer is shown while the display count is 0 or more; each call adds
+// or takes one and answers the new count.
+int ShowCursor(BOOL show);
 DWORD GetMessagePos();
 
 BOOL ClientToScreen(HWND window, LPPOINT point);

@@ -1,5 +1,6 @@
 #include "DialogTemplate.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "winnls.h"
@@ -12,36 +13,38 @@ namespace {
 constexpr const char* kPredefinedClasses[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
 constexpr WORD kFirstPredefinedClass = 0x0080;
 
+// Reads a template within its bytes; once a field would run past them the
+// reader fails and reads nothing more.
 class TemplateReader {
 public:
-    explicit TemplateReader(const void* data) : m_start(static_cast<const BYTE*>(data)), m_at(m_start) {}
+    TemplateReader(const void* data, size_t size) : m_start(static_cast<const BYTE*>(data)), m_size(size) {}
+
+    bool Failed() const { return m_failed; }
 
     template <class T>
     T Read()
     {
-        T value;
-        std::memcpy(&value, m_at, sizeof value);
-        m_at += sizeof value;
+        T value{};
+        if (const BYTE* at = Take(sizeof value)) std::memcpy(&value, at, sizeof value);
         return value;
     }
 
     std::string ReadText()
     {
         std::u16string wide;
-        for (WCHAR c; (c = Read<WCHAR>()) != 0;) wide.push_back(c);
+        for (WCHAR c; (c = Read<WCHAR>()) != 0 && !m_failed;) wide.push_back(c);
         return Narrow(wide);
     }
 
     NameOrOrdinal ReadName()
     {
-        WORD first;
-        std::memcpy(&first, m_at, sizeof first);
+        const WORD first = Peek<WORD>();
         if (first == 0) {
-            m_at += sizeof first;
+            Take(sizeof first);
             return {};
         }
         if (first == 0xFFFF) {
-            m_at += sizeof first;
+            Take(sizeof first);
             return NameOrOrdinal{{}, Read<WORD>()};
         }
         return NameOrOrdinal{ReadText(), 0};
@@ -49,23 +52,42 @@ public:
 
     void AlignToDword()
     {
-        size_t offset = static_cast<size_t>(m_at - m_start);
-        m_at = m_start + ((offset + 3) & ~size_t{3});
+        m_offset = std::min((m_offset + 3) & ~size_t{3}, m_size);
     }
 
     std::vector<BYTE> ReadCreationData()
     {
         WORD size = Read<WORD>();
-        if (size == 0) return {};
+        const BYTE* bytes = size ? Take(size) : nullptr;
+        if (!bytes) return {};
         // The size counts itself in the extended form; keep it first either way.
         std::vector<BYTE> data(sizeof(WORD) + size);
         std::memcpy(data.data(), &size, sizeof size);
-        std::memcpy(data.data() + sizeof size, m_at, size);
-        m_at += size;
+        std::memcpy(data.data() + sizeof size, bytes, size);
         return data;
     }
 
 private:
+    const BYTE* Take(size_t size)
+    {
+        if (m_failed || size > m_size - m_offset) {
+            m_failed = true;
+            return nullptr;
+        }
+        const BYTE* at = m_start + m_offset;
+        m_offset += size;
+        return at;
+    }
+
+    template <class T>
+    T Peek()
+    {
+        const size_t offset = m_offset;
+        T value = Read<T>();
+        if (!m_failed) m_offset = offset;
+        return value;
+    }
+
     static std::string Narrow(const std::u16string& wide)
     {
         if (wide.empty()) return {};
@@ -78,7 +100,9 @@ private:
     }
 
     const BYTE* m_start;
-    const BYTE* m_at;
+    size_t m_size;
+    size_t m_offset = 0;
+    bool m_failed = false;
 };
 
 std::string ClassNameOf(const NameOrOrdinal& name)
@@ -111,11 +135,13 @@ void ReadItem(TemplateReader& reader, bool extended, DialogItemTemplate& item)
 
 }  // namespace
 
-DialogTemplate ReadDialogTemplate(const void* data)
+std::optional<DialogTemplate> ReadDialogTemplate(const void* data, size_t size)
 {
-    TemplateReader reader(data);
+    TemplateReader signature(data, size);
+    signature.Read<WORD>();  // the extended form's version
+    const bool extended = signature.Read<WORD>() == 0xFFFF;
+    TemplateReader reader(data, size);
     DialogTemplate dialog;
-    const bool extended = reinterpret_cast<const WORD*>(data)[1] == 0xFFFF;
     WORD count;
     if (extended) {
         reader.Read<WORD>();   // version
@@ -144,8 +170,10 @@ DialogTemplate ReadDialogTemplate(const void* data)
         }
         dialog.fontName = reader.ReadText();
     }
-    dialog.items.resize(count);
-    for (DialogItemTemplate& item : dialog.items) ReadItem(reader, extended, item);
+    // Item by item, so that a count the bytes cannot hold costs nothing.
+    for (WORD index = 0; index < count && !reader.Failed(); ++index)
+        ReadItem(reader, extended, dialog.items.emplace_back());
+    if (reader.Failed()) return std::nullopt;
     return dialog;
 }
 

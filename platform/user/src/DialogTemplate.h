@@ -41,6 +41,7 @@ struct DialogTemplate {
     std::vector<DialogItemTemplate> items;
 };
 
-DialogTemplate ReadDialogTemplate(const void* data);
+// Reads at most `size` bytes; nothing when the template does not fit in them.
+std::optional<DialogTemplate> ReadDialogTemplate(const void* data, size_t size);
 
 }  // namespace platform::user_impl

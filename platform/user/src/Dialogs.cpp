@@ -2,12 +2,15 @@
 // procedure, creation of the dialog and its items, and ending it.
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "DialogState.h"
 #include "DialogTemplate.h"
 #include "Geometry.h"
 #include "errhandlingapi.h"
 #include "libloaderapi.h"
+#include "platform/resources.h"
 #include "platform/user.h"
 #include "wingdi.h"
 #include "winerror.h"
@@ -200,6 +203,17 @@ HWND ModalOwner(HWND parent)
     return owner && IsWindowEnabled(owner) ? owner : nullptr;
 }
 
+// The template of a dialog as read from its bytes: a resource's template within
+// the resource, one built in a caller's memory trusted as it stands. Nothing,
+// with the error set, when it does not fit.
+std::optional<DialogTemplate> ReadCallersTemplate(LPCDLGTEMPLATEA dialogTemplate)
+{
+    auto read = ReadDialogTemplate(dialogTemplate, platform::resources::ResourceBytesFrom(dialogTemplate)
+                                                       .value_or(std::numeric_limits<size_t>::max()));
+    if (!read) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return read;
+}
+
 // The RT_DIALOG resource of that name in the instance, or null with the
 // loader's error.
 LPCDLGTEMPLATEA NamedTemplate(HINSTANCE instance, LPCSTR templateName)
@@ -256,8 +270,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    DialogTemplate read = ReadDialogTemplate(dialogTemplate);
-    return BuildDialog(instance, read, parent, dialogProc, initParam, (read.style & WS_VISIBLE) != 0);
+    auto read = ReadCallersTemplate(dialogTemplate);
+    return read ? BuildDialog(instance, *read, parent, dialogProc, initParam, (read->style & WS_VISIBLE) != 0) : nullptr;
 }
 
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent, DLGPROC dialogProc,
@@ -267,8 +281,10 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
+    auto read = ReadCallersTemplate(dialogTemplate);
+    if (!read) return -1;
     HWND owner = ModalOwner(parent);
-    HWND dialog = BuildDialog(instance, ReadDialogTemplate(dialogTemplate), parent, dialogProc, initParam, false);
+    HWND dialog = BuildDialog(instance, *read, parent, dialogProc, initParam, false);
     if (!dialog) return -1;
     if (owner) EnableWindow(owner, FALSE);
     DialogState* state = DialogStateOf(dialog);

@@ -102,6 +102,14 @@ RECT AskClientRect(HWND window, const RECT& newRect, const RECT& oldRect, const 
 
 RECT ScreenRect() { return RECT{0, 0, kScreenWidth, kScreenHeight}; }
 
+RECT WindowRectAt(int x, int y, int width, int height)
+{
+    constexpr int kLowest = -32768, kHighest = 32767;
+    const LONG left = std::clamp(x, kLowest, kHighest);
+    const LONG top = std::clamp(y, kLowest, kHighest);
+    return RECT{left, top, left + std::clamp(width, 0, kHighest), top + std::clamp(height, 0, kHighest)};
+}
+
 LRESULT DefaultHitTest(HWND window, POINT screen)
 {
     UserState& state = State();
@@ -243,7 +251,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         oldRect = found->rect;
         oldClient = found->client;
         oldStyle = found->style;
-        newRect = RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+        newRect = WindowRectAt(pos.x, pos.y, pos.cx, pos.cy);
         found->rect = newRect;
         // A move alone carries the client area along.
         found->client = RECT{oldClient.left + newRect.left - oldRect.left, oldClient.top + newRect.top - oldRect.top,
@@ -415,5 +423,29 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
     placement->ptMaxPosition = POINT{-1, -1};
     // Without a task bar, workspace coordinates are the screen's.
     placement->rcNormalPosition = shown ? found->normalRect : found->rect;
+    return TRUE;
+}
+
+// The normal rectangle takes the given one (where a minimised or maximised
+// window goes back to), then the show state is applied as ShowWindow would.
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement)
+{
+    UserState& state = State();
+    bool placedAside;
+    {
+        std::lock_guard lock(state.mutex);
+        Window* found = state.FindCreated(window);
+        if (!found || !placement) {
+            SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        placedAside = (found->style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0;
+        if (placedAside) found->normalRect = placement->rcNormalPosition;
+    }
+    const RECT& normal = placement->rcNormalPosition;
+    if (!placedAside)
+        SetWindowPos(window, nullptr, normal.left, normal.top, Width(normal), Height(normal),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window, static_cast<int>(placement->showCmd));
     return TRUE;
 }

@@ -8,6 +8,11 @@ namespace platform::user_impl {
 
 RECT ScreenRect();
 
+// The rectangle a window placed at (x, y) with that size gets: positions and
+// sizes are clamped to the 16-bit range of window coordinates, as Windows
+// clamps them, so that no sum of them overflows.
+RECT WindowRectAt(int x, int y, int width, int height);
+
 // DefWindowProc's WM_NCHITTEST: the client area, the caption band of a
 // captioned window, any other part of the window as its border, nowhere
 // outside it.

@@ -22,6 +22,7 @@ struct Mouse {
     POINT cursor{0, 0};
     HWND capture = nullptr;
     HCURSOR shape = nullptr;
+    int displayCount = 0;  // ShowCursor: shown while 0 or more
     HWND leaveTracked = nullptr;  // TrackMouseEvent(TME_LEAVE) waiting for the cursor to go
 };
 
@@ -177,6 +178,12 @@ HCURSOR GetCursor()
 {
     std::lock_guard lock(TheMouse().mutex);
     return TheMouse().shape;
+}
+
+int ShowCursor(BOOL show)
+{
+    std::lock_guard lock(TheMouse().mutex);
+    return TheMouse().displayCount += show ? 1 : -1;
 }
 
 DWORD GetMessagePos()

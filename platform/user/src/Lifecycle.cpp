@@ -95,7 +95,7 @@ NewWindow AddWindow(DWORD exStyle, LPCSTR className, DWORD style, int x, int y, 
     window->instance = instance;
     window->parent = container;
     window->owner = owner;
-    window->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    window->rect = WindowRectAt(x, y, width, height);
     window->client = window->normalRect = window->rect;
     window->extra.assign(static_cast<size_t>(windowClass->windowExtra), 0);
     window->procedure = windowClass->procedure;
@@ -150,7 +150,7 @@ void FreeWindow(HWND window)
 
     std::filesystem::path published;
     bool topLevel;
-    HMENU systemMenu = nullptr;
+    HMENU menus[2] = {};  // the window's menu bar and its system menu go with it
     {
         std::lock_guard lock(state.mutex);
         auto entry = state.windows.find(window);
@@ -164,9 +164,11 @@ void FreeWindow(HWND window)
         for (auto& [handle, other] : state.windows)
             if (other->owner == window) other->owner = nullptr;
         published = gone->publishedEntry;
-        systemMenu = gone->systemMenu;
+        menus[0] = gone->menu;
+        menus[1] = gone->systemMenu;
     }
-    if (systemMenu) DestroyMenu(systemMenu);
+    for (HMENU menu : menus)
+        if (menu) DestroyMenu(menu);
     if (!published.empty()) UnpublishWindow(published);
     if (topLevel) NotifyWindowGone(window);
 }

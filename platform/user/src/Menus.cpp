@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "MenuEntries.h"
 #include "UserState.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
@@ -19,6 +20,7 @@ struct MenuItem {
     UINT_PTR id = 0;
     std::string text;
     HMENU submenu = nullptr;
+    ULONG_PTR data = 0;  // an owner-drawn item's value for its owner
 };
 
 struct Menu {
@@ -87,7 +89,8 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrMenu, LPCSTR text)
         item.submenu = reinterpret_cast<HMENU>(idOrMenu);
     else
         item.id = idOrMenu;
-    if (!(flags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) && text) item.text = text;
+    if (flags & MF_OWNERDRAW) item.data = reinterpret_cast<ULONG_PTR>(text);
+    else if (!(flags & (MF_SEPARATOR | MF_BITMAP)) && text) item.text = text;
     return item;
 }
 
@@ -116,9 +119,15 @@ std::string Utf8(const WORD* wide, size_t count)
     return text;
 }
 
-// Reads one level of a menu template into `menu`; false when it runs past `end`.
-bool ReadTemplateLevel(const WORD*& at, const WORD* end, HMENU menu)
+// Pop-ups a menu template may nest; each level is read by a call of its own,
+// and no menu a person can use comes near.
+constexpr int kMaxMenuDepth = 64;
+
+// Reads one level of a menu template into `menu`; false when it runs past
+// `end` or nests deeper than a menu may.
+bool ReadTemplateLevel(const WORD*& at, const WORD* end, HMENU menu, int depth = 1)
 {
+    if (depth > kMaxMenuDepth) return false;
     for (;;) {
         if (at >= end) return false;
         WORD option = *at++;
@@ -135,7 +144,7 @@ bool ReadTemplateLevel(const WORD*& at, const WORD* end, HMENU menu)
         UINT flags = option & ~(MF_END);
         if (option & MF_POPUP) {
             HMENU submenu = CreatePopupMenu();
-            if (!ReadTemplateLevel(at, end, submenu)) {
+            if (!ReadTemplateLevel(at, end, submenu, depth + 1)) {
                 DestroyMenu(submenu);
                 return false;
             }
@@ -226,6 +235,33 @@ BOOL DeleteMenu(HMENU menu, UINT item, UINT flags)
     if (!RemoveMenu(menu, item, flags)) return FALSE;
     if (submenu) DestroyMenu(submenu);
     return TRUE;
+}
+
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrMenu, LPCSTR text)
+{
+    HMENU replaced = nullptr;
+    {
+        MenuTable& table = Menus();
+        std::lock_guard lock(table.mutex);
+        MenuItem* found = FindItem(table, menu, position, flags);
+        if (!found) return FALSE;
+        MenuItem item = MakeItem(flags, idOrMenu, text);
+        if (found->submenu != item.submenu) replaced = found->submenu;
+        *found = std::move(item);
+    }
+    // The pop-up the item opened goes with it, as DeleteMenu would take it.
+    if (replaced) DestroyMenu(replaced);
+    return TRUE;
+}
+
+std::vector<platform::user_impl::MenuEntry> platform::user_impl::MenuEntries(HMENU menu)
+{
+    MenuTable& table = Menus();
+    std::lock_guard lock(table.mutex);
+    std::vector<MenuEntry> entries;
+    if (const Menu* found = FindMenu(table, menu))
+        for (const MenuItem& item : found->items) entries.push_back(MenuEntry{item.flags, item.id, item.text, item.submenu, item.data});
+    return entries;
 }
 
 HMENU GetSubMenu(HMENU menu, int position)

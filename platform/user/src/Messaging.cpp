@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Keyboard.h"
+#include "PlatformInput.h"
 #include "RemoteMessages.h"
 #include "UserState.h"
 #include "errhandlingapi.h"
@@ -178,6 +179,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     auto queue = CurrentQueue();
     queue->Retrieve(*msg, filter, true, true);
     queue->lastMessageTime = static_cast<LONG>(msg->time);
+    CookPlatformInput(*msg);
     NoteKeyboardMessage(*msg);
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
@@ -189,7 +191,9 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     auto queue = CurrentQueue();
     if (!queue->Retrieve(*msg, filter, (removeFlags & PM_REMOVE) != 0, false)) return FALSE;
     queue->lastMessageTime = static_cast<LONG>(msg->time);
-    if (removeFlags & PM_REMOVE) NoteKeyboardMessage(*msg);
+    if (!(removeFlags & PM_REMOVE)) return TRUE;
+    CookPlatformInput(*msg);
+    NoteKeyboardMessage(*msg);
     return TRUE;
 }
 

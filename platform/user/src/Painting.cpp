@@ -75,6 +75,15 @@ Region AreaOnSurface(const UserState& state, const Window& window, bool clientOn
     return area;
 }
 
+// Takes a shown window out of `area`; one that does not reach it costs a
+// rectangle test, so that a dialog of many controls paints in linear time.
+void CutOut(const UserState& state, Region& area, HWND cut)
+{
+    const Window* found = state.Find(cut);
+    if (found && (found->style & WS_VISIBLE) && area.Touches(RectOnSurface(state, *found)))
+        area = area.Subtract(AreaOnSurface(state, *found, false));
+}
+
 // What of a window shows: inside its ancestors' client areas, less the
 // children of a WS_CLIPCHILDREN window and the siblings above a
 // WS_CLIPSIBLINGS one.
@@ -83,16 +92,13 @@ Region VisibleArea(const UserState& state, const Window& window, bool clientOnly
     if (!ShownWithAncestors(state, window)) return Region();
     Region area = AreaOnSurface(state, window, clientOnly);
     if (clientOnly && (window.style & WS_CLIPCHILDREN))
-        for (HWND child : window.children)
-            if (const Window* found = state.Find(child); found && (found->style & WS_VISIBLE))
-                area = area.Subtract(AreaOnSurface(state, *found, false));
+        for (HWND child : window.children) CutOut(state, area, child);
     for (const Window* at = &window; !state.IsTopLevel(*at); at = state.Find(at->parent)) {
         const Window* parent = state.Find(at->parent);
         if (at->style & WS_CLIPSIBLINGS)
             for (HWND sibling : parent->children) {
                 if (sibling == at->handle) break;  // siblings are listed topmost first
-                if (const Window* found = state.Find(sibling); found && (found->style & WS_VISIBLE))
-                    area = area.Subtract(AreaOnSurface(state, *found, false));
+                CutOut(state, area, sibling);
             }
         area = area.Intersect(AreaOnSurface(state, *parent, true));
     }
@@ -127,10 +133,12 @@ void Invalidate(UserState& state, Window& window, const Region& area, bool erase
         // The desktop has no queue; its part is only the way to every window.
         if (window.queue) window.queue->SetNeedsPaint(window.handle, true);
     }
-    if ((window.style & WS_CLIPCHILDREN) && !allChildren) return;
+    if (inside.Empty() || ((window.style & WS_CLIPCHILDREN) && !allChildren)) return;
+    // Only the children the area reaches (their rectangles are in this
+    // window's client coordinates).
     for (HWND child : window.children) {
         Window* found = state.Find(child);
-        if (!found) continue;
+        if (!found || !inside.Touches(found->rect)) continue;
         Region mapped = inside;
         mapped.Offset(-found->client.left, -found->client.top);
         Invalidate(state, *found, mapped, erase, allChildren);

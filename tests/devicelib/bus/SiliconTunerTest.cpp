@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ImageCase{"Above911MHz", 911000000, 7750000, "39", "6C", "12", "1C"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct StandardCase {
+struct SiliconStandardCase {
     const char* name;
     int standard;
     const char* mode;
@@ -204,9 +204,9 @@ struct StandardCase {
     int current;
     BYTE ntscM;
 };
-void PrintTo(const StandardCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const SiliconStandardCase& value, std::ostream* out) { *out << value.name; }
 
-class DemodulatorStandards : public testing::TestWithParam<StandardCase> {};
+class DemodulatorStandards : public testing::TestWithParam<SiliconStandardCase> {};
 
 TEST_P(DemodulatorStandards, AStandardChoosesTheModeAndIfOffset)
 {
@@ -224,16 +224,16 @@ TEST_P(DemodulatorStandards, AStandardChoosesTheModeAndIfOffset)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DemodulatorStandards,
-    testing::Values(StandardCase{"NtscM", kNtscM, "01", 5750000, kNtscM, 1},
-                    StandardCase{"PalM", kPalM, "01", 5750000, kPalM, 0},
-                    StandardCase{"SecamB", kSecamB, "02", 6750000, kSecamB, 0},
-                    StandardCase{"PalG", kPalG, "04", 7750000, kPalG, 0},
-                    StandardCase{"PalI", kPalI, "08", 7750000, kPalI, 0},
-                    StandardCase{"SecamK", kSecamK, "10", 7750000, kSecamK, 0},
-                    StandardCase{"SecamL", kSecamL, "20", 7750000, kSecamL, 0},
-                    StandardCase{"SecamL1", kSecamL1, "40", 1750000, kSecamL1, 0},
-                    StandardCase{"Pal60FallsBackToPalB", kPal60, "02", 6750000, kPalB, 0},
-                    StandardCase{"TwoFlagsFallBackToPalB", kPalB | kPalG, "02", 6750000, kPalB, 0}),
+    testing::Values(SiliconStandardCase{"NtscM", kNtscM, "01", 5750000, kNtscM, 1},
+                    SiliconStandardCase{"PalM", kPalM, "01", 5750000, kPalM, 0},
+                    SiliconStandardCase{"SecamB", kSecamB, "02", 6750000, kSecamB, 0},
+                    SiliconStandardCase{"PalG", kPalG, "04", 7750000, kPalG, 0},
+                    SiliconStandardCase{"PalI", kPalI, "08", 7750000, kPalI, 0},
+                    SiliconStandardCase{"SecamK", kSecamK, "10", 7750000, kSecamK, 0},
+                    SiliconStandardCase{"SecamL", kSecamL, "20", 7750000, kSecamL, 0},
+                    SiliconStandardCase{"SecamL1", kSecamL1, "40", 1750000, kSecamL1, 0},
+                    SiliconStandardCase{"Pal60FallsBackToPalB", kPal60, "02", 6750000, kPalB, 0},
+                    SiliconStandardCase{"TwoFlagsFallBackToPalB", kPalB | kPalG, "02", 6750000, kPalB, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IfDemodulator, SetupWritesTheGroupOfItsStandard)

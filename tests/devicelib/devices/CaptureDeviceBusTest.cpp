@@ -230,13 +230,23 @@ TEST_F(DeviceOnFakeBus, TheKeyThreadPostsNothingWhileAnotherHoldsTheRemoteMutex)
 
 TEST_F(DeviceOnFakeBus, DeletingTheDeviceStopsItsKeyThreadBeforeTheBusGoes)
 {
+    testing_support::ScaledClock fast(100);
     KeyWindow window;
     m_device->m_hNotifyWnd = window.Handle();
     m_bus->word = 0x0012;
+    // A key thread still polling while its bus is deleted would read the
+    // freed bus; the bus watches for reads for several poll periods as it goes.
+    int readsWhileDeleted = -1;
+    m_bus->onDelete = [&, bus = m_bus] {
+        const int before = bus->gpioReads;
+        Sleep(5 * 100);
+        readsWhileDeleted = bus->gpioReads - before;
+    };
     ASSERT_EQ(1, m_device->StartRemoteKeyThread());
     EXPECT_TRUE(testing_support::Eventually([&] { return !window.Drain().empty(); }));
-    m_device.reset();  // the sanitizer build sees any read of the freed bus
-    SUCCEED();
+    ASSERT_GT(m_bus->gpioReads, 0);
+    m_device.reset();
+    EXPECT_EQ(readsWhileDeleted, 0);
 }
 
 // The classes the factory makes for every id (from the model list of the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -13,6 +14,10 @@
 
 class FakeBus final : public CBusAccess {
 public:
+    ~FakeBus() override
+    {
+        if (onDelete) onDelete();
+    }
     HRESULT Attach(IUnknown*, ULONG_PTR) override { return S_OK; }
     HRESULT I2C_ReadByte(BYTE, int, BYTE*) override { return E_FAIL; }
     HRESULT I2C_WriteByte(BYTE, int, BYTE) override { return E_FAIL; }
@@ -20,6 +25,7 @@ public:
     HRESULT I2C_WriteSeq(BYTE*, int) override { return E_FAIL; }
     HRESULT GPIO_Read(DWORD* value) override
     {
+        ++gpioReads;
         if (failReads) return E_FAIL;
         *value = word;
         return S_OK;
@@ -38,6 +44,9 @@ public:
     };
 
     std::atomic<DWORD> word{0};
+    std::atomic<int> gpioReads{0};
+    // Runs as the bus is being deleted, while it can still be read.
+    std::function<void()> onDelete;
     bool failReads = false;
     std::set<BYTE> answering;
     std::vector<Write> writes;

@@ -14,22 +14,21 @@
 #include "Go7007Device.h"
 #include "RootGraph.h"
 #include "ShippedProfiles.h"
+#include "StandardMasks.h"
 #include "TestClock.h"
 #include "TestMachine.h"
 #include "dvdmedia.h"
 #include "mtype.h"
 #include "platform/com.h"
 #include "platform/dshow.h"
+#include "platform/dshow/filters/VideoFormat.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
-#include "platform/dshow/filters/VideoFormat.h"
 #include "platform/user.h"
 
 namespace {
 
-constexpr DWORD kNtsc = 0x807;
-constexpr DWORD kPal = 0x7F0;
 constexpr DWORD kSecam = 0xFF000;
 constexpr char kBoxName[] = "Tavrin A/V Capture";
 

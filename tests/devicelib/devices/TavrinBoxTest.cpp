@@ -8,20 +8,19 @@
 #include "Go7007Device.h"
 #include "RootGraph.h"
 #include "ShippedProfiles.h"
+#include "StandardMasks.h"
 #include "TestClock.h"
 #include "TestMachine.h"
 #include "Tuner.h"
 #include "dvdmedia.h"
 #include "mtype.h"
 #include "platform/dshow.h"
-#include "platform/outside/CaptureBox.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
+#include "platform/outside/CaptureBox.h"
 
 namespace {
 
-constexpr DWORD kNtsc = 0x807;
-constexpr DWORD kPal = 0x7F0;
 
 class TavrinBoxTest : public testing_support::MachineTest {
 protected:
@@ -66,6 +65,9 @@ TEST_F(TavrinBoxTest, OpensByNameWithTheShippedProfilesTunesAStationAndReportsLo
     long standard = 0;
     EXPECT_EQ(1, box->DetectVideoStandard(&standard));
     EXPECT_EQ(AnalogVideo_PAL_D, standard);
+    long alternative = 0;
+    EXPECT_EQ(1, box->DetectVideoStandardAlt(&alternative));
+    EXPECT_EQ(AnalogVideo_PAL_D, alternative);
 }
 
 TEST_F(TavrinBoxTest, EveryConfigurationTheTvProgramAsksForIsSelected)

@@ -8,13 +8,12 @@
 #include "Combinations.h"
 #include "LinkTable.h"
 #include "ProfileResults.h"
+#include "StandardMasks.h"
 #include "TestMachine.h"
 #include "VideoProfiles.h"
 
 namespace {
 
-constexpr DWORD kNtsc = 0x807;
-constexpr DWORD kPal = 0x7F0;
 
 // A driver offering one MPEG-1 stream, 29.97 fps NTSC and 720x480 NTSC. The
 // flags word 0x1 constrains none of the optional fields.

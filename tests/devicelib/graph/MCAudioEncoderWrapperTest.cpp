@@ -37,9 +37,11 @@ TEST_F(MCAudioEncoderWrapperTest, EachSettingGoesToItsMethod)
         ++slot;
     }
     EXPECT_TRUE(encoder->AudioSettings12(MCAudioSettingsRecord{}));
-    EXPECT_TRUE(encoder->AudioSettings13(1, 2));
+    MCAudioSettingsRecord defaults{};
+    EXPECT_TRUE(encoder->AudioSettings13(MC_STREAM_VCD, &defaults));
+    EXPECT_EQ(defaults.bytes[8] | defaults.bytes[9] << 8, 44100) << "a VCD's sound is at 44.1 kHz";
     EXPECT_TRUE(encoder->SetStreamType(MC_STREAM_VCD));
-    expected.insert(expected.end(), {"IMCAudioSettings[12]()", "IMCAudioSettings[13](1, 2)", "IMCAudioSettings[14](1)"});
+    expected.insert(expected.end(), {"IMCAudioSettings[12]()", "IMCAudioSettings[13](1)", "IMCAudioSettings[14](1)"});
     EXPECT_EQ(CallsTo(encoder, "IMCAudioSettings"), expected);
 
     LONG value = 0;

@@ -14,7 +14,7 @@ using platform::com::ComInitDepth;
 // {7B0D3E51-2C1A-4C55-9E0B-3A5E4C1D2001}
 DEFINE_GUID(CLSID_ApartmentSample, 0x7B0D3E51, 0x2C1A, 0x4C55, 0x9E, 0x0B, 0x3A, 0x5E, 0x4C, 0x1D, 0x20, 0x01);
 
-class Sample final : public platform::com::Object<IPersist> {
+class ApartmentSample final : public platform::com::Object<IPersist> {
 public:
     HRESULT GetClassID(CLSID* clsid) override
     {
@@ -35,7 +35,7 @@ class ComApartment : public ::testing::Test {
 protected:
     platform::com::ClassRegistrar m_sample{{.clsid = CLSID_ApartmentSample,
                                             .name = "Apartment sample",
-                                            .create = platform::com::CreateInstance<Sample>}};
+                                            .create = platform::com::CreateInstance<ApartmentSample>}};
     platform::com::LeakCheck m_leaks;
 
     void TearDown() override { EXPECT_EQ(m_leaks.Leaks(), ""); }

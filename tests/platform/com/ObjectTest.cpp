@@ -17,7 +17,7 @@ using platform::com::Ref;
 using platform::com::SlotOf;
 
 // Two interfaces, one of them extending two more (IPersistStream -> IPersist -> IUnknown).
-class Sample final : public Object<IPersistStream, ISpecifyPropertyPages> {
+class TwoInterfaceObject final : public Object<IPersistStream, ISpecifyPropertyPages> {
 public:
     HRESULT GetClassID(CLSID* clsid) override { return E_NOTIMPL; }
     HRESULT IsDirty() override { return S_FALSE; }
@@ -52,7 +52,7 @@ public:
 TEST(ComObject, CountsReferencesAndDeletesAtZero)
 {
     LeakCheck leaks;
-    auto* sample = new Sample;
+    auto* sample = new TwoInterfaceObject;
     EXPECT_EQ(sample->AddRef(), 2u);
     EXPECT_EQ(sample->Release(), 1u);
     EXPECT_NE(leaks.Leaks(), "");
@@ -63,13 +63,13 @@ TEST(ComObject, CountsReferencesAndDeletesAtZero)
 TEST(ComObject, LeakCheckNamesWhatALeakyTestLeftAlive)
 {
     LeakCheck leaks;
-    auto* forgotten = new Sample;
+    auto* forgotten = new TwoInterfaceObject;
     BSTR text = SysAllocString(u"left");
     void* block = CoTaskMemAlloc(16);
 
     std::string report = leaks.Leaks();
     EXPECT_NE(report.find("1 object"), std::string::npos) << report;
-    EXPECT_NE(report.find("Sample"), std::string::npos) << report;
+    EXPECT_NE(report.find("TwoInterfaceObject"), std::string::npos) << report;
     EXPECT_NE(report.find("1 task-memory block"), std::string::npos) << report;
     EXPECT_NE(report.find("1 BSTR"), std::string::npos) << report;
 
@@ -82,7 +82,7 @@ TEST(ComObject, LeakCheckNamesWhatALeakyTestLeftAlive)
 TEST(ComObject, QueryInterfaceFollowsTheListedInterfacesAndTheirBases)
 {
     LeakCheck leaks;
-    auto sample = Ref<Sample>::Adopt(new Sample);
+    auto sample = Ref<TwoInterfaceObject>::Adopt(new TwoInterfaceObject);
     for (const IID* iid : {&IID_IUnknown, &IID_IPersist, &IID_IPersistStream, &IID_ISpecifyPropertyPages}) {
         void* found = nullptr;
         EXPECT_EQ(sample->QueryInterface(*iid, &found), S_OK) << platform::GuidToString(*iid);
@@ -115,7 +115,7 @@ TEST(ComObject, QueryInterfaceFollowsTheListedInterfacesAndTheirBases)
 
 TEST(ComObject, QueryInterfaceRefusesOtherInterfacesWithANullOut)
 {
-    auto sample = Ref<Sample>::Adopt(new Sample);
+    auto sample = Ref<TwoInterfaceObject>::Adopt(new TwoInterfaceObject);
     void* found = reinterpret_cast<void*>(0x1234);
     EXPECT_EQ(sample->QueryInterface(IID_IMoniker, &found), E_NOINTERFACE);
     EXPECT_EQ(found, nullptr);
@@ -142,7 +142,7 @@ TEST(ComObject, FurtherInterfacesAreServedWithAReference)
 TEST(ComObject, ReferencesTakenOnManyThreadsBalance)
 {
     LeakCheck leaks;
-    auto* sample = new Sample;
+    auto* sample = new TwoInterfaceObject;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([sample] {

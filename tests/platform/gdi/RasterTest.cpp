@@ -252,3 +252,36 @@ TEST(DibRowsIn, AOneBitPictureDrawsInItsTablesColours)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawFrameControl, ACheckBoxIsASunkenSquareInTheWindowColourWithATickOnlyWhenChecked)
+{
+    const COLORREF background = RGB(1, 2, 3);
+    for (UINT checked : {0u, static_cast<UINT>(DFCS_CHECKED)}) {
+        SCOPED_TRACE(checked);
+        MemoryBitmap bitmap(20, 20, 32);
+        bitmap.Fill(background);
+        RECT box{2, 2, 18, 18};
+        ASSERT_TRUE(DrawFrameControl(bitmap.Dc(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | checked));
+        std::vector<std::vector<COLORREF>> rows = bitmap.Pixels();
+        EXPECT_EQ(rows[2][2], GetSysColor(COLOR_BTNSHADOW)) << "outer edge, above and left";
+        EXPECT_EQ(rows[17][17], GetSysColor(COLOR_BTNHIGHLIGHT)) << "outer edge, below and right";
+        EXPECT_EQ(rows[3][3], GetSysColor(COLOR_3DDKSHADOW)) << "inner edge";
+        EXPECT_EQ(rows[1][1], background) << "nothing outside the square";
+        int ticks = 0, window = 0;
+        for (int y = 4; y < 16; ++y)
+            for (int x = 4; x < 16; ++x) {
+                ticks += rows[y][x] == GetSysColor(COLOR_WINDOWTEXT);
+                window += rows[y][x] == GetSysColor(COLOR_WINDOW);
+            }
+        EXPECT_EQ(ticks > 0, checked != 0);
+        EXPECT_GT(window, 0);
+        EXPECT_EQ(ticks + window, 144) << "the inside holds only the window colour and the tick";
+    }
+    MemoryBitmap other(4, 4, 32);
+    RECT all{0, 0, 4, 4};
+    EXPECT_FALSE(DrawFrameControl(other.Dc(), &all, 1, 0)) << "no other kind of frame control";
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GdiTestSupport.h"
+#include "platform/gdi.h"
 #include "windows.h"
 
 using namespace gdi_test;
@@ -72,6 +74,68 @@ std::vector<BYTE> RegionBlock(const std::vector<RECT>& rects, DWORD statedCount)
     memcpy(block.data(), &header, sizeof(header));
     memcpy(block.data() + sizeof(header), rects.data(), rects.size() * sizeof(RECT));
     return block;
+}
+
+// Regions of many scattered rectangles, combined every way: each pixel is
+// where a pixel set says, and the result keeps the banded form (bands from the
+// top, rectangles of a band sharing its top and bottom, in x order and
+// apart), which every combination relies on.
+TEST(Regions, CombinationsOfManyRectanglesAgreeWithPixelSetsAndStayBanded)
+{
+    using platform::gdi::Region;
+    constexpr int kSide = 48;
+    using Pixels = std::vector<bool>;
+    uint32_t seed = 12345;
+    auto next = [&](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<LONG>((seed >> 8) % static_cast<uint32_t>(below));
+    };
+    auto scattered = [&](Pixels& pixels) {
+        std::vector<RECT> rects;
+        for (int i = 0; i < 40; ++i) {
+            const LONG left = next(kSide), top = next(kSide);
+            rects.push_back(RECT{left, top, left + 1 + next(12), top + 1 + next(12)});
+        }
+        for (const RECT& rect : rects)
+            for (LONG y = rect.top; y < std::min<LONG>(rect.bottom, kSide + 12); ++y)
+                for (LONG x = rect.left; x < rect.right; ++x) pixels[static_cast<size_t>(y * (kSide + 12) + x)] = true;
+        return Region::FromRects(rects);
+    };
+    auto expectBanded = [](const Region& region) {
+        const std::vector<RECT>& rects = region.Rects();
+        for (size_t i = 1; i < rects.size(); ++i) {
+            const RECT &before = rects[i - 1], &at = rects[i];
+            if (at.top == before.top) {
+                EXPECT_EQ(at.bottom, before.bottom);
+                EXPECT_GT(at.left, before.right) << "rectangles of a band are apart, in x order";
+            } else {
+                EXPECT_GE(at.top, before.bottom) << "bands go down without overlapping";
+            }
+        }
+    };
+    struct Operation {
+        Region (Region::*combine)(const Region&) const;
+        bool (*keeps)(bool, bool);
+    };
+    const Operation operations[] = {{&Region::Intersect, [](bool a, bool b) { return a && b; }},
+                                    {&Region::Unite, [](bool a, bool b) { return a || b; }},
+                                    {&Region::Xor, [](bool a, bool b) { return a != b; }},
+                                    {&Region::Subtract, [](bool a, bool b) { return a && !b; }}};
+    for (int round = 0; round < 20; ++round) {
+        Pixels inA((kSide + 12) * (kSide + 12)), inB(inA.size());
+        const Region a = scattered(inA), b = scattered(inB);
+        expectBanded(a);
+        for (const Operation& operation : operations) {
+            const Region result = (a.*operation.combine)(b);
+            expectBanded(result);
+            for (int y = 0; y < kSide + 12; ++y)
+                for (int x = 0; x < kSide + 12; ++x) {
+                    const size_t at = static_cast<size_t>(y * (kSide + 12) + x);
+                    ASSERT_EQ(result.Contains(x, y), operation.keeps(inA[at], inB[at]))
+                        << "round " << round << " at " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(Regions, ExtCreateRegionTakesTheRectanglesOfAnRgnDataBlock)

@@ -164,3 +164,107 @@ TEST(StockFonts, TheDialogFontIsEightPointsAtNinetySixDots)
 }
 
 }  // namespace
+
+namespace {
+
+// Text drawn into a path, as an on-screen caption cuts its window to its letters.
+class TextPath : public TextCanvas {
+protected:
+    TextPath()
+    {
+        SelectObject(m_bitmap.Dc(), m_oldFont);
+        DeleteObject(m_font);
+        m_font = MakeFont(48, "Arial", FW_BOLD);
+        SelectObject(m_bitmap.Dc(), m_font);
+    }
+    HRGN PathOf(const char* text, RECT rect, UINT format = 0)
+    {
+        EXPECT_TRUE(BeginPath(m_bitmap.Dc()));
+        DrawTextA(m_bitmap.Dc(), text, -1, &rect, format);
+        EXPECT_TRUE(EndPath(m_bitmap.Dc()));
+        return PathToRegion(m_bitmap.Dc());
+    }
+};
+
+TEST_F(TextPath, TheRegionIsTheFilledOutlineOfTheGlyphsAsTheyWouldBeDrawn)
+{
+    HRGN letters = PathOf("OK", RECT{10, 10, 190, 90});
+    ASSERT_NE(letters, nullptr);
+    EXPECT_EQ(Ink().right, 0) << "a path draws nothing";
+
+    // The same text drawn: every pixel the region holds is inked, and every
+    // pixel the glyphs cover (almost) fully lies in the region.
+    RECT rect{10, 10, 190, 90};
+    DrawTextA(m_bitmap.Dc(), "OK", -1, &rect, 0);
+    auto pixels = m_bitmap.Pixels();
+    int inRegion = 0;
+    for (int y = 0; y < int(pixels.size()); ++y)
+        for (int x = 0; x < int(pixels[y].size()); ++x) {
+            const bool inside = PtInRegion(letters, x, y);
+            inRegion += inside;
+            if (inside) {
+                EXPECT_NE(pixels[y][x], kWhite) << x << "," << y;
+            }
+            if (GetRValue(pixels[y][x]) < 16) {
+                EXPECT_TRUE(inside) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inRegion, 300);
+
+    RECT box{};
+    ASSERT_EQ(GetRgnBox(letters, &box), COMPLEXREGION);
+    const int middleOfO = (box.left + box.left + Extent("O").cx) / 2, middle = (box.top + box.bottom) / 2;
+    EXPECT_FALSE(PtInRegion(letters, middleOfO, middle)) << "the O keeps its hole";
+    HRGN cutOut = CreateRectRgnIndirect(&box);
+    CombineRgn(cutOut, cutOut, letters, RGN_XOR);
+    EXPECT_TRUE(PtInRegion(cutOut, middleOfO, middle)) << "box minus letters covers the hole";
+    EXPECT_FALSE(PtInRegion(cutOut, box.right - Extent("K").cx / 2, middle)) << "and leaves the stroke of the K open";
+    DeleteObject(cutOut);
+    DeleteObject(letters);
+}
+
+TEST_F(TextPath, TheRegionFollowsTheFormatAndTheViewport)
+{
+    HRGN left = PathOf("Hi", RECT{0, 0, 200, 100});
+    HRGN right = PathOf("Hi", RECT{0, 0, 200, 100}, DT_RIGHT | DT_SINGLELINE | DT_BOTTOM);
+    SetViewportOrgEx(m_bitmap.Dc(), 7, 3, nullptr);
+    HRGN moved = PathOf("Hi", RECT{0, 0, 200, 100});
+    ASSERT_TRUE(left && right && moved);
+    RECT a{}, b{}, c{};
+    GetRgnBox(left, &a);
+    GetRgnBox(right, &b);
+    GetRgnBox(moved, &c);
+    EXPECT_LE(b.right, 200);
+    EXPECT_GT(b.left, a.right) << "right-aligned lies right of left-aligned";
+    EXPECT_GT(b.top, a.top);
+    EXPECT_EQ(c.left - a.left, 7) << "device coordinates";
+    EXPECT_EQ(c.top - a.top, 3);
+    OffsetRgn(moved, -7, -3);
+    EXPECT_TRUE(EqualRgn(moved, left));
+    for (HRGN region : {left, right, moved}) DeleteObject(region);
+}
+
+TEST_F(TextPath, APathMustBeClosedBeforeItBecomesARegionAndIsUsedUpThen)
+{
+    HDC dc = m_bitmap.Dc();
+    EXPECT_FALSE(EndPath(dc)) << "no path open";
+    EXPECT_EQ(PathToRegion(dc), nullptr);
+    BeginPath(dc);
+    TextOutA(dc, 0, 0, "A", 1);
+    EXPECT_EQ(PathToRegion(dc), nullptr) << "still open";
+    EndPath(dc);
+    HRGN region = PathToRegion(dc);
+    EXPECT_NE(region, nullptr);
+    EXPECT_EQ(PathToRegion(dc), nullptr) << "the path went into the region";
+    DeleteObject(region);
+
+    BeginPath(dc);
+    TextOutA(dc, 0, 0, "   ", 3);
+    EndPath(dc);
+    EXPECT_EQ(PathToRegion(dc), nullptr) << "blanks have no outline";
+    BeginPath(dc);
+    AbortPath(dc);
+    EXPECT_FALSE(EndPath(dc));
+}
+
+}  // namespace

@@ -6,13 +6,13 @@
 #include <numeric>
 #include <vector>
 
+#include "VideoStandards.h"
 #include "platform/hardware/Board.h"
 
 namespace {
 
 using namespace platform::hardware;
 
-constexpr DWORD kPalG = 0x40;
 constexpr DWORD kResetLine = 0x40000;
 
 std::shared_ptr<Board> BoardWith(int tunerType)

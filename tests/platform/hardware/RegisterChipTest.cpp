@@ -3,13 +3,13 @@
 
 #include <vector>
 
+#include "VideoStandards.h"
 #include "platform/hardware/Board.h"
 
 namespace {
 
 using namespace platform::hardware;
 
-constexpr DWORD kPalG = 0x40;
 constexpr DWORD kNtscM = 0x01;
 
 BoardDescription BoxWithTuner(int type) { return StandardBoard(BoardKind::Go7007, "box", "Test Box", type); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "VideoStandards.h"
 #include "platform/hardware/Board.h"
 #include "platform/hardware/HardwareFile.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 using namespace platform::hardware;
 
-constexpr DWORD kPalG = 0x40;
 
 // A board of the encoder box's kind carrying one tuner module.
 class TunerBoard {

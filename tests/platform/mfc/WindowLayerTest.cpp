@@ -390,4 +390,71 @@ TEST_F(WindowLayerTest, APopupMenuPickReachesTheOwnersCommandHandler)
     parent.DestroyWindow();
 }
 
+// Rebuilds the top of its context menu each time it opens, as a channel list would.
+class CMenuOwnerWnd : public CParentWnd {
+public:
+    CMenu m_context;
+    int m_opened = 0;
+
+protected:
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
+    {
+        if (bSysMenu || pPopupMenu != &m_context) return;
+        ++m_opened;
+        while (m_context.GetMenuItemID(0) != 1000) m_context.DeleteMenu(0, MF_BYPOSITION);
+        m_context.InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR);
+        m_context.InsertMenu(0, MF_BYPOSITION | MF_STRING, 200 + m_opened, ("Channel " + std::to_string(m_opened)).c_str());
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMenuOwnerWnd, CParentWnd)
+    ON_WM_INITMENUPOPUP()
+END_MESSAGE_MAP()
+
+TEST_F(WindowLayerTest, TheOwnerRebuildsAPopupOnInitMenuPopupBeforeThePickIsTaken)
+{
+    CMenuOwnerWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel());
+    ASSERT_TRUE(owner.m_context.CreatePopupMenu());
+    owner.m_context.AppendMenu(MF_STRING, 1000, "Mute");
+    EXPECT_EQ(CMenu::FromHandle(owner.m_context.m_hMenu), &owner.m_context) << "the program's own object";
+
+    std::vector<std::string> shown;
+    platform::user::SetMenuResponder([&](HMENU menu) {
+        CString text;
+        CMenu::FromHandle(menu)->GetMenuString(0, text, MF_BYPOSITION);
+        shown.push_back(static_cast<LPCTSTR>(text));
+        return static_cast<UINT>(::GetMenuItemID(menu, 0));
+    });
+    owner.m_context.TrackPopupMenu(TPM_RIGHTBUTTON, 5, 5, &owner);
+    owner.m_context.TrackPopupMenu(TPM_RIGHTBUTTON, 5, 5, &owner);
+    platform::user::SetMenuResponder(nullptr);
+    platform::user::PumpUntilIdle();
+    EXPECT_THAT(shown, ElementsAre("Channel 1", "Channel 2"));
+    EXPECT_EQ(owner.m_context.GetMenuItemCount(), 3u) << "the old entries went";
+    EXPECT_THAT(g_log, ElementsAre("parent: preset 201", "parent: preset 202"));
+
+    ASSERT_TRUE(owner.m_context.ModifyMenu(1000, MF_BYCOMMAND | MF_STRING, 1001, "Unmute"));
+    CString text;
+    owner.m_context.GetMenuString(1001, text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Unmute");
+    owner.m_context.AppendMenu(MF_STRING, 1002, "Loud");
+    ASSERT_TRUE(owner.m_context.CheckMenuRadioItem(1001, 1002, 1002, MF_BYCOMMAND));
+    EXPECT_EQ(owner.m_context.GetMenuState(1002, MF_BYCOMMAND) & (MF_CHECKED | MFT_RADIOCHECK),
+              UINT(MF_CHECKED | MFT_RADIOCHECK));
+    owner.DestroyWindow();
+}
+
+TEST_F(WindowLayerTest, TheFrameworksOwnMissingResourceTextNeedsNoResourceLibrary)
+{
+    CString text;
+    EXPECT_TRUE(text.LoadString(AFX_IDS_RESOURCE_MISSING));
+    EXPECT_FALSE(text.IsEmpty());
+    AfxMessageBox(AFX_IDS_RESOURCE_MISSING);
+    auto calls = platform::user::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, static_cast<LPCTSTR>(text));
+}
+
 }  // namespace

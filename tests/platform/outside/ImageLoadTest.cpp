@@ -4,6 +4,7 @@
 // lying files are refused without a byte read past their end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -40,6 +41,11 @@ uint32_t Little(const std::vector<BYTE>& bytes, size_t at, int count)
     uint32_t value = 0;
     for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<size_t>(i)];
     return value;
+}
+
+void Put(std::vector<BYTE>& file, size_t at, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) file[at + static_cast<size_t>(i)] = static_cast<BYTE>(value >> (8 * i));
 }
 
 class ImageLoadTest : public MachineTest {
@@ -153,6 +159,52 @@ TEST_P(OtherKinds, CutShortAreRefused)
     EXPECT_EQ(GetLastPicLibError(), PIC_ERR_FORMAT);
 }
 
+// A picture bomb: the file of the kind, its header declaring 8192 x 8192
+// pixels, a few dozen times more than its bytes can hold however well they
+// compress (and more than the library takes).
+std::vector<BYTE> DeclaringTheLargestPicture(const std::string& kind, std::vector<BYTE> file)
+{
+    auto putLittle = [&](size_t at, int value) { Put(file, at, static_cast<uint32_t>(value), 2); };
+    auto putBig = [&](size_t at, int value) {
+        file[at] = static_cast<BYTE>(value >> 8);
+        file[at + 1] = static_cast<BYTE>(value);
+    };
+    if (kind == "gif") {  // the logical screen, which the picture fills
+        putLittle(6, 8192);
+        putLittle(8, 8192);
+    } else if (kind == "pcx") {  // the last column and row
+        putLittle(8, 8191);
+        putLittle(10, 8191);
+    } else if (kind == "tga") {
+        putLittle(12, 8192);
+        putLittle(14, 8192);
+    } else if (kind == "jpg") {  // the frame header after its marker
+        const BYTE frame[] = {0xFF, 0xC0};
+        auto found = std::search(file.begin(), file.end(), std::begin(frame), std::end(frame));
+        const size_t at = static_cast<size_t>(found - file.begin());
+        putBig(at + 5, 8192);
+        putBig(at + 7, 8192);
+    } else if (kind == "tif") {  // the first directory's width and length, as short values
+        const size_t directory = Little(file, 4, 4);
+        for (size_t entry = directory + 2; entry + 12 <= file.size(); entry += 12) {
+            const uint32_t tag = Little(file, entry, 2);
+            if (tag != 256 && tag != 257) continue;
+            Put(file, entry + 2, 4, 2);  // LONG
+            Put(file, entry + 8, 8192, 4);
+        }
+    }
+    return file;
+}
+
+TEST_P(OtherKinds, DeclaringMorePixelsThanTheFileCanHoldIsRefused)
+{
+    const OtherKind& kind = GetParam();
+    std::vector<BYTE> whole = ReadHostFile(Host(Converted(std::string("in.") + kind.name, 40, 24)));
+    std::string bomb = Place(std::string("bomb.") + kind.name, DeclaringTheLargestPicture(kind.name, whole));
+    EXPECT_EQ(Kept(kind.load(bomb.c_str())), nullptr);
+    EXPECT_EQ(GetLastPicLibError(), PIC_ERR_FORMAT);
+}
+
 INSTANTIATE_TEST_SUITE_P(, OtherKinds, ::testing::ValuesIn(kOtherKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -177,11 +229,6 @@ struct HostileBmp {
     std::function<void(std::vector<BYTE>&)> damage;
 };
 void PrintTo(const HostileBmp& hostile, std::ostream* out) { *out << hostile.name; }
-
-void Put(std::vector<BYTE>& file, size_t at, uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i) file[at + static_cast<size_t>(i)] = static_cast<BYTE>(value >> (8 * i));
-}
 
 const HostileBmp kHostileBmps[] = {
     {"LastPixelMissing", [](auto& file) { file.pop_back(); }},
@@ -212,6 +259,15 @@ TEST_P(HostileBmps, AreRefusedAsDamaged)
 
 INSTANTIATE_TEST_SUITE_P(, HostileBmps, ::testing::ValuesIn(kHostileBmps),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageLoadTest, APictureOfMorePixelsThanTheLibraryTakesIsRefusedThoughItsFileHoldsThem)
+{
+    HGLOBAL largest = Kept(LoadBMP(Place("largest.bmp", PatternBmp(4096, 4096, 1, false)).c_str()));
+    ASSERT_NE(largest, nullptr) << GetLastPicLibError();
+    EXPECT_EQ(Little(ImageBytes(largest), 18, 4), 4096u);
+    EXPECT_EQ(Kept(LoadBMP(Place("larger.bmp", PatternBmp(4097, 4096, 1, false)).c_str())), nullptr);
+    EXPECT_EQ(GetLastPicLibError(), PIC_ERR_FORMAT);
+}
 
 TEST_F(ImageLoadTest, ABmpWithFewerColoursThanItsDepthKeepsOnlyThoseAndShowsStrayIndexesBlack)
 {

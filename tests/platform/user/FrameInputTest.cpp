@@ -140,6 +140,62 @@ TEST_F(FrameInputTest, DoubleClickOnTheCaptionMaximisesAndRestores)
     EXPECT_EQ(ScreenRectOf(window).left, kWindow.left);
 }
 
+// The mouse as a display reports it: hit-tested by the window's thread as it reads it.
+TEST_F(FrameInputTest, ReportedMouseBecomesClientOrFrameMessagesAndDoubleClicksByClass)
+{
+    HWND window = Create("Framed", kFramed, nullptr, 0, kWindow);
+    HWND child = CreateChild(window, 7, RECT{10, 10, 60, 40});
+    const POINT onChild{100 + 4 + 20, 100 + 4 + 18 + 20}, onCaption{150, 110}, onBorder{101, 200};
+    Log().ClearLog();
+    for (POINT at : {onChild, onCaption, onBorder}) {
+        SetCursorPos(at.x, at.y);
+        platform::user::PostMouseInput(window, WM_MOUSEMOVE, 0, at);
+    }
+    platform::user::PumpUntilIdle();
+    EXPECT_THAT(Log().Sequence({WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCMOUSEMOVE}),
+                ElementsAre(std::pair{child, UINT(WM_NCHITTEST)}, std::pair{child, UINT(WM_SETCURSOR)},
+                            std::pair{child, UINT(WM_MOUSEMOVE)}, std::pair{window, UINT(WM_NCHITTEST)},
+                            std::pair{window, UINT(WM_SETCURSOR)}, std::pair{window, UINT(WM_NCMOUSEMOVE)},
+                            std::pair{window, UINT(WM_NCHITTEST)}, std::pair{window, UINT(WM_SETCURSOR)},
+                            std::pair{window, UINT(WM_NCMOUSEMOVE)}));
+    auto moves = Log().Of(WM_MOUSEMOVE);
+    EXPECT_EQ(moves[0].lParam, MAKELPARAM(10, 10)) << "the child's client coordinates";
+    auto frameMoves = Log().Of(WM_NCMOUSEMOVE);
+    EXPECT_EQ(frameMoves[0].wParam, WPARAM(HTCAPTION));
+    EXPECT_EQ(frameMoves[1].wParam, WPARAM(HTBORDER));
+    EXPECT_EQ(frameMoves[1].lParam, ScreenPoint(101, 200)) << "screen coordinates";
+
+    // Two quick presses: the recording class has no CS_DBLCLKS, the frame always double-clicks.
+    Log().ClearLog();
+    for (POINT at : {onChild, onChild, onBorder, onBorder}) {
+        platform::user::PostMouseInput(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        platform::user::PostMouseInput(window, WM_LBUTTONUP, 0, at);
+    }
+    platform::user::PumpUntilIdle();
+    EXPECT_THAT(Log().MessagesTo(child, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}),
+                ElementsAre(UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONDOWN)));
+    EXPECT_THAT(Log().MessagesTo(window, {WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONUP}),
+                ElementsAre(UINT(WM_NCLBUTTONDOWN), UINT(WM_NCLBUTTONUP), UINT(WM_NCLBUTTONDBLCLK),
+                            UINT(WM_NCLBUTTONUP)));
+
+    platform::user::AdvanceAndPump(600);
+    Log().ClearLog();
+    platform::user::PostMouseInput(window, WM_LBUTTONDOWN, MK_LBUTTON, onBorder);
+    platform::user::PumpUntilIdle();
+    EXPECT_THAT(Log().MessagesTo(window, {WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}), ElementsAre(UINT(WM_NCLBUTTONDOWN)))
+        << "too late for a double click";
+}
+
+TEST_F(FrameInputTest, AMoveByTheWindowManagerIsMadeOnTheWindowsThread)
+{
+    HWND window = Create("Framed", kFramed, nullptr, 0, kWindow);
+    platform::user::PostWindowMoved(window, POINT{40, 30});
+    EXPECT_EQ(ScreenRectOf(window).left, kWindow.left) << "not before the thread reads it";
+    platform::user::PumpUntilIdle();
+    RECT rect = ScreenRectOf(window);
+    EXPECT_THAT((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}), ElementsAre(40, 30, 240, 180));
+}
+
 class MouseLeaveTest : public FrameInputTest {
 protected:
     void SetUp() override

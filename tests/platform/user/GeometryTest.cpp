@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "UserTestSupport.h"
 
 using namespace user_test;
@@ -56,6 +58,44 @@ INSTANTIATE_TEST_SUITE_P(
                     Placement{"MoveOnly", {7, 8, 100, 50}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}},
                     Placement{"SizeOnly", {5, 6, 70, 30}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}},
                     Placement{"Nothing", {5, 6, 100, 50}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Positions and sizes near the ends of int (INT_MIN itself is CW_USEDEFAULT),
+// as a skin file may give them: Windows keeps window coordinates in 16 bits,
+// so they are clamped there and the far edge is never an overflowed sum.
+struct ExtremePlacement {
+    const char* name;
+    int x, y, width, height;
+    RECT expected;
+};
+
+class ExtremePlacementTest : public GeometryTest, public testing::WithParamInterface<ExtremePlacement> {};
+
+TEST_P(ExtremePlacementTest, IsClampedToWindowCoordinates)
+{
+    const ExtremePlacement& placement = GetParam();
+    HWND moved = Create("Moved", WS_POPUP);
+    ASSERT_TRUE(SetWindowPos(moved, nullptr, placement.x, placement.y, placement.width, placement.height,
+                             SWP_NOZORDER | SWP_NOACTIVATE));
+    HWND created = CreateWindowExA(0, kClassName, "", WS_POPUP, placement.x, placement.y, placement.width,
+                              placement.height, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(created, nullptr);
+    for (HWND window : {moved, created}) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        const RECT& expected = placement.expected;
+        EXPECT_THAT((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}),
+                    ElementsAre(expected.left, expected.top, expected.right, expected.bottom));
+    }
+    DestroyWindow(created);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extremes, ExtremePlacementTest,
+    testing::Values(ExtremePlacement{"FarPositionAndSize", INT_MAX - 5, INT_MAX, INT_MAX, 50, {32767, 32767, 65534, 32817}},
+                    ExtremePlacement{"FarNegativePosition", INT_MIN + 1, -40000, 10, 10, {-32768, -32768, -32758, -32758}},
+                    ExtremePlacement{"NegativeSize", 5, 5, INT_MIN, -1, {5, 5, 5, 5}},
+                    ExtremePlacement{"InsideTheRange", -32768, 32767, 32767, 0, {-32768, 32767, -1, 32767}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeometryTest, ChildRectanglesAreOnTheScreenBelowTheParentsClientArea)
@@ -233,6 +273,30 @@ TEST_F(GeometryTest, ThePlacementKeepsTheNormalRectangleWhileMaximisedOrMinimise
                     ElementsAre(30, 40, 280, 220));
     }
     EXPECT_FALSE(GetWindowPlacement(window, nullptr));
+}
+
+TEST_F(GeometryTest, SettingThePlacementMovesANormalWindowAndOnlyRemembersForAMaximisedOne)
+{
+    HWND window = Create("Placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{10, 20, 210, 170});
+    WINDOWPLACEMENT placement{sizeof placement, 0, SW_SHOWNORMAL, {-1, -1}, {-1, -1}, RECT{50, 60, 370, 300}};
+    ASSERT_TRUE(SetWindowPlacement(window, &placement));
+    RECT rect = ScreenRectOf(window);
+    EXPECT_THAT((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}), ElementsAre(50, 60, 370, 300));
+
+    ShowWindow(window, SW_MAXIMIZE);
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.rcNormalPosition = RECT{100, 110, 300, 260};
+    ASSERT_TRUE(SetWindowPlacement(window, &placement));
+    EXPECT_TRUE(IsZoomed(window)) << "the window stays maximised";
+    ShowWindow(window, SW_RESTORE);
+    rect = ScreenRectOf(window);
+    EXPECT_THAT((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}), ElementsAre(100, 110, 300, 260))
+        << "restoring goes to the rectangle that was set";
+
+    placement.showCmd = SW_SHOWMINIMIZED;
+    ASSERT_TRUE(SetWindowPlacement(window, &placement));
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_FALSE(SetWindowPlacement(window, nullptr));
 }
 
 TEST_F(GeometryTest, TheWindowMenuOffersWhatTheFrameAllows)

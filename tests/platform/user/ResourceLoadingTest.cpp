@@ -95,6 +95,27 @@ TEST_F(ResourceLoading, ABitmapFromTheLibraryOutlivesTheLibrary)
     DestroyIcon(icon);
 }
 
+TEST_F(ResourceLoading, LoadingAnIconOrCursorAgainGivesTheSameSharedHandle)
+{
+    HMODULE library = LoadLibraryA("HalvioRsc.dll");
+    HICON icon = LoadIconA(library, MAKEINTRESOURCE(128));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconA(library, MAKEINTRESOURCE(128)), icon);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_EQ(LoadIconA(library, MAKEINTRESOURCE(128)), icon) << "a shared icon outlives DestroyIcon";
+    HICON copy = CopyIcon(icon);
+    EXPECT_NE(copy, icon);
+    EXPECT_TRUE(DestroyIcon(copy));
+    EXPECT_FALSE(DestroyIcon(copy)) << "a copy is the caller's own";
+    FreeLibrary(library);
+
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), arrow);
+    EXPECT_NE(LoadCursorA(nullptr, IDC_WAIT), arrow);
+    EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), static_cast<HICON>(arrow)) << "an icon and a cursor of one number differ";
+    EXPECT_EQ(platform::gdi::SystemCursorId(arrow), 32512);
+}
+
 INT_PTR CALLBACK RenameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) return SetDlgItemTextA(dialog, 11, reinterpret_cast<LPCSTR>(lParam));

@@ -162,6 +162,25 @@ TEST_F(WindowLifecycleTest, DestroyingAChildTellsItsParentAndKeepsTheSiblings)
     EXPECT_EQ(GetDlgItem(parent, 1), nullptr);
 }
 
+TEST_F(WindowLifecycleTest, DestroyingAWindowDestroysItsMenuButNoMenuItWasNotGiven)
+{
+    HMENU bar = CreateMenu();
+    HMENU popup = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&File"));
+    HMENU other = CreateMenu();
+    HWND window = CreateWindowExA(0, kClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, bar, nullptr,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    // A child's "menu" is its id, which may be any number, even a menu's.
+    HWND child = CreateChild(window, static_cast<int>(reinterpret_cast<INT_PTR>(other)));
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(DestroyWindow(window));
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_FALSE(IsMenu(popup));
+    EXPECT_TRUE(IsMenu(other));
+    DestroyMenu(other);
+}
+
 TEST_F(WindowLifecycleTest, CloseDestroysByDefault)
 {
     HWND window = Create("Closing", WS_OVERLAPPEDWINDOW);

@@ -24,7 +24,6 @@ using kernel_test::WaitUntilBlocked;
 using kernel_test::Worker;
 using namespace std::chrono_literals;
 
-constexpr DWORD kTimeout = WAIT_TIMEOUT;
 
 SYSTEMTIME Fields(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms, WORD dayOfWeek)
 {
@@ -135,7 +134,7 @@ const TimedWait kTimedWaits[] = {
              std::condition_variable cv;
              std::unique_lock lock(mutex);
              bool ready = platform::WaitUntilTick(lock, cv, platform::TickMs() + 500, [] { return false; });
-             return ready ? DWORD{WAIT_OBJECT_0} : kTimeout;
+             return ready ? DWORD{WAIT_OBJECT_0} : WAIT_TIMEOUT;
          });
      }},
 };
@@ -168,7 +167,7 @@ TEST_P(VirtualTimedWait, TimesOutOnlyWhenTheTestAdvancesPastItsDeadline)
     worker.Join();
     DWORD result = 0;
     GetExitCodeThread(worker.Handle(), &result);
-    EXPECT_EQ(kTimeout, result);
+    EXPECT_EQ(WAIT_TIMEOUT, result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VirtualTimedWait, ::testing::ValuesIn(kTimedWaits),
@@ -181,7 +180,7 @@ TEST(ScaledClock, TimedWaitsAndSleepTakeAHundredthOfTheirTime)
     auto hostStart = std::chrono::steady_clock::now();
     ULONGLONG tickStart = GetTickCount64();
 
-    EXPECT_EQ(kTimeout, WaitForSingleObject(event, 500));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 500));
     EXPECT_GE(GetTickCount64() - tickStart, 500u);
     Sleep(1000);
     EXPECT_GE(GetTickCount64() - tickStart, 1500u);
@@ -196,7 +195,7 @@ TEST(RealClock, SleepAndTimedWaitsLastAtLeastTheirTime)
     auto hostStart = std::chrono::steady_clock::now();
     ULONGLONG tickStart = GetTickCount64();
     Sleep(20);
-    EXPECT_EQ(kTimeout, WaitForSingleObject(event, 20));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 20));
     EXPECT_GE(GetTickCount64() - tickStart, 40u);
     EXPECT_GE(std::chrono::steady_clock::now() - hostStart, 40ms);
     CloseHandle(event);

@@ -21,7 +21,6 @@ using kernel_test::Worker;
 
 constexpr DWORD kObject0 = WAIT_OBJECT_0;
 constexpr DWORD kAbandoned = WAIT_ABANDONED;
-constexpr DWORD kTimeout = WAIT_TIMEOUT;
 constexpr const char* kName = "Mutex_Remote_Control";
 
 // Another process of the machine that takes a named mutex. Forked before the
@@ -85,7 +84,7 @@ TEST_F(NamedMutex, HeldByAnotherProcessTimesOutAndIsAbandonedWhenItDies)
     ASSERT_NE(nullptr, mutex);
     EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
     ULONGLONG start = GetTickCount64();
-    EXPECT_EQ(kTimeout, WaitForSingleObject(mutex, 1000));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(mutex, 1000));
     EXPECT_GE(GetTickCount64() - start, 1000u);
 
     holder.Kill();
@@ -139,7 +138,7 @@ TEST_F(NamedMutex, ExistsWhileAnyProcessHasItOpen)
         ASSERT_TRUE(holder.TookIt());
         HANDLE opened = OpenMutexA(SYNCHRONIZE, FALSE, kName);
         ASSERT_NE(nullptr, opened);
-        EXPECT_EQ(kTimeout, WaitForSingleObject(opened, 0));
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(opened, 0));
         CloseHandle(opened);
     }
     // The holder died and this process closed its handle: gone.
@@ -186,9 +185,9 @@ TEST_P(AnyMutex, IsRecursiveAndOnlyItsOwnerReleasesIt)
         return code;
     };
     EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_OWNER), fromAnotherThread(0, true));
-    EXPECT_EQ(kTimeout, fromAnotherThread(20, false));
+    EXPECT_EQ(WAIT_TIMEOUT, fromAnotherThread(20, false));
     EXPECT_TRUE(ReleaseMutex(mutex));
-    EXPECT_EQ(kTimeout, fromAnotherThread(0, false));
+    EXPECT_EQ(WAIT_TIMEOUT, fromAnotherThread(0, false));
     EXPECT_TRUE(ReleaseMutex(mutex));
     EXPECT_EQ(kObject0, fromAnotherThread(0, false));
 

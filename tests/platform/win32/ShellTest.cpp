@@ -110,11 +110,14 @@ TEST_F(ShellTest, SystemCallsAreRecordedAndTheSettingsAnswer)
     ASSERT_TRUE(OpenProcessToken(nullptr, TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
     ASSERT_TRUE(LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid));
     EXPECT_TRUE(AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr));
+    EXPECT_TRUE(CloseHandle(token));
+    EXPECT_FALSE(AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr)) << "a closed token";
     EXPECT_TRUE(ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, 0));
     EXPECT_TRUE(MessageBeep(kWarningBeep));
     EXPECT_THAT(platform::shell::SystemCalls(),
-                ElementsAre("SystemParametersInfo 82 60 flags=0", "SystemParametersInfo 80 0 flags=0",
-                            "AdjustTokenPrivileges SeShutdownPrivilege enabled", "ExitWindowsEx 9", "MessageBeep 48"));
+                ElementsAre("SystemParametersInfo 82 60 flags=0", "SystemParametersInfo 80 0 flags=0", "OpenProcessToken",
+                            "AdjustTokenPrivileges SeShutdownPrivilege enabled", "CloseHandle token", "ExitWindowsEx 9",
+                            "MessageBeep 48"));
 }
 
 TEST_F(ShellTest, NotificationIconsAreKeptByWindowAndIdUntilDeletedOrTheShellRestarts)

@@ -16,7 +16,6 @@ using kernel_test::Worker;
 using namespace std::chrono_literals;
 
 constexpr DWORD kObject0 = WAIT_OBJECT_0;
-constexpr DWORD kTimeout = WAIT_TIMEOUT;
 
 struct Release {
     const char* name;
@@ -55,7 +54,7 @@ TEST_P(EventRelease, WakesTheWaitersItShould)
     ASSERT_TRUE(Eventually([&] { return woken >= release.expectedWoken; }));
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(release.expectedWoken, woken);
-    EXPECT_EQ(release.signalledAfter ? kObject0 : kTimeout, WaitForSingleObject(event, 0));
+    EXPECT_EQ(release.signalledAfter ? kObject0 : WAIT_TIMEOUT, WaitForSingleObject(event, 0));
 
     while (woken < 3) {
         SetEvent(event);
@@ -73,7 +72,7 @@ TEST(Event, PulseWithNobodyWaitingIsLost)
     for (BOOL manualReset : {FALSE, TRUE}) {
         HANDLE event = CreateEventA(nullptr, manualReset, TRUE, nullptr);
         EXPECT_TRUE(PulseEvent(event));
-        EXPECT_EQ(kTimeout, WaitForSingleObject(event, 0));
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 0));
         CloseHandle(event);
     }
 }
@@ -140,7 +139,7 @@ TEST_F(MultipleWait, AnyTakesTheLowestSignalledIndexOnly)
 TEST_F(MultipleWait, AllTakesEveryObjectAtOnceOrNone)
 {
     SetEvent(m_objects[1]);
-    EXPECT_EQ(kTimeout, WaitForMultipleObjects(2, m_objects, TRUE, 0));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, m_objects, TRUE, 0));
     EXPECT_TRUE(Signalled(1));
 
     SetEvent(m_objects[0]);
@@ -152,7 +151,7 @@ TEST_F(MultipleWait, AllTakesEveryObjectAtOnceOrNone)
     // The mutex is owned elsewhere: both events keep their state.
     SetEvent(m_objects[0]);
     SetEvent(m_objects[1]);
-    EXPECT_EQ(kTimeout, WaitForMultipleObjects(3, m_objects, TRUE, 20));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(3, m_objects, TRUE, 20));
     EXPECT_TRUE(Signalled(0));
     EXPECT_TRUE(Signalled(1));
 }

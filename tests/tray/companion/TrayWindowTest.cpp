@@ -160,9 +160,12 @@ TEST_P(RemoteKeyTest, TheCompanionAnswersTwoKeysOfTheRemote)
         EXPECT_EQ(HasEnded(tray), c.launched);
     });
     EXPECT_EQ(Starts(), c.launched ? std::vector<std::string>{ViewerStart(false)} : std::vector<std::string>{});
-    const std::vector<std::string> powerOff{"AdjustTokenPrivileges SeShutdownPrivilege enabled", "ExitWindowsEx 9"};
-    std::vector<std::string> calls = CallsStartingWith("AdjustTokenPrivileges");
-    for (const std::string& call : CallsStartingWith("ExitWindowsEx")) calls.push_back(call);
+    // The token is closed again before the PC goes off.
+    const std::vector<std::string> powerOff{"OpenProcessToken", "AdjustTokenPrivileges SeShutdownPrivilege enabled",
+                                            "CloseHandle token", "ExitWindowsEx 9"};
+    std::vector<std::string> calls;
+    for (const std::string& line : platform::shell::SystemCalls())
+        if (line.find("oken") != std::string::npos || line.starts_with("ExitWindowsEx")) calls.push_back(line);  // Token, token
     EXPECT_EQ(calls, c.poweredOff ? powerOff : std::vector<std::string>{});
 }
 

@@ -17,8 +17,8 @@ namespace {
 DialogTemplateBuilder NoticeTemplate()
 {
     DialogTemplateBuilder notice("Notice", WS_POPUP | WS_CAPTION | DS_MODALFRAME, {0, 0, 180, 70});
-    notice.Add({.className = "Static", .id = IDC_AUTOCLOSE_ICON, .text = "", .style = WS_VISIBLE | SS_ICON, .rect = {5, 5, 25, 25}})
-        .Add({.className = "Static", .id = IDC_AUTOCLOSE_MESSAGE, .text = "Template text", .style = WS_VISIBLE,
+    notice.Add({.className = "Static", .id = IDC_NOTICE_ICON, .text = "", .style = WS_VISIBLE | SS_ICON, .rect = {5, 5, 25, 25}})
+        .Add({.className = "Static", .id = IDC_NOTICE_TEXT, .text = "Template text", .style = WS_VISIBLE,
               .rect = {30, 5, 175, 40}})
         .Add({.className = "Button", .id = IDOK, .text = "OK", .style = WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
               .rect = {40, 50, 90, 64}})
@@ -37,7 +37,23 @@ struct Shown {
 
 class AutoCloseMsgDlgTest : public testing_support::MachineTest {
 protected:
-    void TearDown() override { platform::user::SetDialogResponder(nullptr); }
+    void TearDown() override
+    {
+        platform::user::SetDialogResponder(nullptr);
+        if (m_library == nullptr) return;
+        AfxSetResourceHandle(m_before);
+        ::FreeLibrary(m_library);
+    }
+
+    // Tavrin's resource library as the framework's resource module.
+    HINSTANCE UseLibrary()
+    {
+        EXPECT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "HalvioRsc.dll"));
+        m_library = ::LoadLibraryA("HalvioRsc.dll");
+        m_before = AfxGetResourceHandle();
+        AfxSetResourceHandle(m_library);
+        return m_library;
+    }
 
     // Runs the notice under the virtual clock; `during` may act on it once it is up.
     INT_PTR Run(CAutoCloseMsgDlg& notice, const std::function<void(HWND)>& during = {})
@@ -53,10 +69,10 @@ protected:
             char text[128];
             ::GetWindowTextA(dialog, text, sizeof text);
             m_shown.caption = text;
-            ::GetDlgItemTextA(dialog, IDC_AUTOCLOSE_MESSAGE, text, sizeof text);
+            ::GetDlgItemTextA(dialog, IDC_NOTICE_TEXT, text, sizeof text);
             m_shown.message = text;
             m_shown.cancelVisible = (::GetWindowLongA(::GetDlgItem(dialog, IDCANCEL), GWL_STYLE) & WS_VISIBLE) != 0;
-            m_shown.icon = reinterpret_cast<HICON>(::SendDlgItemMessageA(dialog, IDC_AUTOCLOSE_ICON, STM_GETICON, 0, 0));
+            m_shown.icon = reinterpret_cast<HICON>(::SendDlgItemMessageA(dialog, IDC_NOTICE_ICON, STM_GETICON, 0, 0));
             if (during) during(dialog);
         });
         const uint64_t start = platform::TickMs();
@@ -69,6 +85,8 @@ protected:
     DialogTemplateBuilder m_template = NoticeTemplate();
     Shown m_shown;
     uint64_t m_elapsedMs = 0;
+    HINSTANCE m_library = nullptr;
+    HINSTANCE m_before = nullptr;
 };
 
 struct TimeoutCase {
@@ -143,7 +161,6 @@ TEST_F(AutoCloseMsgDlgTest, CaptionAndMessageReplaceTheTemplatesTextsOnlyWhenGiv
     Run(plain);
     EXPECT_EQ(m_shown.caption, "Notice");
     EXPECT_EQ(m_shown.message, "Template text");
-    EXPECT_EQ(m_shown.icon, nullptr) << "icon id 0 leaves the template's icon";
 
     CAutoCloseMsgDlg told(0, FALSE);
     told.SetCaption("Recording");
@@ -152,7 +169,7 @@ TEST_F(AutoCloseMsgDlgTest, CaptionAndMessageReplaceTheTemplatesTextsOnlyWhenGiv
     Run(told, [&](HWND dialog) {
         told.SetMessage("Changed while shown");
         char text[64];
-        ::GetDlgItemTextA(dialog, IDC_AUTOCLOSE_MESSAGE, text, sizeof text);
+        ::GetDlgItemTextA(dialog, IDC_NOTICE_TEXT, text, sizeof text);
         messageLater = text;
     });
     EXPECT_EQ(m_shown.caption, "Recording");
@@ -164,10 +181,7 @@ TEST_F(AutoCloseMsgDlgTest, CaptionAndMessageReplaceTheTemplatesTextsOnlyWhenGiv
 // template, its application icon and its text, for one second.
 TEST_F(AutoCloseMsgDlgTest, TheLibrarysNoticeShowsItsIconAndTheTextOfAStringId)
 {
-    ASSERT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "HalvioRsc.dll"));
-    HINSTANCE library = ::LoadLibraryA("HalvioRsc.dll");
-    HINSTANCE before = AfxGetResourceHandle();
-    AfxSetResourceHandle(library);
+    HINSTANCE library = UseLibrary();
     char expected[256];
     ASSERT_GT(::LoadStringA(library, 34058, expected, sizeof expected), 0);
 
@@ -184,8 +198,26 @@ TEST_F(AutoCloseMsgDlgTest, TheLibrarysNoticeShowsItsIconAndTheTextOfAStringId)
 
     notice.SetMessageId(34059);
     EXPECT_EQ(notice.GetMessage(), CString()) << "an id without a text";
-    AfxSetResourceHandle(before);
-    ::FreeLibrary(library);
+}
+
+// The library's template carries an icon of its own; the test's template has none.
+TEST_F(AutoCloseMsgDlgTest, IconIdZeroKeepsTheTemplatesIconAndAnotherIdSetsItsOwn)
+{
+    UseLibrary();
+    CAutoCloseMsgDlg templateIcon(0, FALSE);
+    templateIcon.SetSeconds(1);
+    Show(templateIcon);
+    EXPECT_NE(m_shown.icon, nullptr) << "the library template's icon stays";
+
+    CAutoCloseMsgDlg ownIcon(IDR_MAINFRAME, FALSE);
+    ownIcon.SetSeconds(1);
+    Run(ownIcon);
+    EXPECT_NE(m_shown.icon, nullptr) << "the icon comes from the id, not the template";
+
+    CAutoCloseMsgDlg noIcon(0, FALSE);
+    noIcon.SetSeconds(1);
+    Run(noIcon);
+    EXPECT_EQ(m_shown.icon, nullptr);
 }
 
 }  // namespace

@@ -5,17 +5,14 @@
 
 #include <afxwin.h>
 
-// Resource ids of the notice's template in the resource library.
-#define IDD_AUTOCLOSE_MSG 232
-#define IDC_AUTOCLOSE_ICON 1181
-#define IDC_AUTOCLOSE_MESSAGE 1182
+#include "resource.h"
 
 // The countdown's window timer.
 #define TIMER_AUTO_CLOSE 1016
 
 class CAutoCloseMsgDlg : public CDialog {
 public:
-    enum { IDD = IDD_AUTOCLOSE_MSG };
+    enum { IDD = IDD_AUTOCLOSE_NOTICE };
     enum CloseMode { CloseWithOk = 1, CloseWithCancel = 2 };
 
     CAutoCloseMsgDlg(UINT nIconId, BOOL bShowCancel, CWnd* pParent = nullptr);

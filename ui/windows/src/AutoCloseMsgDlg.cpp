@@ -44,8 +44,8 @@ void CAutoCloseMsgDlg::SetMessageId(UINT nStringId)
 void CAutoCloseMsgDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_AUTOCLOSE_ICON, m_wndIcon);
-    DDX_Control(pDX, IDC_AUTOCLOSE_MESSAGE, m_wndMessage);
+    DDX_Control(pDX, IDC_NOTICE_ICON, m_wndIcon);
+    DDX_Control(pDX, IDC_NOTICE_TEXT, m_wndMessage);
 }
 
 BOOL CAutoCloseMsgDlg::OnInitDialog()

@@ -251,6 +251,38 @@ std::vector<BYTE> AviLayout::Index(uint64_t movieBytes) const
     return out;
 }
 
+uint64_t AviLayout::WholeChunksWithin(uint64_t movieBytes) const
+{
+    uint64_t end = 0;
+    for (const Entry& entry : m_entries) {
+        uint64_t chunkEnd = entry.offset - 4 + 8 + entry.length + entry.length % 2;
+        if (chunkEnd > movieBytes) break;
+        end = chunkEnd;
+    }
+    return end;
+}
+
+namespace {
+
+bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
+// Cuts the file after the movie's first `movieBytes` and writes the index
+// there and the headers at the front.
+bool WriteIndexAndHeaders(HANDLE file, const AviLayout& layout, size_t headerBytes, uint64_t movieBytes)
+{
+    std::vector<BYTE> index = layout.Index(movieBytes);
+    std::vector<BYTE> headers = layout.Headers(movieBytes);
+    LARGE_INTEGER place{};
+    place.QuadPart = static_cast<LONGLONG>(headerBytes + movieBytes);
+    DWORD done = 0;
+    return SetFilePointerEx(file, place, nullptr, FILE_BEGIN) && SetEndOfFile(file) &&
+           WriteFile(file, index.data(), static_cast<DWORD>(index.size()), &done, nullptr) &&
+           SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
+           WriteFile(file, headers.data(), static_cast<DWORD>(headers.size()), &done, nullptr);
+}
+
+}  // namespace
+
 HRESULT FinishAviFile(const std::string& path, const AviLayout& layout)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -263,16 +295,18 @@ HRESULT FinishAviFile(const std::string& path, const AviLayout& layout)
         result = E_FAIL;
     } else {
         uint64_t movieBytes = std::min<uint64_t>(static_cast<uint64_t>(size.QuadPart) - headerBytes, layout.MovieBytes());
-        std::vector<BYTE> index = layout.Index(movieBytes);
-        std::vector<BYTE> headers = layout.Headers(movieBytes);
-        LARGE_INTEGER place{};
-        place.QuadPart = static_cast<LONGLONG>(headerBytes + movieBytes);
-        DWORD done = 0;
-        bool written = SetFilePointerEx(file, place, nullptr, FILE_BEGIN) && SetEndOfFile(file) &&
-                       WriteFile(file, index.data(), static_cast<DWORD>(index.size()), &done, nullptr) &&
-                       SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
-                       WriteFile(file, headers.data(), static_cast<DWORD>(headers.size()), &done, nullptr);
-        if (!written) result = HRESULT_FROM_WIN32(GetLastError());
+        // On a full disk the index has no room after the movie: the last
+        // chunks give up theirs, so that the file keeps its index, and with
+        // it its duration and frame count, instead of its last moments.
+        while (!WriteIndexAndHeaders(file, layout, headerBytes, movieBytes)) {
+            DWORD error = GetLastError();
+            if (!IsDiskFull(error) || movieBytes == 0) {
+                result = HRESULT_FROM_WIN32(error);
+                break;
+            }
+            uint64_t indexBytes = layout.Index(movieBytes).size();
+            movieBytes = layout.WholeChunksWithin(movieBytes > indexBytes ? movieBytes - indexBytes : 0);
+        }
     }
     CloseHandle(file);
     return result;

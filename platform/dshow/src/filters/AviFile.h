@@ -27,6 +27,8 @@ public:
     // of the movie list.
     std::vector<BYTE> Index(uint64_t movieBytes) const;
     uint64_t MovieBytes() const { return m_movieBytes; }
+    // The end of the last whole chunk within the first `movieBytes` bytes.
+    uint64_t WholeChunksWithin(uint64_t movieBytes) const;
 
 private:
     struct Entry {
@@ -53,7 +55,8 @@ private:
 
 // Finishes a file that holds a run's headers and chunks: appends the index
 // and writes the headers again with the run's sizes. Chunks the file lost
-// (a full disk) are left out of the index.
+// (a full disk) are left out of the index; when the disk has no room for the
+// index, the last chunks are dropped to make it.
 HRESULT FinishAviFile(const std::string& path, const AviLayout& layout);
 
 }  // namespace platform::dshow

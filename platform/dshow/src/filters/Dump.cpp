@@ -1,7 +1,7 @@
 // "Dump": a file sink with IFileSinkFilter only and one input "Input". It
 // ships with the suite rather than in a vendor's package, so it is always
 // creatable.
-#include "FileSinkFilter.h"
+#include "platform/dshow/filters/FileSinkFilter.h"
 
 namespace platform::dshow {
 namespace {

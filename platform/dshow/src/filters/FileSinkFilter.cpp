@@ -1,4 +1,4 @@
-#include "FileSinkFilter.h"
+#include "platform/dshow/filters/FileSinkFilter.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The stock file writer: a file sink with IFileSinkFilter2 and one input "in".
-#include "FileSinkFilter.h"
+#include "platform/dshow/filters/FileSinkFilter.h"
 #include "uuids.h"
 
 namespace platform::dshow {

@@ -24,6 +24,18 @@ std::optional<PixelLayout> LayoutOf(const GUID& subtype)
     return std::nullopt;
 }
 
+// The output type at the decoded picture's size, when the connected filter
+// takes it; the stream's own size wins over the size its type announced.
+std::optional<MediaType> FollowPictureSize(Pin& output, const MediaType& type, const YuvPicture& decoded)
+{
+    const auto* info = type.FormatAs<VIDEOINFOHEADER>();
+    if (!info || !IsEqualGUID(type.FormatType(), FORMAT_VideoInfo)) return std::nullopt;
+    Picture size{decoded.width, decoded.height, info->AvgTimePerFrame};
+    MediaType resized = VideoTypeOf(type.Sub(), info->bmiHeader.biCompression, info->bmiHeader.biBitCount, size);
+    if (output.ChangeType(resized) != S_OK) return std::nullopt;
+    return resized;
+}
+
 }  // namespace
 
 std::vector<DWORD> Mpeg4Fourccs()
@@ -87,10 +99,22 @@ HRESULT DecodingStage::Receive(IMediaSample* sample, Pin& output)
         std::lock_guard lock(m_mutex);
         if (!m_decoder) return VFW_E_WRONG_STATE;
         m_decoder->Decode(PayloadOf(sample), sampleTime, [&](const YuvPicture& decoded, std::optional<REFERENCE_TIME> shown) {
+            std::optional<MediaType> changed;
+            if (decoded.width != picture.width || decoded.height != picture.height) {
+                changed = FollowPictureSize(output, type, decoded);
+                if (changed) {
+                    type = *changed;
+                    picture = PictureOf(type, kPalPicture);
+                }
+            }
             m_packed.resize(PackedPictureBytes(*layout, picture.width, picture.height));
             if (FAILED(PackPicture(decoded, *layout, picture.width, picture.height, m_packed))) return;
             REFERENCE_TIME time = shown.value_or(sampleTime.value_or(0));
             pictures.push_back(NewSample(m_packed, time, time + picture.frameTime));
+            if (changed) {
+                AM_MEDIA_TYPE view = changed->View();
+                pictures.back()->SetMediaType(&view);
+            }
         });
     }
     HRESULT result = S_OK;

@@ -1,5 +1,7 @@
 #include "platform/dshow/filters/VideoRenderer.h"
 
+#include "FramePresenter.h"
+
 #include "oleauto.h"
 #include "uuids.h"
 #include "winuser.h"
@@ -169,12 +171,20 @@ std::vector<BYTE> VideoRenderer::LastFrame() const
     return m_lastFrame;
 }
 
-HRESULT VideoRenderer::OnReceive(Pin&, IMediaSample* sample)
+HRESULT VideoRenderer::OnReceive(Pin& input, IMediaSample* sample)
 {
     auto payload = PayloadOf(sample);
-    std::lock_guard lock(m_mutex);
-    ++m_frames;
-    m_lastFrame.assign(payload.begin(), payload.end());
+    HWND owner;
+    RECT place;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_frames;
+        m_lastFrame.assign(payload.begin(), payload.end());
+        owner = m_visible == OATRUE ? reinterpret_cast<HWND>(m_owner) : nullptr;
+        place = {m_left, m_top, m_left + m_width, m_top + m_height};
+    }
+    // Drawn outside the lock: the owner's thread may be placing the video.
+    if (owner) PresentFrame(owner, place, input.ConnectionType(), payload);
     return S_OK;
 }
 

@@ -88,6 +88,10 @@ public:
 
 private:
     size_t RowOffset(int y) const { return (m_bottomUp ? m_height - 1 - y : y) * m_stride; }
+    void FoldDamage();
+
+    // Damage rectangles not yet united into m_damage, at most this many.
+    static constexpr size_t kDamageBatch = 4096;
 
     int m_width;
     int m_height;
@@ -98,11 +102,18 @@ private:
     mutable std::mutex m_lock;
     bool m_tracksDamage = false;
     Region m_damage;
+    std::vector<RECT> m_newDamage;
 };
 
 // A DC onto a window surface: `origin` is where the DC's (0, 0) lies on the
 // surface, `visible` (surface coordinates) what the DC may touch.
 HDC CreateSurfaceDC(std::shared_ptr<PixelBuffer> surface, POINT origin, const Region& visible);
+
+// The drawing objects the process holds now: DCs, bitmaps, brushes, pens,
+// fonts, regions and palettes, as Windows counts its GDI objects. Stock
+// objects, icons and cursors are not counted. A leak test compares the
+// count before and after the work it checks.
+size_t LiveObjectCount();
 
 // The pixels behind a bitmap handle, or null.
 std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap);

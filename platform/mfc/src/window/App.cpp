@@ -111,14 +111,42 @@ HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
     return resources;
 }
 
+namespace {
+
+// The framework's own texts, which every program has whatever its resources hold.
+struct FrameworkString {
+    UINT id;
+    const char* text;
+};
+constexpr FrameworkString kFrameworkStrings[] = {
+    {AFX_IDS_RESOURCE_MISSING, "A resource this program needs could not be found."},
+};
+
+const char* FrameworkText(UINT nID)
+{
+    for (const FrameworkString& string : kFrameworkStrings)
+        if (string.id == nID) return string.text;
+    return nullptr;
+}
+
+}  // namespace
+
 // Strings are kept in blocks of sixteen, each one resource.
 BOOL CString::LoadString(UINT nID)
 {
     HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCE((nID & 0xFFFF) / 16 + 1), RT_STRING);
     char text[1024] = "";
     const int length = ::LoadStringA(module, nID, text, sizeof text);
-    *this = text;
-    return length > 0;
+    const char* framework = length > 0 ? nullptr : FrameworkText(nID);
+    *this = framework ? framework : text;
+    return length > 0 || framework;
+}
+
+int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    CString text;
+    text.LoadString(nIDPrompt);
+    return AfxMessageBox(text, nType, nIDHelp);
 }
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)

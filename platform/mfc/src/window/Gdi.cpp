@@ -223,9 +223,6 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 
 CDC* PASCAL CDC::FromHandle(HDC hDC) { return Temporary<CDC>(hDC); }
 
-// Menus share the drawing objects' temporaries.
-CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) { return Temporary<Borrowed<CMenu>>(hMenu); }
-
 CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
 
 CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }

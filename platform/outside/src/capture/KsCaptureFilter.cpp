@@ -562,7 +562,11 @@ private:
     LONG m_tvFormat = AnalogVideo_PAL_B;
 };
 
-bool IsKsCard(BoardKind kind) { return kind != BoardKind::Go7007; }
+bool IsKsCard(BoardKind kind)
+{
+    return kind == BoardKind::KsCommand || kind == BoardKind::KsProperty || kind == BoardKind::KsBoth ||
+           kind == BoardKind::KsNeither;
+}
 
 KsCaptureFilter* AsKsCaptureFilter(IUnknown* filter) { return dynamic_cast<KsCaptureFilter*>(dshow::Filter::From(filter)); }
 

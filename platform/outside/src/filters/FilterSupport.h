@@ -53,6 +53,21 @@ private:
     int64_t m_given = 0;
 };
 
+// A creation function for a filter class whose constructor takes `arguments`
+// (one C++ class serving several filter classes).
+template <typename T, typename... Arguments>
+com::CreateFunction FilterFactory(Arguments... arguments)
+{
+    return [=](REFIID iid, void** object) {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        T* created = new T(arguments...);
+        HRESULT result = created->QueryInterface(iid, object);
+        created->Release();
+        return result;
+    };
+}
+
 // Writes a whole file through the Win32 file calls; the Win32 failure as an
 // HRESULT.
 HRESULT WriteWholeFile(const std::string& path, std::span<const BYTE> bytes);

@@ -9,6 +9,12 @@ LONG McParameters::Value(LONG id) const
     return found == m_values.end() ? 0 : found->second;
 }
 
+void McParameters::SetDefault(LONG id, LONG value)
+{
+    std::lock_guard lock(m_mutex);
+    m_values[id] = value;
+}
+
 void McParameters::Attach(dshow::ScriptedInterface& face)
 {
     size_t get = com::SlotOf(&IMCParameters::GetParameter);
@@ -22,8 +28,12 @@ void McParameters::Attach(dshow::ScriptedInterface& face)
         return S_OK;
     });
     face.Script(set, [this](const dshow::SlotCall& call) {
-        std::lock_guard lock(m_mutex);
-        m_values[call.Argument<LONG>(0)] = call.Argument<LONG>(1);
+        LONG id = call.Argument<LONG>(0);
+        {
+            std::lock_guard lock(m_mutex);
+            m_values[id] = call.Argument<LONG>(1);
+        }
+        if (m_onChange) m_onChange(id);
         return S_OK;
     });
 }

@@ -1,8 +1,9 @@
-// The numbered parameters behind the vendor's parameter interfaces (index 3
+// The numbered parameters behind the vendors' parameter interfaces (index 3
 // reads one, index 4 writes one): every value written is kept and read back;
-// one never written reads as 0.
+// one never written reads its default, else 0.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -21,12 +22,16 @@ public:
     }
 
     LONG Value(LONG id) const;
+    void SetDefault(LONG id, LONG value);
+    // Called after each write, outside the lock, with the parameter's id.
+    void OnChange(std::function<void(LONG id)> handler) { m_onChange = std::move(handler); }
 
 private:
     void Attach(dshow::ScriptedInterface& face);
 
     mutable std::mutex m_mutex;
     std::map<LONG, LONG> m_values;
+    std::function<void(LONG)> m_onChange;
 };
 
 }  // namespace platform::outside

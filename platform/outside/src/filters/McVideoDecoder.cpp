@@ -1,7 +1,9 @@
 // The vendor's MPEG video decoder: MPEG-1 or MPEG-2 video in ("Video In"),
 // pictures out ("Video Out") in the formats that IMCDecoderFormats leaves
 // offered (YUY2, BGR4, BGR3, R555, R565, UYVY, YV12, in that order of
-// preference), at the size of the input format. The stream is decoded by
+// preference), at the size of the input format until the stream's own
+// pictures show another size, which the next filter is asked to take (a
+// demultiplexer announces a fixed type whatever the stream holds). The stream is decoded by
 // the codec library whatever pieces it arrives in, each picture leaving at
 // its presentation time; damaged pictures are dropped.
 #include <algorithm>

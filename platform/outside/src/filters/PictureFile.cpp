@@ -154,9 +154,20 @@ bool CompressJpeg(const RgbPicture& picture, int quality, unsigned char** buffer
     return true;
 }
 
+// Whether a file of that many bytes can hold the picture its header declares.
+// Huffman coding spends at least one bit on each 8 x 8 block of the
+// brightness (a progressive file's first scan), 512 pixels a byte; arithmetic
+// coding has no such floor.
+bool HoldsPixels(const jpeg_decompress_struct& info, size_t fileBytes)
+{
+    constexpr int64_t kMostPixelsPerByte = 512;
+    return info.arith_code ||
+           static_cast<int64_t>(info.image_width) * info.image_height <= static_cast<int64_t>(fileBytes) * kMostPixelsPerByte;
+}
+
 // As CompressJpeg: the jump out of the library passes only plain values and
 // the picture, whose vector the caller's frame owns and frees.
-bool DecompressJpeg(std::span<const BYTE> file, int maxSide, RgbPicture& picture)
+bool DecompressJpeg(std::span<const BYTE> file, int maxSide, int64_t maxPixels, RgbPicture& picture)
 {
     jpeg_decompress_struct info;
     JpegFailure failure;
@@ -171,8 +182,9 @@ bool DecompressJpeg(std::span<const BYTE> file, int maxSide, RgbPicture& picture
     jpeg_read_header(&info, TRUE);
     bool plain = info.jpeg_color_space == JCS_GRAYSCALE || info.jpeg_color_space == JCS_YCbCr ||
                  info.jpeg_color_space == JCS_RGB;
+    const int64_t pixels = static_cast<int64_t>(info.image_width) * info.image_height;
     if (!plain || info.image_width > static_cast<JDIMENSION>(maxSide) ||
-        info.image_height > static_cast<JDIMENSION>(maxSide)) {
+        info.image_height > static_cast<JDIMENSION>(maxSide) || pixels > maxPixels || !HoldsPixels(info, file.size())) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -265,10 +277,10 @@ std::optional<std::vector<BYTE>> EncodeJpeg(const RgbPicture& picture, int quali
     return file;
 }
 
-std::optional<RgbPicture> DecodeJpeg(std::span<const BYTE> file, int maxSide)
+std::optional<RgbPicture> DecodeJpeg(std::span<const BYTE> file, int maxSide, int64_t maxPixels)
 {
     RgbPicture picture;
-    if (file.empty() || !DecompressJpeg(file, maxSide, picture)) return std::nullopt;
+    if (file.empty() || !DecompressJpeg(file, maxSide, maxPixels, picture)) return std::nullopt;
     return picture;
 }
 

@@ -29,8 +29,9 @@ std::vector<BYTE> BmpHeaders(int width, int height, int bits, int colours);
 std::vector<BYTE> EncodeBmp(const RgbPicture& picture);
 // A baseline JPEG file of `quality` (1 to 100); nullopt when the encoder fails.
 std::optional<std::vector<BYTE>> EncodeJpeg(const RgbPicture& picture, int quality);
-// The picture of a JPEG file; nullopt for a damaged file, a colour model
-// other than grey or colour, or one wider or taller than `maxSide`.
-std::optional<RgbPicture> DecodeJpeg(std::span<const BYTE> file, int maxSide);
+// The picture of a JPEG file; nullopt for a damaged file (one that declares
+// more pixels than its bytes can hold), a colour model other than grey or
+// colour, or one wider or taller than `maxSide` or of more than `maxPixels`.
+std::optional<RgbPicture> DecodeJpeg(std::span<const BYTE> file, int maxSide, int64_t maxPixels);
 
 }  // namespace platform::outside

@@ -100,13 +100,13 @@ using Decoder = std::optional<std::vector<BYTE>> (*)(std::span<const BYTE> file)
 std::optional<std::vector<BYTE>> BmpImage(std::span<const BYTE> file)
 {
     std::optional<BmpLayout> layout = ParseBmp(file, PIC_MAX_SIDE);
-    if (!layout) return std::nullopt;
+    if (!layout || int64_t{layout->width} * layout->height > PIC_MAX_PIXELS) return std::nullopt;
     return NormalisedBmp(file, *layout);
 }
 
 std::optional<std::vector<BYTE>> JpegImage(std::span<const BYTE> file)
 {
-    std::optional<RgbPicture> picture = DecodeJpeg(file, PIC_MAX_SIDE);
+    std::optional<RgbPicture> picture = DecodeJpeg(file, PIC_MAX_SIDE, PIC_MAX_PIXELS);
     if (!picture) return std::nullopt;
     return EncodeBmp(*picture);
 }
@@ -114,7 +114,7 @@ std::optional<std::vector<BYTE>> JpegImage(std::span<const BYTE> file)
 template <dshow::StillFormat kFormat>
 std::optional<std::vector<BYTE>> StillImage(std::span<const BYTE> file)
 {
-    std::optional<RgbPicture> picture = dshow::DecodeStill(kFormat, file, PIC_MAX_SIDE);
+    std::optional<RgbPicture> picture = dshow::DecodeStill(kFormat, file, PIC_MAX_SIDE, PIC_MAX_PIXELS);
     if (!picture) return std::nullopt;
     return EncodeBmp(*picture);
 }

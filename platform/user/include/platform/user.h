@@ -92,7 +92,14 @@ struct MenuCall {
     UINT picked;  // 0: dismissed
 };
 using MenuResponder = std::function<UINT(HMENU menu)>;
-void SetMenuResponder(MenuResponder responder);  // empty: every menu is dismissed
+// Empty: every menu is dismissed, unless a person is at the screen.
+void SetMenuResponder(MenuResponder responder);
+// With a display showing the windows, a pop-up menu without a responder
+// waits for the mouse and keyboard (the display backend says so when it starts).
+void SetPersonAtScreen(bool present);
+// The window showing `menu` while TrackPopupMenu runs on this thread (a
+// responder may look at it), or null. Owner-drawn items are drawn in it by then.
+HWND MenuWindowOf(HMENU menu);
 std::vector<MenuCall> MenuCalls();
 void ClearMenuCalls();
 
@@ -151,6 +158,16 @@ std::vector<TopLevelWindow> TopLevelWindows();
 // Where keyboard input for a top-level window goes: the focus of the thread
 // that owns it when the focus lies inside that window, else the window itself.
 HWND KeyboardTarget(HWND topLevel);
+
+// What a display reports of the mouse over a top-level window: `message` is
+// the client kind (WM_MOUSEMOVE, WM_LBUTTONDOWN ...), `screen` where the
+// pointer is. The window's thread hit-tests it as it reads it (WM_NCHITTEST,
+// WM_SETCURSOR) and gets the client or non-client message for the part of the
+// window under the pointer, or a double click (client ones only for classes
+// with CS_DBLCLKS); the capture takes every one as a client message.
+void PostMouseInput(HWND topLevel, UINT message, WPARAM keyFlags, POINT screen);
+// The window manager moved a top-level window: its thread moves it there.
+void PostWindowMoved(HWND topLevel, POINT corner);
 
 // Keys and mouse buttons are down as of the last input message the program
 // read (GetKeyState), and TranslateMessage gives the characters of a US

@@ -68,6 +68,11 @@ namespace platform::resources {
 // False when it cannot be copied.
 bool InstallBundle(const std::filesystem::path& bundleFile, std::string_view windowsFolder = {});
 
+// How many bytes of a loaded resource lie from `address` (inside the data
+// LockResource gave) to the resource's end; nothing when the address is in no
+// loaded resource, as with a template a caller built in its own memory.
+std::optional<size_t> ResourceBytesFrom(const void* address);
+
 // A library of the system that every machine has without a file for it
 // ("Shlwapi.dll"): LoadLibrary finds it by its file name when no file of that
 // name is found, as if in the system folder, and GetProcAddress gives its

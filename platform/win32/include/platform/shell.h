@@ -13,6 +13,7 @@
 //   Shell_NotifyIcon add id=130 message=0x464 icon tip="Halvio II Tray"
 //   Shell_NotifyIcon modify id=130 tip="MPEG4 Box Losed"
 //   Shell_NotifyIcon delete id=130
+//   HtmlHelp file="C:\Program Files\Orvane\Tavrin.chm" command=0 data=0
 #pragma once
 
 #include <functional>
@@ -27,6 +28,8 @@ namespace platform::shell {
 
 std::vector<std::string> SystemCalls();
 void ClearSystemCalls();
+// For the other areas' shell calls (HtmlHelp), recorded in the same list.
+void RecordSystemCall(std::string line);
 
 // A program or document start (ShellExecute, WinExec). The answer is the
 // call's result; without a responder, a start of one of the suite's programs

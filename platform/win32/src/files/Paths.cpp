@@ -137,7 +137,10 @@ std::string ProgramFileFromExecutable()
     if (name.empty()) name = "program";
     bool hasExe = name.size() > 4 && files::NamesEqual(std::string_view(name).substr(name.size() - 4), ".exe");
     if (!hasExe) name += ".exe";
-    return std::string(kProgramFolder) + "\\" + name;
+    std::string path(kProgramFolder);
+    path += '\\';
+    path += name;
+    return path;
 }
 
 }  // namespace

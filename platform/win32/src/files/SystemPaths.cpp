@@ -23,7 +23,12 @@ namespace {
 
 constexpr const char* kTempFolder = "C:\\Windows\\Temp\\";
 
-std::string SystemFolder() { return std::string(platform::kWindowsFolder) + "\\System32"; }
+std::string SystemFolder()
+{
+    std::string folder(platform::kWindowsFolder);
+    folder += "\\System32";
+    return folder;
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "errhandlingapi.h"
 #include "fileapi.h"
@@ -27,11 +29,15 @@ struct Module {
     Bundle bundle;
     int references = 1;
     platform::resources::Exports exports;
+    std::set<ResourceId> types;  // of the bundle, so that a miss tells a missing type without a scan
 };
 
 struct ModuleTable {
     std::mutex mutex;
     std::map<HMODULE, std::shared_ptr<Module>> modules;
+    // Where each loaded resource's bytes begin, and how many there are: the
+    // readers of templates ask how far they may read from an address.
+    std::map<const BYTE*, size_t> extents;
     uintptr_t next = 0x10000000;
     std::shared_ptr<Module> program;  // loaded on first use
     std::string programPath;
@@ -100,6 +106,26 @@ std::optional<Bundle> ReadBundle(const std::string& windowsPath)
     return platform::resources::DecodeBundle(bytes);
 }
 
+// Readies a module's resources to be handed out, and notes where each lies.
+// An empty resource still gets bytes of its own to point at. The table's lock
+// is held.
+std::shared_ptr<Module> Register(ModuleTable& table, Module module)
+{
+    auto made = std::make_shared<Module>(std::move(module));
+    for (auto& [key, bytes] : made->bundle.resources) {
+        made->types.insert(key.first);
+        if (bytes.empty()) bytes.reserve(1);
+        table.extents[bytes.data()] = bytes.size();
+    }
+    return made;
+}
+
+// The table's lock is held.
+void Unregister(ModuleTable& table, const Module& module)
+{
+    for (const auto& entry : module.bundle.resources) table.extents.erase(entry.second.data());
+}
+
 // The module behind a handle; the null handle and GetModuleHandle(NULL) are
 // the program. The table's lock is held.
 std::shared_ptr<Module> Find(ModuleTable& table, HMODULE handle)
@@ -109,7 +135,8 @@ std::shared_ptr<Module> Find(ModuleTable& table, HMODULE handle)
         if (!table.program || table.programPath != path) {
             table.programPath = path;
             auto bundle = ReadBundle(path);
-            table.program = std::make_shared<Module>(Module{path, bundle ? std::move(*bundle) : Bundle{}, 1, {}});
+            if (table.program) Unregister(table, *table.program);
+            table.program = Register(table, Module{path, bundle ? std::move(*bundle) : Bundle{}, 1, {}, {}});
         }
         return table.program;
     }
@@ -131,7 +158,7 @@ HMODULE AddModule(ModuleTable& table, Module module)
     auto handle = reinterpret_cast<HMODULE>(table.next);
     table.next += 0x10000;
     platform::SetModuleFile(handle, module.path);
-    table.modules.emplace(handle, std::make_shared<Module>(std::move(module)));
+    table.modules.emplace(handle, Register(table, std::move(module)));
     return handle;
 }
 
@@ -147,7 +174,7 @@ HMODULE LoadSystemLibrary(ModuleTable& table, const std::string& fileName)
     }
     char system[MAX_PATH];
     GetSystemDirectoryA(system, MAX_PATH);
-    return AddModule(table, Module{std::string(system) + "\\" + fileName, Bundle{}, 1, found->second});
+    return AddModule(table, Module{std::string(system) + "\\" + fileName, Bundle{}, 1, found->second, {}});
 }
 
 }  // namespace
@@ -184,7 +211,7 @@ HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags)
         return nullptr;
     }
     std::lock_guard lock(table.mutex);
-    return AddModule(table, Module{path, std::move(*bundle), 1, {}});
+    return AddModule(table, Module{path, std::move(*bundle), 1, {}, {}});
 }
 
 HMODULE LoadLibraryA(LPCSTR fileName) { return LoadLibraryExA(fileName, nullptr, 0); }
@@ -200,6 +227,7 @@ BOOL FreeLibrary(HMODULE handle)
     }
     if (--found->second->references == 0) {
         platform::SetModuleFile(handle, "");
+        Unregister(table, *found->second);
         table.modules.erase(found);
     }
     return TRUE;
@@ -247,9 +275,8 @@ HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type)
     auto& resources = module->bundle.resources;
     auto found = resources.find({ResourceId::From(type), ResourceId::From(name)});
     if (found == resources.end()) {
-        bool typeKnown = std::any_of(resources.begin(), resources.end(),
-                                     [&](const auto& entry) { return entry.first.first == ResourceId::From(type); });
-        SetLastError(typeKnown ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+        SetLastError(module->types.count(ResourceId::From(type)) ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                                                  : ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
     }
     return reinterpret_cast<HRSRC>(&found->second);
@@ -258,9 +285,7 @@ HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type)
 HGLOBAL LoadResource(HMODULE module, HRSRC resource)
 {
     if (!resource) return nullptr;
-    auto* bytes = reinterpret_cast<std::vector<BYTE>*>(resource);
-    // An empty resource still gets a handle of its own.
-    return bytes->empty() ? static_cast<HGLOBAL>(bytes) : static_cast<HGLOBAL>(bytes->data());
+    return reinterpret_cast<std::vector<BYTE>*>(resource)->data();
 }
 
 LPVOID LockResource(HGLOBAL data) { return data; }
@@ -271,6 +296,19 @@ DWORD SizeofResource(HMODULE module, HRSRC resource)
 }
 
 BOOL FreeResource(HGLOBAL data) { return FALSE; }
+
+std::optional<size_t> platform::resources::ResourceBytesFrom(const void* address)
+{
+    const auto* at = static_cast<const BYTE*>(address);
+    ModuleTable& table = Modules();
+    std::lock_guard lock(table.mutex);
+    auto after = table.extents.upper_bound(at);
+    if (after == table.extents.begin()) return std::nullopt;
+    const auto& [start, size] = *std::prev(after);
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(at) - reinterpret_cast<uintptr_t>(start);
+    if (offset > size) return std::nullopt;
+    return size - offset;
+}
 
 bool platform::resources::InstallBundle(const std::filesystem::path& bundleFile, std::string_view windowsFolder)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "errhandlingapi.h"
+#include "platform/handles.h"
 #include "platform/locale.h"
 #include "platform/shell.h"
 #include "winerror.h"
@@ -45,6 +46,13 @@ std::string FilterText(const DEV_BROADCAST_HDR& filter)
 // The shutdown privilege's number; any fixed value serves.
 constexpr DWORD kShutdownPrivilege = 19;
 
+// The process's access token. Each OpenProcessToken hands out a handle of its
+// own, and its close is recorded, so that a token left open shows.
+class AccessToken final : public platform::KernelObject {
+public:
+    void OnLastHandleClosed() override { Record("CloseHandle token"); }
+};
+
 }  // namespace
 
 void Record(std::string line)
@@ -70,6 +78,8 @@ void platform::shell::ClearSystemCalls()
     std::lock_guard lock(TheSettings().mutex);
     TheSettings().calls.clear();
 }
+
+void platform::shell::RecordSystemCall(std::string line) { Record(std::move(line)); }
 
 void platform::shell::SetListSeparator(std::string separator)
 {
@@ -140,8 +150,8 @@ BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // The process's token is a fixed pseudo-handle; closing it is harmless.
-    *token = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-5));
+    *token = platform::AddHandle(std::make_shared<AccessToken>());
+    Record("OpenProcessToken");
     return TRUE;
 }
 
@@ -158,6 +168,10 @@ BOOL LookupPrivilegeValueA(LPCSTR system, LPCSTR name, PLUID luid)
 BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newState, DWORD bufferLength,
                            PTOKEN_PRIVILEGES previousState, PDWORD returnLength)
 {
+    if (!platform::FindHandleAs<AccessToken>(token)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
     if (!newState && !disableAll) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -98,6 +98,36 @@ TEST_P(VideoRendererTest, ShowsItsWindowAndEveryFrameWhileRunning)
     EXPECT_EQ(last.front(), 25);
 }
 
+// Every byte of frame 25 is 25: as YUV (BT.601, studio range) that is
+// R = 1.164 x 9 + 1.596 x -103 < 0, G = 1.164 x 9 + (0.391 + 0.813) x 103 = 134.5,
+// B = 1.164 x 9 + 2.018 x -103 < 0.
+TEST_P(VideoRendererTest, DrawsEachFrameIntoItsOwnerAtItsPosition)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "RendererOwner";
+    RegisterClassA(&windowClass);
+    HWND owner = CreateWindowExA(0, "RendererOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_EQ(m_window->put_Owner(reinterpret_cast<OAHWND>(owner)), S_OK);
+    ASSERT_EQ(m_window->SetWindowPosition(10, 20, 320, 240), S_OK);
+    ASSERT_EQ(m_control->Run(), S_OK);
+    platform::AdvanceClock(1000);
+    ASSERT_EQ(Renderer().FramesShown(), 25u);
+
+    HDC dc = GetDC(owner);
+    const COLORREF inside = GetPixel(dc, 10 + 160, 20 + 120), corner = GetPixel(dc, 10 + 319, 20 + 239);
+    const COLORREF outside = GetPixel(dc, 5, 5);
+    ReleaseDC(owner, dc);
+    EXPECT_EQ(GetRValue(inside), 0);
+    EXPECT_NEAR(GetGValue(inside), 134, 2);
+    EXPECT_EQ(GetBValue(inside), 0);
+    EXPECT_EQ(corner, inside);
+    EXPECT_NE(outside, inside) << "nothing is drawn outside the video's place";
+    m_control->Stop();
+    DestroyWindow(owner);
+}
+
 TEST_P(VideoRendererTest, WithoutAutoShowTheWindowStaysHidden)
 {
     ASSERT_EQ(m_window->put_AutoShow(OAFALSE), S_OK);

@@ -163,6 +163,10 @@ public:
     // connected input pin. VFW_E_NOT_CONNECTED when there is none.
     HRESULT Deliver(IMediaSample* sample);
     HRESULT DeliverEndOfStream();
+    // Output pins: changes the type of a running connection when the
+    // connected pin accepts it (S_FALSE when it does not); the next sample
+    // delivered must carry the type so that the input pin takes it too.
+    HRESULT ChangeType(const MediaType& type);
 
 protected:
     virtual IUnknown* FurtherInterface(REFIID iid) { return nullptr; }
@@ -172,6 +176,7 @@ private:
     HRESULT Refusal(const char* call);
     void Log(const std::string& entry);
     HRESULT TryConnection(IPin* receivePin, const MediaType& type);
+    HRESULT TakeSampleType(IMediaSample* sample);
     void Attach(IPin* peer, const MediaType& type);
 
     Filter& m_owner;

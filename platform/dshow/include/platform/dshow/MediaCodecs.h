@@ -177,8 +177,9 @@ struct BgrPicture {
     std::vector<BYTE> bgr;
 };
 
-// The first picture of a whole file of `format`; nullopt for a damaged file or
-// one wider or taller than `maxSide`.
-std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> file, int maxSide);
+// The first picture of a whole file of `format`; nullopt for a damaged file,
+// one that declares more pixels than its bytes can hold, or one wider or
+// taller than `maxSide` or of more than `maxPixels` pixels.
+std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> file, int maxSide, int64_t maxPixels);
 
 }  // namespace platform::dshow

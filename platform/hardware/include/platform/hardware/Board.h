@@ -33,6 +33,8 @@
 #include "platform/hardware/KeyController.h"
 #include "platform/hardware/PllTuner.h"
 #include "platform/hardware/Reception.h"
+#include "platform/hardware/SoundCard.h"
+#include "platform/hardware/DvDeck.h"
 #include "platform/hardware/VideoDecoder.h"
 
 namespace platform::hardware {
@@ -43,6 +45,8 @@ enum class BoardKind {
     KsProperty,  // a PCI card whose driver offers the card bus property set
     KsBoth,      // a PCI card whose driver offers both
     KsNeither,   // a PCI card whose driver offers neither (an unsupported card)
+    SoundCard,   // a sound card: a wave-in capture filter and its mixer
+    DvCamcorder, // a DV camcorder on the 1394 bus: its deck's transport and timecode
 };
 
 // Further chips a description can place (addresses in the 8-bit write form).
@@ -81,7 +85,7 @@ struct BoardDescription {
 struct BoardKindInfo {
     BoardKind kind;
     const char* name;
-    EepromLayout eeprom;  // contents empty: erased, then the tuner bytes below
+    EepromLayout eeprom;  // contents empty: erased, then the tuner bytes below; size 0: none
     size_t tunerTypeOffset;   // the EEPROM byte that records the tuner type
     size_t tunerMakerOffset;  // and the one that records its maker letter
     std::optional<BYTE> keys;
@@ -117,6 +121,10 @@ public:
     const std::shared_ptr<VideoDecoder>& Decoder() const { return m_decoder; }
     const std::shared_ptr<KeyController>& Keys() const { return m_keys; }
     const std::shared_ptr<Eeprom>& EepromChip() const { return m_eeprom; }
+    // The recording side of a sound card, the deck of a DV camcorder; null
+    // on other boards.
+    const std::shared_ptr<SoundCard>& SoundMixer() const { return m_soundCard; }
+    const std::shared_ptr<DvDeck>& Deck() const { return m_deck; }
 
     // EEPROM bytes through the bus, as a driver moves them (logged, subject to
     // injected faults): a read is one pointer write and a sequential read, a
@@ -148,6 +156,8 @@ private:
     std::shared_ptr<VideoDecoder> m_decoder;
     std::shared_ptr<KeyController> m_keys;
     std::shared_ptr<Eeprom> m_eeprom;
+    std::shared_ptr<SoundCard> m_soundCard;
+    std::shared_ptr<DvDeck> m_deck;
     std::atomic<bool> m_plugged = true;
 };
 

@@ -17,7 +17,9 @@
 //                                  ks-command or ks-property (PCI cards whose
 //                                  drivers take bus commands or bus properties),
 //                                  ks-both or ks-neither (a driver offering both
-//                                  transports, or none)
+//                                  transports, or none), sound-card (a wave-in
+//                                  filter and its recording mixer) or
+//                                  dv-camcorder (a DV camcorder on the 1394 bus)
 //   name = Tavrin A/V Capture      friendly name of its capture filter
 //   tuner = 72                     tuner type id: the module's synthesiser and
 //                                  IF demodulator go on the bus

@@ -80,7 +80,8 @@ struct IMCAudioSettings : IUnknown {
     virtual HRESULT Setting10(LONG value) = 0;
     virtual HRESULT Setting11(LONG value) = 0;
     virtual HRESULT Setting12(void* record) = 0;  // MC_AUDIO_SETTINGS_RECORD_SIZE bytes
-    virtual HRESULT Setting13(LONG first, LONG second) = 0;
+    // Fills a MC_AUDIO_SETTINGS_RECORD_SIZE record with the defaults of a stream type.
+    virtual HRESULT Setting13(LONG streamType, void* record) = 0;
     virtual HRESULT SetStreamType(LONG type) = 0;  // 14
 };
 COM_INTERFACE_IDENTITY(IMCAudioSettings, IUnknown, IID_IMCAudioSettings)
@@ -105,3 +106,44 @@ struct MCAudioSettingsRecord {
 struct MCDecoderFormatRecord {
     BYTE bytes[MC_DECODER_FORMAT_RECORD_SIZE];
 };
+
+// The encoders. {2BE4D150-...} "mcenmpeg.ax", {2BE4D160-...} "mcvempeg.ax"
+DEFINE_GUID(CLSID_MCEncoder, 0x2BE4D150, 0x6F2E, 0x4B3A, 0xB0, 0xBD, 0xE8, 0x80, 0x91, 0x72, 0x38, 0xDC);
+DEFINE_GUID(CLSID_MCVideoEncoder, 0x2BE4D160, 0x6F2E, 0x4B3A, 0xB0, 0xBD, 0xE8, 0x80, 0x91, 0x72, 0x38, 0xDC);
+DEFINE_GUID(IID_IMCVideoSettings, 0x2BE4D151, 0x6F2E, 0x4B3A, 0xB0, 0xBD, 0xE8, 0x80, 0x91, 0x72, 0x38, 0xDC);
+DEFINE_GUID(IID_IMCVideoParams, 0x2BE4D154, 0x6F2E, 0x4B3A, 0xB0, 0xBD, 0xE8, 0x80, 0x91, 0x72, 0x38, 0xDC);
+
+// The video settings record; the offsets the encoders read from it.
+#define MC_VIDEO_SETTINGS_RECORD_SIZE 880
+#define MC_VIDEO_VCD_FLAG 48
+#define MC_VIDEO_AVERAGE_BIT_RATE 64  // double, bit/s
+#define MC_VIDEO_PEAK_BIT_RATE 72     // double, bit/s
+#define MC_VIDEO_WIDTH 408
+#define MC_VIDEO_HEIGHT 412
+#define MC_VIDEO_BITS 812
+// Where the encoder keeps the average bit rate again (after the byte at 812).
+#define MC_VIDEO_AVERAGE_BIT_RATE_AGAIN 821
+
+struct MCVideoSettingsRecord {
+    BYTE bytes[MC_VIDEO_SETTINGS_RECORD_SIZE];
+};
+
+struct IMCVideoParams : IMCParameters {};
+COM_INTERFACE_IDENTITY(IMCVideoParams, IUnknown, IID_IMCVideoParams)
+
+struct IMCVideoSettings : IUnknown {
+    virtual HRESULT Setting3(LONG value) = 0;
+    virtual HRESULT Setting4(LONG value) = 0;
+    virtual HRESULT Setting5(LONG value) = 0;
+    virtual HRESULT Setting6(LONG value) = 0;
+    virtual HRESULT Setting7(LONG first, LONG second, LONG third) = 0;
+    virtual HRESULT Setting8(LONG first, LONG second, LONG third) = 0;
+    virtual HRESULT Setting9(LONG value) = 0;
+    virtual HRESULT Setting10(LONG value) = 0;
+    virtual HRESULT Setting11(LONG first, LONG second, LONG third, LONG fourth) = 0;
+    virtual HRESULT GetSettings(void* record) = 0;                      // 12: MC_VIDEO_SETTINGS_RECORD_SIZE bytes
+    virtual HRESULT SetSettings(const void* record) = 0;                // 13
+    virtual HRESULT GetDefaults(LONG streamType, LONG pal, void* record) = 0;  // 14
+    virtual HRESULT Setting15(LONG first, LONG second) = 0;
+};
+COM_INTERFACE_IDENTITY(IMCVideoSettings, IUnknown, IID_IMCVideoSettings)

@@ -61,3 +61,23 @@ struct ITimeShiftControl : IUnknown {
     virtual HRESULT SetFiles(const char* dataFile, const char* indexFile) = 0;  // 8
 };
 COM_INTERFACE_IDENTITY(ITimeShiftControl, IUnknown, IID_ITimeShiftControl)
+
+// {CCEE5929-126A-4AF0-8535-8FA02225C4A6} "Orvane Snap Picture Filter"
+DEFINE_GUID(CLSID_OrvaneSnapPicture, 0xCCEE5929, 0x126A, 0x4AF0, 0x85, 0x35, 0x8F, 0xA0, 0x22, 0x25, 0xC4, 0xA6);
+DEFINE_GUID(IID_ISnapPictureControl, 0x8CDD8EAE, 0xECCF, 0x49E2, 0x9E, 0x4F, 0x86, 0x9C, 0xE9, 0x6C, 0x42, 0xC6);
+
+// What the snapshot filter is asked to save: 272 bytes, little-endian.
+struct SnapPictureRequest {
+    DWORD size;  // 272
+    DWORD type;  // SNAP_FORMAT_BMP, SNAP_FORMAT_JPEG, or 0 for the filter's own choice (BMP)
+    char path[260];
+    LONG quality;  // 0..100
+};
+static_assert(sizeof(SnapPictureRequest) == 272);
+#define SNAP_COMMAND_SAVE 1
+
+struct ISnapPictureControl : IUnknown {
+    virtual HRESULT Method3() = 0;
+    virtual HRESULT Command(LONG command, void* request) = 0;  // 4
+};
+COM_INTERFACE_IDENTITY(ISnapPictureControl, IUnknown, IID_ISnapPictureControl)

@@ -23,8 +23,10 @@ namespace platform::dshow {
 std::vector<DWORD> Mpeg4Fourccs();
 
 // Decodes the samples a decoder filter takes and delivers each picture on
-// its output in the layout and size of the output's connection, stamped with
-// its own presentation time (the sample's when the stream carries none).
+// its output in the layout of the output's connection, stamped with its own
+// presentation time (the sample's when the stream carries none). A picture
+// of another size than the connection's changes the connection to its size
+// when the connected filter takes that; otherwise it is scaled.
 class DecodingStage {
 public:
     explicit DecodingStage(VideoCodec codec) : m_codec(codec) {}

@@ -2,10 +2,12 @@
 // base of the mixing renderer: one video input, the video window's settings
 // through IVideoWindow, and the frames that reached the screen.
 //
-// The machine shows no picture: the video window is a set of settings (owner,
-// message drain, style, position, visibility ...) that callers place and read
-// back, and that becomes visible when the graph pauses or runs while AutoShow
-// is on. Every frame is counted and the last one kept.
+// The video window is a set of settings (owner, message drain, style,
+// position, visibility ...) that callers place and read back, and that
+// becomes visible when the graph pauses or runs while AutoShow is on. While
+// it is visible and has an owner, every frame is drawn into the owner's
+// client area at the window's position (RGB32, RGB24 and YUY2 frames).
+// Every frame is counted and the last one kept.
 #pragma once
 
 #include <cstdint>

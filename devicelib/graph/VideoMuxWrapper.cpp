@@ -1,0 +1,3 @@
+#include "VideoMuxWrapper.h"
+
+FilterDescriptor CVideoMuxWrapper::s_descriptor{116, &CLSID_IVVideoMux, nullptr, "InteVideo Mux", CreateFilterWrapper<CVideoMuxWrapper>};

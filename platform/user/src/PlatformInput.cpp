@@ -1,0 +1,154 @@
+#include "PlatformInput.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <tuple>
+
+#include "UserState.h"
+#include "platform/user.h"
+
+using namespace platform::user_impl;
+
+namespace {
+
+// Private messages of the window system, below WM_USER.
+constexpr UINT kRawMouseMessage = 0x03F0;    // wParam: kind << 16 | key flags; lParam: screen point
+constexpr UINT kWindowMovedMessage = 0x03F1;  // lParam: the new top-left corner on the screen
+
+// Two presses make a double click within this time and distance.
+constexpr DWORD kDoubleClickMs = 500;
+constexpr LONG kDoubleClickDistance = 2;
+// WM_MOUSEMOVE .. WM_MBUTTONDBLCLK to WM_NCMOUSEMOVE .. WM_NCMBUTTONDBLCLK.
+constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+constexpr UINT kDoubleClickStep = WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+LPARAM ParamOf(POINT point) { return MAKELPARAM(static_cast<short>(point.x), static_cast<short>(point.y)); }
+
+bool IsButtonDown(UINT kind) { return kind == WM_LBUTTONDOWN || kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN; }
+
+// The last press of the process, for telling double clicks.
+struct LastPress {
+    std::mutex mutex;
+    UINT kind = 0;
+    HWND window = nullptr;
+    bool client = false;
+    DWORD time = 0;
+    POINT at{0, 0};
+};
+
+LastPress& ThePress()
+{
+    static LastPress* press = new LastPress();
+    return *press;
+}
+
+bool ClassTakesDoubleClicks(HWND window)
+{
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Window* found = state.FindCreated(window);
+    return found && (found->windowClass->style & CS_DBLCLKS);
+}
+
+// A press that completes a double click: the same button on the same window
+// and part of it, soon and near enough. A double click starts over.
+bool CompletesDoubleClick(UINT kind, HWND window, bool client, DWORD time, POINT at)
+{
+    LastPress& last = ThePress();
+    std::lock_guard lock(last.mutex);
+    const bool twice = last.kind == kind && last.window == window && last.client == client &&
+                       time - last.time <= kDoubleClickMs && std::abs(at.x - last.at.x) <= kDoubleClickDistance &&
+                       std::abs(at.y - last.at.y) <= kDoubleClickDistance;
+    last.kind = twice ? 0 : kind;
+    last.window = window;
+    last.client = client;
+    last.time = time;
+    last.at = at;
+    return twice;
+}
+
+// The deepest visible child under the point, then its parents while they
+// say the point belongs to the window below (HTTRANSPARENT).
+std::pair<HWND, LRESULT> HitTest(HWND topLevel, POINT screen)
+{
+    HWND at = topLevel;
+    for (;;) {
+        POINT local = screen;
+        ScreenToClient(at, &local);
+        HWND child = ChildWindowFromPoint(at, local);
+        if (!child || child == at || !IsWindowVisible(child)) break;
+        at = child;
+    }
+    for (;;) {
+        LRESULT hit = SendMessageA(at, WM_NCHITTEST, 0, ParamOf(screen));
+        HWND parent = GetParent(at);
+        if (hit != HTTRANSPARENT || !parent || at == topLevel) return {at, hit == HTTRANSPARENT ? HTNOWHERE : hit};
+        at = parent;
+    }
+}
+
+void CookMouse(MSG& msg)
+{
+    const UINT kind = HIWORD(msg.wParam);
+    const WPARAM keys = LOWORD(msg.wParam);
+    const POINT screen = PointOf(msg.lParam);
+    // The program sees the cursor where this input happened, however far the
+    // pointer went since: a drag that starts now grabs the window at the press.
+    SetCursorPos(screen.x, screen.y);
+    HWND target = GetCapture();
+    const bool captured = target != nullptr;
+    LRESULT hit = HTCLIENT;
+    if (!captured) std::tie(target, hit) = HitTest(msg.hwnd, screen);
+    if (!target || !IsWindow(target)) {
+        msg.message = WM_NULL;
+        return;
+    }
+    // The window under the pointer chooses its shape, unless the capture holds the mouse.
+    if (kind == WM_MOUSEMOVE && !captured)
+        SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, kind));
+    const bool client = hit == HTCLIENT;
+    UINT message = kind;
+    if (IsButtonDown(kind) && CompletesDoubleClick(kind, target, client, msg.time, screen) &&
+        (!client || ClassTakesDoubleClicks(target)))
+        message += kDoubleClickStep;
+    msg.hwnd = target;
+    if (client) {
+        POINT local = screen;
+        ScreenToClient(target, &local);
+        msg.message = message;
+        msg.wParam = keys;
+        msg.lParam = ParamOf(local);
+    } else {
+        msg.message = message - kNonClientOffset;
+        msg.wParam = static_cast<WPARAM>(hit);
+        msg.lParam = ParamOf(screen);
+    }
+}
+
+}  // namespace
+
+namespace platform::user_impl {
+
+void CookPlatformInput(MSG& msg)
+{
+    if (msg.message == kRawMouseMessage) {
+        CookMouse(msg);
+    } else if (msg.message == kWindowMovedMessage) {
+        const POINT corner = PointOf(msg.lParam);
+        SetWindowPos(msg.hwnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        msg.message = WM_NULL;
+    }
+}
+
+}  // namespace platform::user_impl
+
+void platform::user::PostMouseInput(HWND topLevel, UINT message, WPARAM keyFlags, POINT screen)
+{
+    PostMessageA(topLevel, kRawMouseMessage, MAKEWPARAM(keyFlags, message), ParamOf(screen));
+}
+
+void platform::user::PostWindowMoved(HWND topLevel, POINT corner)
+{
+    PostMessageA(topLevel, kWindowMovedMessage, 0, ParamOf(corner));
+}

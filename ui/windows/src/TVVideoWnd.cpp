@@ -1,0 +1,491 @@
+#include "TVVideoWnd.h"
+
+#include <afxgdi.h>
+#include <ksmedia.h>
+
+#include <algorithm>
+
+#include "GraphEvents.h"
+#include "RemoteKeyThread.h"
+#include "ScanThreads.h"
+#include "TVApp.h"
+#include "TVControl.h"
+#include "TVManager.h"
+#include "Trace.h"
+
+namespace {
+
+const UINT kCursorTimerMs = 2000;
+const UINT kDesktopMinimiseMs = 100;
+// The system sound stays muted this long while the device closes.
+const DWORD kExitMuteWaitMs = 200;
+const int kDefaultClientWidth = 640;
+const int kDefaultClientHeight = 480;
+const int kBandSweepInput = 2;  // TVInput 2 sweeps the band instead of walking a table
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTVVideoWnd, CBmpFrameDialog)
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_SIZE()
+    ON_WM_SHOWWINDOW()
+    ON_WM_CLOSE()
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+    ON_WM_DESTROY()
+    ON_COMMAND(ID_VIDEO_STILL, OnVideoStill)
+    ON_COMMAND(ID_DESKTOP_VIDEO, OnDesktopVideoCommand)
+    ON_MESSAGE(WM_TUNER_SCAN_STEP, OnScanStep)
+    ON_MESSAGE(WM_TUNER_SCAN_DONE, OnScanFinished)
+    ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
+    ON_MESSAGE(WM_GRAPH_NOTIFY, OnVideoNotify)
+END_MESSAGE_MAP()
+
+CTVVideoWnd::CTVVideoWnd(CTVControl& control) : CBmpFrameDialog(IDD), m_control(control) {}
+
+CTVVideoWnd::~CTVVideoWnd() { m_savedChannels.RemoveAll(); }
+
+// ---- start and end ----
+
+BOOL CTVVideoWnd::OnInitDialog()
+{
+    SetBorderBitmaps(IDB_BORDER_LEFT, IDB_BORDER_RIGHT, IDB_BORDER_BOTTOM);
+    SetCaptionBitmaps(IDB_CAPTION_LEFT, IDB_CAPTION_RIGHT, IDB_CAPTION_MIDDLE);
+    SetMinButtonBitmaps(IDB_MIN_NORMAL, IDB_MIN_HOVER, IDB_MIN_PRESSED);
+    SetMaxButtonBitmaps(IDB_MAX_NORMAL, IDB_MAX_HOVER, IDB_MAX_PRESSED);
+    SetCloseButtonBitmaps(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED);
+    m_hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_TAVRIN));
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    CBmpFrameDialog::OnInitDialog();
+    ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    CString strTitle;
+    strTitle.LoadString(IDS_VIDEO_TITLE);
+    SetWindowText(strTitle);
+    ShowWindow(SW_HIDE);
+    InitVideoWnd();
+    if (IsDeviceMissing()) OnDeviceRemoval();
+    return FALSE;
+}
+
+void CTVVideoWnd::InitVideoWnd()
+{
+    ShowWindow(SW_HIDE);
+    g_tvManager.m_tvGraph.SetVideoWindow(m_hWnd);
+    g_tvManager.SetNotifyWindow(m_hWnd);
+    g_tvManager.SetVideoOwner(m_hWnd);
+    m_control.Create(IDD_CONTROL_WINDOW, this);
+    m_control.ApplySkin(g_tvManager.GetSkinName());
+    PlaceWindows();
+    m_control.UpdateMenuChecks();
+    g_tvManager.RunPreview(FALSE);
+    g_tvManager.ApplyVideoSettings();
+    m_control.AfterSwitch();
+    g_tvManager.m_tvGraph.StartRemoteKeys();
+    g_tvManager.m_tvGraph.SetDeviceInputMode(1);
+    SetSystemMute(0);
+    g_tvManager.SetMute(0);
+    m_control.RefreshState();
+    RegisterCaptureNotification();
+    m_control.ShowWindow(SW_SHOW);
+}
+
+void CTVVideoWnd::PlaceWindows()
+{
+    CRect rcControl;
+    m_control.GetWindowRect(&rcControl);
+    if (g_tvManager.m_rcVideoWnd.IsRectEmpty()) {
+        SetClientSize(kDefaultClientWidth, kDefaultClientHeight);
+        CenterWindow();
+        CRect rcVideo;
+        GetWindowRect(&rcVideo);
+        rcVideo.OffsetRect(0, -rcControl.Height() / 2);
+        SetWindowPos(nullptr, rcVideo.left, rcVideo.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_control.SetWindowPos(nullptr, rcVideo.left + (rcVideo.Width() - rcControl.Width()) / 2, rcVideo.bottom, 0,
+                               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        const CRect& rcSaved = g_tvManager.m_rcVideoWnd;
+        SetWindowPos(nullptr, rcSaved.left, rcSaved.top, rcSaved.Width(), rcSaved.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        m_control.SetWindowPos(nullptr, g_tvManager.m_ptControl.x, g_tvManager.m_ptControl.y, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetAspect(g_tvManager.m_szVideoRatio);
+    SetOnTop(g_tvManager.m_bTopMost);
+}
+
+void CTVVideoWnd::SavePlacement()
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(m_hWnd, &placement);
+    g_tvManager.m_bFullScreen = m_bMaximised;
+    g_tvManager.m_szVideoRatio = GetAspect();
+    g_tvManager.m_bTopMost = m_bOnTop;
+    g_tvManager.m_rcVideoWnd = placement.rcNormalPosition;
+}
+
+void CTVVideoWnd::Exit()
+{
+    UnregisterCaptureNotification();
+    TraceMessage("VideoWnd Exit");
+    SetSystemMute(1);
+    Sleep(kExitMuteWaitMs);
+    m_control.Exit();
+    g_tvManager.CloseDevice();
+    SetSystemMute(0);
+    EndDialog(IDOK);
+}
+
+void CTVVideoWnd::OnCancel() { Exit(); }
+
+void CTVVideoWnd::OnClose() { Exit(); }
+
+// ---- window state ----
+
+void CTVVideoWnd::SetOnTop(BOOL bOnTop)
+{
+    ::SetWindowPos(m_hWnd, bOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    m_bOnTop = bOnTop;
+}
+
+void CTVVideoWnd::SetClientSize(int nWidth, int nHeight)
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(m_hWnd, &placement);
+    CRect& rcNormal = *reinterpret_cast<CRect*>(&placement.rcNormalPosition);
+    rcNormal.right = rcNormal.left + nWidth + 2 * GetBorderWidth();
+    rcNormal.bottom = rcNormal.top + nHeight + GetCaptionHeight() + GetBottomHeight();
+    SetWindowPlacement(&placement);
+}
+
+void CTVVideoWnd::RefitAspect()
+{
+    if (IsMaximised()) return;
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    ApplySizing(WMSZ_RIGHT, rcWindow);
+    SetWindowPos(nullptr, rcWindow.left, rcWindow.top, rcWindow.Width(), rcWindow.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- cursor ----
+
+void CTVVideoWnd::StartCursorTimer() { m_nCursorTimer = SetTimer(TIMER_CURSOR, kCursorTimerMs, nullptr); }
+
+void CTVVideoWnd::StopCursorTimer()
+{
+    if (m_nCursorTimer) KillTimer(TIMER_CURSOR);
+    m_nCursorTimer = 0;
+}
+
+void CTVVideoWnd::ShowCursorState(BOOL bShow)
+{
+    if (!bShow) {
+        if (m_bCursorShown) ::ShowCursor(FALSE);
+        StopCursorTimer();
+    } else if (!m_bCursorShown) {
+        ::ShowCursor(TRUE);
+    }
+    m_bCursorShown = bShow;
+}
+
+void CTVVideoWnd::SetCursorAutoHide(BOOL bAutoHide)
+{
+    m_bCursorAutoHide = bAutoHide;
+    if (bAutoHide)
+        StopCursorTimer();
+    else
+        StartCursorTimer();
+}
+
+void CTVVideoWnd::OnCursorTimer()
+{
+    if (!m_bCursorAutoHide) {
+        StopCursorTimer();
+        return;
+    }
+    ShowCursorState(m_control.m_pOpenSheet != nullptr || m_control.IsWindowVisible());
+}
+
+// ---- input ----
+
+BOOL CTVVideoWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) {
+        m_control.PostMessage(WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
+        return TRUE;
+    }
+    return CBmpFrameDialog::PreTranslateMessage(pMsg);
+}
+
+void CTVVideoWnd::OnLButtonDblClk(UINT, CPoint) { m_control.SendMessage(WM_COMMAND, ID_FULL_SCREEN); }
+
+void CTVVideoWnd::OnRButtonDown(UINT, CPoint)
+{
+    ShowCursorState(TRUE);
+    StopCursorTimer();
+}
+
+void CTVVideoWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    ShowCursorState(TRUE);
+    StopCursorTimer();
+    StartCursorTimer();
+    CBmpFrameDialog::OnMouseMove(nFlags, point);
+}
+
+LRESULT CTVVideoWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_POWERBROADCAST && wParam == PBT_APMQUERYSUSPEND) return BROADCAST_QUERY_DENY;
+    if (message == WM_DEVICECHANGE && wParam == DBT_DEVICEARRIVAL) {
+        const auto* pHeader = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+        if (pHeader != nullptr && pHeader->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE &&
+            pHeader->dbch_size >= sizeof(DEV_BROADCAST_DEVICEINTERFACE) &&
+            reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE*>(pHeader)->dbcc_classguid == KSCATEGORY_CAPTURE)
+            OnDeviceArrival(0);
+    }
+    return CBmpFrameDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- size, place, visibility ----
+
+void CTVVideoWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CBmpFrameDialog::OnSize(nType, cx, cy);
+    if (nType == SIZE_MAXIMIZED && m_bMaximiseLatch) {
+        m_bMaximised = 1;
+        if (!m_bDesktopVideo) {
+            m_control.ShowControlWindow(0);
+            if (g_tvManager.HideWallpaper()) {
+                m_bDesktopVideo = 1;
+                SetTimer(TIMER_DESKTOP_MINIMISE, kDesktopMinimiseMs, nullptr);
+            }
+        } else {
+            g_tvManager.RestoreWallpaper();
+            m_bDesktopVideo = 0;
+            m_control.LeaveDesktopVideo();
+            ShowWindow(SW_SHOWNORMAL);
+        }
+    } else if (nType == SIZE_MINIMIZED) {
+        m_bMaximised = 0;
+    } else if (nType == SIZE_RESTORED && m_bMaximised) {
+        m_bMaximised = 0;
+        ShowCursorState(TRUE);
+        StopCursorTimer();
+    }
+    m_bMaximiseLatch = (nType == SIZE_MAXIMIZED && !m_bDesktopVideo) || (nType == SIZE_MINIMIZED && m_bDesktopVideo);
+    PlaceVideo();
+    if (IsDeviceMissing()) Invalidate();
+}
+
+void CTVVideoWnd::PlaceVideo()
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    g_tvManager.SetVideoPosition(rcClient);
+}
+
+void CTVVideoWnd::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CBmpFrameDialog::OnShowWindow(bShow, nStatus);
+    if (!::IsWindow(m_control.GetSafeHwnd())) return;
+    DetachControlWindow(!bShow);
+    m_control.UpdateWindow();
+    m_control.Invalidate();
+}
+
+// While this window is hidden the control window stands alone on the task
+// bar with a system menu; when this window comes back the control window is
+// a tool window beside it again.
+void CTVVideoWnd::DetachControlWindow(BOOL bDetach)
+{
+    if (bDetach) {
+        m_control.ModifyStyleEx(WS_EX_TOOLWINDOW, WS_EX_APPWINDOW, SWP_FRAMECHANGED);
+        m_control.ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
+    } else {
+        m_control.ModifyStyle(WS_SYSMENU | WS_MINIMIZEBOX, 0);
+    }
+}
+
+// ---- painting ----
+
+BOOL CTVVideoWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+// The renderer draws the picture into the client area; only a missing
+// device leaves it black.
+void CTVVideoWnd::OnPaint()
+{
+    {
+        CPaintDC dc(this);
+        if (IsDeviceMissing()) {
+            CRect rcClient;
+            GetClientRect(&rcClient);
+            dc.FillSolidRect(&rcClient, RGB(0, 0, 0));
+        }
+    }
+    PaintFrame();
+}
+
+// ---- timers, idle, end ----
+
+void CTVVideoWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    switch (nIDEvent) {
+    case TIMER_CURSOR: OnCursorTimer(); break;
+    case TIMER_DESKTOP_MINIMISE:
+        KillTimer(TIMER_DESKTOP_MINIMISE);
+        ShowWindow(SW_MINIMIZE);
+        break;
+    default: CBmpFrameDialog::OnTimer(nIDEvent); break;
+    }
+}
+
+LRESULT CTVVideoWnd::OnKickIdle(WPARAM, LPARAM lParam)
+{
+    const LONG lCount = static_cast<LONG>(lParam);
+    if (lCount < 5) return TRUE;
+    if (lCount == 5) m_control.RefreshState();
+    return FALSE;
+}
+
+void CTVVideoWnd::OnDestroy()
+{
+    StopCursorTimer();
+    SavePlacement();
+    CBmpFrameDialog::OnDestroy();
+}
+
+// ---- commands ----
+
+void CTVVideoWnd::OnDesktopVideoCommand()
+{
+    m_control.MuteDuringSwitch();
+    if (g_tvManager.m_bOverlayDesktop) {
+        g_tvManager.SetOverlayDesktop(0);
+    } else {
+        if (!g_tvManager.GetUseOverlay()) g_tvManager.SetUseOverlay(1);
+        g_tvManager.SetOverlayDesktop(1);
+    }
+    g_tvManager.SetCurTVChannel();
+}
+
+// ---- channel scan ----
+
+void CTVVideoWnd::BeginChannelScan()
+{
+    CChannelList& channels = g_tvManager.m_tvChannels;
+    m_savedChannels.RemoveAll();
+    m_savedChannels.Copy(channels);
+    channels.RemoveAll();
+    m_mapScanNames.RemoveAll();
+    g_tvManager.FillChannelNames(m_mapScanNames);
+    LONG lLow = 0, lHigh = 0;
+    channels.GetFreqRange(lLow, lHigh);
+    m_nScanStart = lLow;
+    m_nScanEnd = lHigh;
+    if (g_tvManager.m_tvGraph.m_nVideoSource == 0 && g_tvManager.m_nTVInput != kBandSweepInput) {
+        m_nScanStep = 0;
+        m_nScanStart = 0;
+        m_nScanEnd = std::max(1, g_tvManager.m_nFreqCount);
+    }
+    m_control.EnableScanLock(1);
+    g_tvManager.SetMute(1);
+}
+
+void CTVVideoWnd::OnScanPoint(LONG lKHz, BOOL bFound)
+{
+    TraceMessage("Freq Point: %d,Result: %d", static_cast<int>(lKHz), bFound);
+    CChannelList& channels = g_tvManager.m_tvChannels;
+    if (bFound) {
+        const int nId = channels.GetMaxId() + 1;
+        CString strName;
+        strName.Format("%s-%d", "TV", nId);
+        if (!channels.LookupName(m_mapScanNames, lKHz, strName) && channels.m_bKeepOldNames) {
+            const int nOld = m_savedChannels.FindExactFrequency(lKHz);
+            if (nOld >= 0) strName = m_savedChannels.GetAt(nOld)->m_strName;
+        }
+        channels.Add(new CChannel(nId, lKHz, strName, kChannelCreated));
+    }
+    if (g_tvManager.m_nTVInput != kBandSweepInput) ++m_nScanStep;
+}
+
+void CTVVideoWnd::OnScanDone()
+{
+    g_tvManager.OnScanFinished(m_savedChannels);
+    m_control.EnableScanLock(0);
+    g_tvManager.SetMute(0);
+    g_tvManager.m_tvChannels.TuneCurrentOrNearest();
+    m_control.UpdateCaption();
+}
+
+LRESULT CTVVideoWnd::OnScanStep(WPARAM wParam, LPARAM lParam)
+{
+    OnScanPoint(static_cast<LONG>(wParam), lParam == 1);
+    return 0;
+}
+
+LRESULT CTVVideoWnd::OnScanFinished(WPARAM, LPARAM)
+{
+    OnScanDone();
+    return 0;
+}
+
+// ---- remote keys, graph events, the device ----
+
+LRESULT CTVVideoWnd::OnRemoteKey(WPARAM wParam, LPARAM lParam) { return m_control.SendMessage(WM_REMOTE_KEY, wParam, lParam); }
+
+LRESULT CTVVideoWnd::OnVideoNotify(WPARAM, LPARAM lParam)
+{
+    TraceMessage("CTVVideoWnd::OnVideoNotify -- lparam = %08x, Error_Camera_Open_Again = %08x",
+                 static_cast<unsigned>(lParam), static_cast<unsigned>(Error_Camera_Open_Again));
+    if (lParam == GRAPH_EVENTS_PENDING)
+        g_tvManager.PumpGraphEvents();
+    else if (lParam == GRAPH_DEVICE_LOST)
+        OnDeviceRemoval();
+    return 0;
+}
+
+BOOL CTVVideoWnd::IsDeviceMissing() const { return g_tvManager.m_tvGraph.m_bDeviceLost; }
+
+void CTVVideoWnd::OnDeviceRemoval()
+{
+    TraceMessage("Device Close");
+    m_control.CloseOpenSheet();
+    g_tvManager.m_tvGraph.UninitializeGraph();
+    g_tvManager.m_tvGraph.m_saRootGraph.Init();
+    m_control.EnableDeviceCommands(0);
+    Invalidate();
+}
+
+void CTVVideoWnd::OnDeviceArrival(BOOL)
+{
+    TraceMessage("Device Open");
+    if (m_bSiblingRunning) return;
+    g_nRemoteKeySwallow = 0;
+    m_control.EnableDeviceCommands(1);
+    g_tvManager.RunPreview(TRUE);
+    m_control.AfterSwitch();
+    Invalidate();
+}
+
+BOOL CTVVideoWnd::RegisterCaptureNotification()
+{
+    DEV_BROADCAST_DEVICEINTERFACE filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = KSCATEGORY_CAPTURE;
+    m_hDevNotify = RegisterDeviceNotification(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    return m_hDevNotify != nullptr;
+}
+
+void CTVVideoWnd::UnregisterCaptureNotification()
+{
+    if (m_hDevNotify != nullptr) UnregisterDeviceNotification(m_hDevNotify);
+    m_hDevNotify = nullptr;
+}
