@@ -249,6 +249,18 @@ void SetRateControl(AVCodecContext& codec, const VideoSettings& settings)
     }
 }
 
+// The longest group the library makes without complaint.
+constexpr int kLibraryGroupBound = 600;
+
+// Pictures from one I picture to the next: the settings', else 15 at 30
+// pictures a second and 12 at 25.
+int GroupLengthOf(const VideoSettings& settings)
+{
+    if (settings.gopSize > 0) return settings.gopSize;
+    AVRational rate = FrameRateOf(settings.frameTime);
+    return rate.num / rate.den >= 28 ? 15 : 12;
+}
+
 }  // namespace
 
 std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings)
@@ -267,9 +279,14 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings)
     codec.time_base = av_inv_q(rate);
     codec.framerate = rate;
     codec.pix_fmt = AV_PIX_FMT_YUV420P;
-    codec.gop_size = settings.gopSize > 0 ? settings.gopSize : rate.num / rate.den >= 28 ? 15 : 12;
+    const int group = GroupLengthOf(settings);
     // B pictures sit between reference pictures, so a group has room for them only past its I picture.
-    codec.max_b_frames = std::min(settings.bPictures, std::max(codec.gop_size - 1, 0));
+    codec.max_b_frames = std::min(settings.bPictures, group - 1);
+    // The encoder marks each group's I picture itself (see Encode): the
+    // library's own count would open a group at the end of the pictures,
+    // counting the previous group's B pictures into the last one, where a
+    // recording's last group closes with the pictures it has.
+    codec.gop_size = group > 1 ? kLibraryGroupBound : 1;
     SetRateControl(codec, settings);
     // The groups keep their length: a new scene does not start one early.
     AVDictionary* options = nullptr;
@@ -306,6 +323,7 @@ HRESULT VideoEncoder::Encode(const YuvPicture& picture, std::vector<CodedUnit>& 
               picture.ChromaHeight());
     CopyPlane(frame.data[2], frame.linesize[2], picture.Cr(), picture.ChromaWidth(), picture.ChromaWidth(),
               picture.ChromaHeight());
+    frame.pict_type = m_pictures % GroupLengthOf(m_settings) == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     frame.pts = m_pictures++;
     // A constant-quality encoder takes each picture's quantiser from the picture.
     frame.quality = m_context->codec->global_quality;
