@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CaptureDevice.h"
@@ -27,6 +29,7 @@
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/outside/MainConceptFilters.h"
+#include "shellapi.h"
 
 namespace {
 
@@ -35,6 +38,10 @@ using testing_support::MediaProbe;
 constexpr int kPalD = 0x20;
 constexpr int kNtscM = 0x1;
 constexpr int kRecordMs = 2000;
+constexpr const char* kFendrix = "C:\\Program Files\\Orvane\\Tavrin\\Fendrix.exe";
+// Fendrix installs into "Fendrix" in the folder of the setup it is given.
+constexpr const char* kFendrixArgument = "C:\\Program Files\\Orvane\\Tavrin\\setup.exe";
+constexpr const char* kInstalledMultiplexer = "C:\\Program Files\\Orvane\\Tavrin\\Fendrix\\mcmuxmpeg.ax";
 
 class RecordGraphTest : public testing_support::MachineTest {
 protected:
@@ -42,16 +49,36 @@ protected:
     {
         ASSERT_EQ(0, std::system(ORVANE_MAKE_MACHINE " > /dev/null"));
         platform::hardware::RefreshHardware();
-        // What Fendrix registers; the MPEG-4 decoder comes with the machine.
-        for (const char* module : {"mcmuxmpeg.ax", "mceampeg.ax", "mcdsmpeg.ax"}) {
-            std::string path = std::string("C:\\Program Files\\Orvane\\Filters\\") + module;
-            ASSERT_EQ(platform::com::RegisterModuleServer(path.c_str()), S_OK) << module;
-        }
+        ASSERT_NO_FATAL_FAILURE(InstallVendorFilters());
         ASSERT_TRUE(m_graph.OpenDevice());
         ASSERT_TRUE(m_graph.RunPreview(FALSE));
         m_trace.Lines().clear();
     }
     void TearDown() override { m_graph.UninitializeGraph(); }
+
+    // As a user does on the machine: runs the installed Fendrix, which writes
+    // the vendor's filters into a folder beside the program and has the
+    // registration tool register them; the MPEG-4 decoder comes with the machine.
+    static void InstallVendorFilters()
+    {
+        ASSERT_EQ(ShellExecuteA(nullptr, "open", kFendrix, kFendrixArgument, nullptr, SW_SHOWNORMAL),
+                  reinterpret_cast<HINSTANCE>(42));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!VendorFiltersCreatable()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "Fendrix did not register the vendor's filters";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    static bool VendorFiltersCreatable()
+    {
+        for (const CLSID* clsid : {&CLSID_MCMultiplexer, &CLSID_MCAudioEncoder, &CLSID_MCVideoDecoder}) {
+            IUnknown* filter = nullptr;
+            if (FAILED(CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&filter)))) return false;
+            filter->Release();
+        }
+        return true;
+    }
 
     std::filesystem::path Record(const char* name)
     {
@@ -349,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"CreateWithoutTheMultiplexer",
                     [](CTVGraph&, const std::filesystem::path&) {
-                        platform::com::UnregisterModuleServer("C:\\Program Files\\Orvane\\Filters\\mcmuxmpeg.ax");
+                        platform::com::UnregisterModuleServer(kInstalledMultiplexer);
                     },
                     "Create Step : 0"},
         FailureCase{"EncoderSizeOutsideTheTable",
