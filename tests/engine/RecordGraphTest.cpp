@@ -29,6 +29,7 @@
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/outside/MainConceptFilters.h"
+#include "platform/outside/OrvaneFilters.h"
 #include "shellapi.h"
 
 namespace {
@@ -457,6 +458,30 @@ TEST_F(TimeShiftGraphTest, PlaysBackThroughTheBufferWithPauseSeekAndStop)
     LONGLONG untouched = 77;
     EXPECT_FALSE(m_graph.GetTFPosFirst(&untouched));
     EXPECT_EQ(untouched, 77);
+}
+
+// Under PAL the box encodes the buffer at 720x576; its pictures reach the
+// screen and the still filter at that size, though the demultiplexer's video
+// type announces 720x480.
+TEST_F(TimeShiftGraphTest, PlaysBackPalPicturesAtTheirRecordedSize)
+{
+    std::filesystem::path data = m_machine.Root() / "20070101-120000.mpg";
+    m_graph.SetRecordFile(data.string().c_str());
+    ASSERT_TRUE(m_graph.RunTimeShift());
+    platform::AdvanceClock(kRecordMs);
+
+    MediaProbe buffer(data);
+    const std::string video = "stream." + std::to_string(buffer.StreamOf("video")) + ".";
+    EXPECT_EQ(buffer.Number(video + "width"), 720);
+    EXPECT_EQ(buffer.Number(video + "height"), 576);
+
+    std::filesystem::path still = m_machine.Root() / "still.bmp";
+    ASSERT_TRUE(m_graph.CaptureStill(still.string().c_str(), SNAP_FORMAT_BMP, 90));
+    MediaProbe picture(still);
+    ASSERT_TRUE(picture.Opened());
+    EXPECT_EQ(picture.Number("stream.0.width"), 720);
+    EXPECT_EQ(picture.Number("stream.0.height"), 576);
+    ASSERT_TRUE(m_graph.StopTimeShift());
 }
 
 TEST_F(TimeShiftGraphTest, IsRefusedWhileRecording)
