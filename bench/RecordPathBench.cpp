@@ -1,13 +1,20 @@
-// The MPEG-2 record path on the default machine: 10 s of the capture box's
-// 720x576 25 fps test card and its tone, encoded by the box, the sound by
-// the vendor's Layer II encoder, multiplexed into a program stream and
-// written to a file, all on one core under the virtual clock. Its CPU time
-// is what scripts/bench-record.sh sets against the ffmpeg command line
-// doing the same encode; the "x_real_time" counter is how many times faster
-// than real time the path runs on one core.
+// The MPEG-2 record path on the default machine against the ffmpeg command
+// line doing the same encode. Ours: 10 s of the capture box's 720x576 25 fps
+// test card and its tone, encoded by the box (MPEG-2 at a constant 6 Mbit/s
+// with a half-second decoder buffer, 12-picture groups with two B pictures),
+// the sound by the vendor's Layer II encoder at 224 kbit/s, multiplexed into
+// a program stream and written to a file, all on one core under the virtual
+// clock. ffmpeg's: the same stream from its own colour bars (the nearest of
+// its sources to the box's test card) and a tone, on one thread; its time is
+// the CPU time of the child process, reported as its manual time. The
+// "x_real_time" counter is how many times faster than real time ours runs on
+// one core; scripts/bench-record.sh prints both times and their ratio.
 #include <benchmark/benchmark.h>
 #include <dshow.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -115,6 +122,37 @@ void RecordMpeg2ProgramStream(benchmark::State& state)
     CoUninitialize();
 }
 BENCHMARK(RecordMpeg2ProgramStream)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+
+// The CPU time the finished child processes have used so far, in seconds.
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void FfmpegCommandLine(benchmark::State& state)
+{
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "record_path_bench_ffmpeg.mpg";
+    const std::string seconds = std::to_string(kSeconds);
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i smptebars=size=720x576:rate=25:duration=" + seconds +
+        " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + seconds +
+        " -threads 1 -filter_threads 1 -ac 2 -c:v mpeg2video -b:v 6M -minrate 6M -maxrate 6M -bufsize 1835008"
+        " -g 12 -bf 2 -sc_threshold 1000000000 -c:a mp2 -b:a 224k -f vob '" + file.string() + "'";
+    for (auto _ : state) {
+        double before = ChildrenCpuSeconds();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("ffmpeg failed");
+            break;
+        }
+        state.SetIterationTime(ChildrenCpuSeconds() - before);
+    }
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0);
+    std::filesystem::remove(file);
+}
+BENCHMARK(FfmpegCommandLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

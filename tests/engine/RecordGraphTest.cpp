@@ -105,11 +105,15 @@ protected:
     CTVGraph m_graph;
 };
 
-// What a user preset asks for: indices into the format, size and bit-rate tables.
+// What a user preset asks for: indices into the format, size and bit-rate
+// tables, and for MPEG-4 constant quality under a peak.
 struct UserChoice {
     int format;
     int size;
     int rate;
+    BOOL vbr = FALSE;
+    int peak = 4000000;
+    BYTE quantizer = 5;
 };
 
 struct PresetCase {
@@ -125,7 +129,7 @@ struct PresetCase {
     LONG streamType;              // of the MPEG multiplexer and sound encoder; -1: neither is used
     int gopSize;                  // of the stream setting in video_profiles.txt
     bool bPictures;
-    int bitRate;                  // of the preset's bit-rate row
+    int bitRate;                  // of the preset's bit-rate row; 0: constant quality under the user's peak
     UserChoice user = {};
 };
 
@@ -149,8 +153,8 @@ protected:
         ASSERT_TRUE(m_graph.m_pCaptureDevice->TuneTV(224250.0f));
         const PresetCase& row = GetParam();
         if (row.preset < 0) {
-            AddUserPreset(m_graph, CRecordPreset(row.user.format, 0, row.user.size, row.user.rate, "Mine", FALSE, FALSE,
-                                                 4000000, 5, TRUE));
+            AddUserPreset(m_graph, CRecordPreset(row.user.format, 0, row.user.size, row.user.rate, "Mine", FALSE,
+                                                 row.user.vbr, row.user.peak, row.user.quantizer, TRUE));
         } else {
             m_graph.m_nPresetInd = row.preset;
         }
@@ -225,9 +229,23 @@ TEST_P(RecordPresetTest, HoldsEveryPictureInThePresetsGroupsAtItsRate)
     }
     EXPECT_EQ(std::count(types.begin(), types.end(), "B") > 0, row.bPictures);
     const double bitRate = videoBits * pictureRate / static_cast<double>(types.size());
-    EXPECT_NEAR(bitRate, row.bitRate, row.bitRate * 0.1);
+    // What was measured, for the test report (--gtest_output=xml).
+    RecordProperty("pictures", static_cast<int>(types.size()));
+    RecordProperty("video_bit_rate", static_cast<int>(bitRate));
+    std::string sequence;
+    for (const std::string& type : types) sequence += type;
+    RecordProperty("picture_types", sequence);
+    if (row.bitRate > 0) {
+        EXPECT_NEAR(bitRate, row.bitRate, row.bitRate * 0.1);
+    } else {
+        EXPECT_LE(bitRate, row.user.peak);
+    }
 
     MediaProbe probe(file);
+    if (std::string(row.formatName) == "mpeg") {
+        // The sequence header's rate, in its units of 400 bit/s.
+        EXPECT_NEAR(probe.Number("stream." + std::to_string(probe.StreamOf("video")) + ".bit_rate"), row.bitRate, 400);
+    }
     const double soundRate = probe.Number("stream." + std::to_string(probe.StreamOf("audio")) + ".sample_rate");
     EXPECT_GE(soundSamples / soundRate, seconds - 0.001) << "all the sound";
     if (std::string(row.formatName) == "mpeg") {
@@ -259,7 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
         PresetCase{"UserMpeg2IP_PAL", -1, kPalD, "mpeg", "mpeg2video", 720, 576, "25/1", "mp2",
                    {"SetVideoConfig 720*576", "emWSFFormat: 5"}, 2, 15, false, 1500000, {3, 7, 3}},
         PresetCase{"UserMpeg2IP_NTSC", -1, kNtscM, "mpeg", "mpeg2video", 720, 480, "30000/1001", "mp2",
-                   {"SetVideoConfig 720*480", "emWSFFormat: 5"}, 2, 15, false, 1500000, {3, 7, 3}}),
+                   {"SetVideoConfig 720*480", "emWSFFormat: 5"}, 2, 15, false, 1500000, {3, 7, 3}},
+        // "Mpeg4 IPB" at constant quality 2 (near 0.93 Mbit/s of the test card) under a peak of 1 Mbit/s.
+        PresetCase{"UserMpeg4Vbr_PAL", -1, kPalD, "avi", "mpeg4", 720, 576, "25/1", "adpcm_ima_wav",
+                   {"SetVideoConfig 720*576", "emWSFFormat: 0"}, -1, 12, true, 0, {6, 7, 2, TRUE, 1000000, 2}}),
     [](const testing::TestParamInfo<PresetCase>& info) { return std::string(info.param.name); });
 
 // What the running record graph's MPEG multiplexer reports as its stream type

@@ -33,6 +33,24 @@ inline CommandOutput RunCommand(const std::string& command)
 
 inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
+// Each "key=value" line of ffprobe's flat output, the value without its quotes.
+template <typename Handler>
+void ForEachFlatValue(const std::string& text, Handler handle)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string value = line.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+        handle(line.substr(0, equals), std::move(value));
+    }
+}
+
 // What ffprobe says of a file, flattened: "format.duration",
 // "stream.0.codec_name", "stream.1.sample_rate" ... Frames are counted by
 // decoding, so "stream.N.nb_read_frames" is what a player would show.
@@ -43,20 +61,10 @@ public:
         CommandOutput output = RunCommand("ffprobe -v error -count_frames -show_format -show_streams -of flat=s=. " +
                                           Quoted(file) + " 2>/dev/null");
         m_ok = output.status == 0;
-        size_t at = 0;
-        while (at < output.out.size()) {
-            size_t end = output.out.find('\n', at);
-            if (end == std::string::npos) end = output.out.size();
-            std::string line = output.out.substr(at, end - at);
-            at = end + 1;
-            size_t equals = line.find('=');
-            if (equals == std::string::npos) continue;
-            std::string key = line.substr(0, equals);
-            std::string value = line.substr(equals + 1);
-            if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+        ForEachFlatValue(output.out, [this](std::string key, std::string value) {
             if (key.rfind("streams.stream.", 0) == 0) key = "stream." + key.substr(15);
-            m_values[key] = value;
-        }
+            m_values[key] = std::move(value);
+        });
     }
 
     bool Opened() const { return m_ok; }
@@ -102,29 +110,20 @@ inline std::vector<ProbedFrame> ProbeFrames(const std::filesystem::path& file)
                                       "frame=media_type,pict_type,pkt_size,nb_samples -of flat=s=. " +
                                       Quoted(file) + " 2>/dev/null");
     std::vector<ProbedFrame> frames;
-    size_t at = 0;
-    while (at < output.out.size()) {
-        size_t end = output.out.find('\n', at);
-        if (end == std::string::npos) end = output.out.size();
-        std::string line = output.out.substr(at, end - at);
-        at = end + 1;
-        // frames.frame.<n>.<key>=<value>
+    ForEachFlatValue(output.out, [&frames](const std::string& flatKey, const std::string& value) {
+        // frames.frame.<n>.<key>
         constexpr std::string_view kPrefix = "frames.frame.";
-        size_t equals = line.find('=');
-        if (line.rfind(kPrefix, 0) != 0 || equals == std::string::npos) continue;
-        size_t dot = line.find('.', kPrefix.size());
-        if (dot == std::string::npos || dot > equals) continue;
-        size_t index = std::stoul(line.substr(kPrefix.size(), dot - kPrefix.size()));
+        size_t dot = flatKey.find('.', kPrefix.size());
+        if (flatKey.rfind(kPrefix, 0) != 0 || dot == std::string::npos) return;
+        size_t index = std::stoul(flatKey.substr(kPrefix.size(), dot - kPrefix.size()));
         if (frames.size() <= index) frames.resize(index + 1);
-        std::string key = line.substr(dot + 1, equals - dot - 1);
-        std::string value = line.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+        std::string key = flatKey.substr(dot + 1);
         ProbedFrame& frame = frames[index];
         if (key == "media_type") frame.mediaType = value;
         else if (key == "pict_type") frame.pictType = value;
         else if (key == "pkt_size") frame.packetBytes = std::atol(value.c_str());
         else if (key == "nb_samples") frame.samples = std::atol(value.c_str());
-    }
+    });
     return frames;
 }
 
