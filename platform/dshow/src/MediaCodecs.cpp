@@ -229,13 +229,17 @@ int BufferBitsFor(int bitRate)
 
 // Constant rate: the stream never falls below the rate either (the encoder
 // pads what simple pictures leave over), so the sequence header can announce
-// it. Constant quality: every picture at the quantiser, coarser only where
+// it; MPEG-4 with B pictures is the exception. Constant quality: every picture at the quantiser, coarser only where
 // the peak would be passed.
 void SetRateControl(AVCodecContext& codec, const VideoSettings& settings)
 {
     constexpr int kFinestQuantiser = 2;
     if (settings.bitRate > 0) {
-        codec.bit_rate = codec.rc_min_rate = codec.rc_max_rate = settings.bitRate;
+        codec.bit_rate = codec.rc_max_rate = settings.bitRate;
+        // Decoders read the library's padding in MPEG-4 B pictures as damage,
+        // so such a stream keeps the rate as an average only.
+        const bool padded = settings.codec != VideoCodec::Mpeg4 || codec.max_b_frames == 0;
+        if (padded) codec.rc_min_rate = settings.bitRate;
         codec.rc_buffer_size = BufferBitsFor(settings.bitRate);
         return;
     }
