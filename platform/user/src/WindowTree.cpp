@@ -22,7 +22,7 @@ HWND GetParent(HWND window)
         return nullptr;
     }
     // A child names its parent, a pop-up its owner, an overlapped window nobody.
-    if (found->style & WS_CHILD) return state.IsTopLevel(*found) ? nullptr : found->parent;
+    if (!state.IsTopLevel(*found)) return found->parent;
     if (found->style & WS_POPUP) return found->owner;
     return nullptr;
 }

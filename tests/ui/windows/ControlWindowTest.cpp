@@ -245,8 +245,22 @@ TEST_F(ControlWindowTest, SwitchesVolumeAndSnapshotsShowTheirTextsOverThePicture
     Run("", [&](Viewer& viewer) {
         Advance(500);
         Command(viewer, ID_CHANNEL_NEXT);
-        EXPECT_EQ(std::string(viewer.video.m_osdCaption.GetText()), "2 Vale Two");
-        EXPECT_TRUE(viewer.video.m_osdCaption.IsWindowVisible());
+        COsdTextWnd& caption = viewer.video.m_osdCaption;
+        EXPECT_EQ(std::string(caption.GetText()), "2 Vale Two");
+        EXPECT_TRUE(caption.IsWindowVisible());
+        // A green box at the top right of the picture, the letters cut out.
+        HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(::GetWindowRgn(caption, shape), COMPLEXREGION);
+        CRect box, picture;
+        ::GetRgnBox(shape, &box);
+        ::DeleteObject(shape);
+        viewer.video.GetClientRect(&picture);
+        EXPECT_GT(box.left, picture.Width() / 2);
+        EXPECT_LT(box.bottom, picture.Height() / 4);
+        Advance(100);
+        HDC dc = ::GetDC(caption);
+        EXPECT_EQ(::GetPixel(dc, box.left + 1, box.top + 1), RGB(0, 255, 0));
+        ::ReleaseDC(caption, dc);
         Command(viewer, ID_VOLUME_UP);
         EXPECT_EQ(std::string(viewer.video.m_osdLevel.GetText()), ResourceString(IDS_VOLUME_LEVEL));
         EXPECT_EQ(viewer.video.m_osdLevel.m_nPercent, Volume());
