@@ -114,8 +114,10 @@ Board::Board(BoardDescription description, std::shared_ptr<Air> air)
     if (m_description.gpioKeys != GpioKeyWiring::None) {
         m_gpioKeys = std::make_shared<GpioController>(m_description.gpioKeys);
         m_gpioKeys->Connect(m_gpio);
-        m_gpio.SetReadCost(1);
     }
+    // A driver's GPIO read takes time, so that a loop waiting on the word for
+    // a change that never comes still reaches its limit on the virtual clock.
+    if (m_description.kind > BoardKind::DvCamcorder) m_gpio.SetReadCost(1);
     for (const ChipPlacement& placement : m_description.chips) {
         switch (placement.kind) {
         case ChipKind::Decoder: {
