@@ -329,8 +329,8 @@ int CCaptureDevice::SendControlWord(DWORD word) { return 0; }
 int CCaptureDevice::ReadControlWord(DWORD* word) { return 0; }
 int CCaptureDevice::WaitControlReady(int which) { return 0; }
 int CCaptureDevice::SetEventParam(DWORD value) { return 0; }
-int CCaptureDevice::SetDeviceEvent() { return 0; }
-int CCaptureDevice::StartDeviceEvents() { return 0; }
+int CCaptureDevice::SetDeviceEvent(void (*callback)()) { return 0; }
+int CCaptureDevice::StartDeviceEvents(DWORD value) { return 0; }
 
 int CCaptureDevice::StopDeviceEvents()
 {

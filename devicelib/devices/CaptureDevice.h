@@ -105,8 +105,8 @@ public:
     virtual int ReadControlWord(DWORD* word);
     virtual int WaitControlReady(int which);
     virtual int SetEventParam(DWORD value);
-    virtual int SetDeviceEvent();
-    virtual int StartDeviceEvents();
+    virtual int SetDeviceEvent(void (*callback)());
+    virtual int StartDeviceEvents(DWORD value);
     virtual int StopDeviceEvents();
     // The decoder's horizontal lock; `locked` is written only on success.
     HRESULT IsSignalLocked(LONG* locked) override;

@@ -6,12 +6,15 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "CardMachine.h"
 #include "GpioLockCards.h"
 #include "PciTvCards.h"
+#include "Philips713xCards.h"
 #include "TestClock.h"
 #include "Tuner.h"
 #include "ksmedia.h"
@@ -251,6 +254,51 @@ TEST_F(PciFamily, TheTunerAndTvAudioFiltersAreFoundUpstreamOfTheCapture)
                                                        reinterpret_cast<void**>(&tuner)));
     EXPECT_EQ(S_OK, tuner->put_Mode(AMTUNER_MODE_TV));
     tuner->Release();
+}
+
+std::atomic<int> g_driverEvents{0};
+
+TEST_F(PciFamily, A713xCardReadsSplitByteKeysAndRunsItsCallbackOnDriverEvents)
+{
+    auto board = PlugCard(StandardBoard(BoardKind::Pci713x, "card", "713x_IO TV Card Capture", 72));
+    auto* card = Open<C713xIoCapture>(CLSID_VideoInputDeviceCategory, "713x_IO TV Card Capture");
+    ASSERT_NE(nullptr, card);
+    EXPECT_EQ(2, card->GetBusKind());
+    EXPECT_EQ(1, card->TuneTV(kValeTwoKHz));
+    EXPECT_EQ(0x04D00000u, card->GpioDataByte(0x5A, 1));
+    EXPECT_EQ(0x5Au, card->GpioDataByte(0x04D00000 | 0x01000000, 0)) << "bit 24 is no data lane";
+
+    board->GpioKeys()->Press(0x65);
+    BYTE key = 0;
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0x65, key);
+    EXPECT_EQ(1, card->SendControlWord(0x1234));
+    EXPECT_EQ(0x1234, board->GpioKeys()->ControlWord());
+
+    g_driverEvents = 0;
+    ASSERT_EQ(1, card->SetDeviceEvent([] { ++g_driverEvents; }));
+    ASSERT_EQ(1, card->StartDeviceEvents(1));
+    board->GpioKeys()->Press(0x11);
+    EXPECT_TRUE(testing_support::Eventually([] { return g_driverEvents > 0; }));
+    EXPECT_EQ(1, card->StopDeviceEvents());
+}
+
+TEST_F(PciFamily, APhTVTuneCardReadsItsTunerFromTheSecondAreaAndSetsOneInputBit)
+{
+    auto board = PlugCard(StandardBoard(BoardKind::PhTVTune, "card", "Marrowick Video Capture", 72));
+    auto* card = Open<CMarrowickCapture>(CLSID_VideoInputDeviceCategory, "Marrowick Video Capture");
+    ASSERT_NE(nullptr, card);
+    EXPECT_EQ(72, card->GetTunerType()) << "EEPROM offset 161";
+    EXPECT_EQ(1, card->TuneTV(kValeTwoKHz));
+    for (auto [kind, enable, lines] : {std::tuple{1, 1, 0x1000u}, std::tuple{2, 1, 0x1000u}, std::tuple{0, 0, 0x7000u}}) {
+        EXPECT_EQ(S_OK, card->SetVideoInput(kind, enable));
+        EXPECT_EQ(lines, board->Gpio().Lines() & 0x7000) << kind << " " << enable;
+    }
+    board->GpioKeys()->Press(0x9A);
+    BYTE key = 0;
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0x9A, key);
+    EXPECT_EQ(1, card->WaitControlReady(1));
 }
 
 }  // namespace
