@@ -154,6 +154,7 @@ private:
     // A channel other than the one current before the step is muted into,
     // made current (which tunes it); the caption shows the current one.
     void SwitchToChannel(CChannel* pChannel, const CChannel* pWasCurrent);
+    void SetItemText(int nId, LPCTSTR lpszText);
     void SetVideoSize(int nWidth, int nHeight);
     void SetAspect(int nX, int nY);
     void OnVolumeScroll(UINT nSBCode, CScrollBar* pScrollBar);

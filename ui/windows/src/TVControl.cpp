@@ -8,6 +8,7 @@
 #include "FileUtils.h"
 #include "SkinBmpButton.h"
 #include "SkinManager.h"
+#include "SkinStatic.h"
 #include "TVApp.h"
 #include "TVManager.h"
 #include "TVVideoWnd.h"
@@ -252,7 +253,7 @@ void CTVControl::AfterSwitch()
         g_tvManager.m_tvChannels.TuneCurrentOrNearest();
         UpdateCaption();
     } else {
-        SetDlgItemText(IDC_CHANNEL_CAPTION, InputName(nSource));
+        SetItemText(IDC_CHANNEL_CAPTION, InputName(nSource));
     }
     ShowPresetName();
     TraceMessage("AfterSwitch End");
@@ -298,6 +299,15 @@ void CTVControl::EnableAllButtons(BOOL bEnable)
 
 // ---- what the windows show ----
 
+// The skin's statics draw the text they are given, not their window text;
+// the window text is kept too, for anything that reads the item.
+void CTVControl::SetItemText(int nId, LPCTSTR lpszText)
+{
+    SetDlgItemText(nId, lpszText);
+    if (auto* pStatic = dynamic_cast<CSkinStatic*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, nId))))
+        pStatic->SetText(lpszText);
+}
+
 void CTVControl::UpdateCaption()
 {
     CString strCaption = "TV";
@@ -307,7 +317,7 @@ void CTVControl::UpdateCaption()
         m_videoWnd.SetOsdText(OsdText::Caption, strCaption);
         m_videoWnd.ShowOsdText(OsdText::Caption, TRUE);
     }
-    SetDlgItemText(IDC_CHANNEL_CAPTION, strCaption);
+    SetItemText(IDC_CHANNEL_CAPTION, strCaption);
 }
 
 void CTVControl::ShowInputName(int nSource)
@@ -321,7 +331,7 @@ void CTVControl::ShowPresetName()
 {
     CString strName;
     g_tvManager.GetPresetName(strName);
-    SetDlgItemText(IDC_PRESET_NAME, strName);
+    SetItemText(IDC_PRESET_NAME, strName);
 }
 
 void CTVControl::SetVolume(int nVolume, BOOL bShow)
