@@ -62,8 +62,9 @@
 #define PSP_USETITLE 0x00000008
 #define PSP_HASHELP 0x00000020
 
-// The framework's help command, which the Help button sends to the page.
-#define ID_HELP 0xE146
+// The framework's help command, which the Help button sends to the page (the
+// framework's ID_HELP; named apart, as programs use ID_HELP for their own).
+#define AFX_ID_HELP 0xE146
 
 #define ID_APPLY_NOW 0x3021
 #define ID_WIZBACK 0x3023
@@ -148,6 +149,8 @@ public:
     void SetWizardButtons(DWORD dwFlags) { SendMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(dwFlags)); }
     void PressButton(int nButton) { SendMessage(PSM_PRESSBUTTON, static_cast<WPARAM>(nButton)); }
     virtual INT_PTR DoModal();
+    // Once the sheet has its tabs, buttons and first page, before it shows.
+    virtual BOOL OnInitDialog() { return TRUE; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -157,7 +157,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CHelpedPage, CNumberPage)
-    ON_COMMAND(ID_HELP, OnHelp)
+    ON_COMMAND(AFX_ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 // A sheet that keeps OK for itself while `holdOk` is set.

@@ -133,7 +133,7 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case PSN_WIZBACK: result = OnWizardBack(); break;
     case PSN_WIZNEXT: result = OnWizardNext(); break;
     case PSN_WIZFINISH: result = !OnWizardFinish(); break;
-    case PSN_HELP: SendMessage(WM_COMMAND, ID_HELP); result = 0; break;
+    case PSN_HELP: SendMessage(WM_COMMAND, AFX_ID_HELP); result = 0; break;
     default: return CDialog::OnNotify(wParam, lParam, pResult);
     }
     if (pResult) *pResult = result;
@@ -450,6 +450,7 @@ INT_PTR CPropertySheet::DoModal()
     const int start = m_psh.nStartPage < m_pages.size() ? static_cast<int>(m_psh.nStartPage) : 0;
     INT_PTR result = -1;
     if (ShowPage(start)) {
+        OnInitDialog();
         if (disableOwner) ::EnableWindow(owner, FALSE);
         ShowWindow(SW_SHOWNORMAL);
         platform::user::ModalHooks hooks;
