@@ -11,6 +11,7 @@
 #include "PropSheet.h"
 #include "SettingsIds.h"
 #include "TVManager.h"
+#include "TestClock.h"
 #include "TestMachine.h"
 #include "WindowsTestSupport.h"
 #include "platform/user.h"
@@ -69,6 +70,8 @@ protected:
         return sheet.DoModal();
     }
 
+    // A dialog a test leaves up is cancelled, not waited for.
+    testing_support::VirtualClock m_clock;
     testing_support::ProgramResources m_resources;
     struct {
         int maxLength, reserve;
@@ -122,7 +125,9 @@ TEST_F(SettingsSheetTest, TheWizardShowsNextOnItsFirstPageAndFinishAppliesBefore
         nextShown = ::IsWindowVisible(::GetDlgItem(sheet, ID_WIZNEXT)) && ::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZNEXT));
         ::CheckRadioButton(Page(sheet), IDC_AUDIO_STEREO, IDC_AUDIO_MONO, IDC_AUDIO_MONO);
         ::SendMessageA(Page(sheet), WM_COMMAND, MAKEWPARAM(IDC_AUDIO_MONO, BN_CLICKED), 0);
-        Press(sheet, ID_WIZFINISH);
+        // A one-page wizard shows Next there: its Finish is pressed as the sheet's command.
+        ::SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(sheet, ID_WIZFINISH)));
     });
     EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
     EXPECT_TRUE(nextShown);
