@@ -238,6 +238,15 @@ RECT DialogUnitsToPixels(short x, short y, short cx, short cy)
 
 }  // namespace platform::user_impl
 
+std::optional<platform::user::DialogTemplateFacts> platform::user::DescribeDialogTemplate(LPCDLGTEMPLATEA dialogTemplate)
+{
+    if (!dialogTemplate) return std::nullopt;
+    auto read = ReadCallersTemplate(dialogTemplate);
+    if (!read) return std::nullopt;
+    const RECT rect = DialogUnitsToPixels(0, 0, read->cx, read->cy);
+    return DialogTemplateFacts{read->caption, SIZE{rect.right, rect.bottom}};
+}
+
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
