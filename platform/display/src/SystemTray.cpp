@@ -37,7 +37,7 @@ constexpr ButtonMessages kButtons[] = {
     {Button3, WM_RBUTTONDOWN, WM_RBUTTONUP},
 };
 
-// The icon's pixels at `width` x `height`, each taken from the icon's pixel
+// The icon's pixels in a square of `side`, each taken from the icon's pixel
 // under its centre, 0x00RRGGBB (with full alpha where `alpha`), and a 1-bit
 // mask in rows of whole bytes, the lowest bit leftmost, 1 where the icon
 // covers what lies below.
@@ -47,20 +47,20 @@ struct Scaled {
     int bytesPerRow = 0;
 };
 
-Scaled Scale(const platform::gdi::IconPixels& icon, int width, int height, bool alpha)
+Scaled Scale(const platform::gdi::IconPixels& icon, int side, bool alpha)
 {
     const platform::gdi::PixelBuffer& picture = *icon.picture;
     Scaled scaled;
-    scaled.pixels.assign(static_cast<size_t>(width) * height, 0);
-    scaled.bytesPerRow = (width + 7) / 8;
-    scaled.covers.assign(static_cast<size_t>(scaled.bytesPerRow) * height, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int sx = static_cast<int>((2LL * x + 1) * picture.Width() / (2LL * width));
-            const int sy = static_cast<int>((2LL * y + 1) * picture.Height() / (2LL * height));
+    scaled.pixels.assign(static_cast<size_t>(side) * side, 0);
+    scaled.bytesPerRow = (side + 7) / 8;
+    scaled.covers.assign(static_cast<size_t>(scaled.bytesPerRow) * side, 0);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int sx = static_cast<int>((2LL * x + 1) * picture.Width() / (2LL * side));
+            const int sy = static_cast<int>((2LL * y + 1) * picture.Height() / (2LL * side));
             if (icon.mask && icon.mask->Inside(sx, sy) && icon.mask->Value(sx, sy)) continue;
             const COLORREF color = picture.Color(sx, sy);
-            scaled.pixels[static_cast<size_t>(y) * width + x] = (alpha ? 0xFF000000u : 0u) |
+            scaled.pixels[static_cast<size_t>(y) * side + x] = (alpha ? 0xFF000000u : 0u) |
                                                                uint32_t(GetRValue(color)) << 16 |
                                                                uint32_t(GetGValue(color)) << 8 | GetBValue(color);
             scaled.covers[static_cast<size_t>(y) * scaled.bytesPerRow + x / 8] |= static_cast<char>(1 << (x % 8));
@@ -222,22 +222,26 @@ void SystemTray::Undock(Icon& icon)
     icon.pointerInside = false;
 }
 
+// The icon keeps its square: as large as the host's place allows, in its middle.
 void SystemTray::Paint(const Icon& icon)
 {
     const std::optional<platform::gdi::IconPixels> pixels = platform::gdi::PixelsOfIcon(icon.picture);
     XClearWindow(m_display, icon.x);
-    if (!pixels || icon.width <= 0 || icon.height <= 0) return;
-    Scaled scaled = Scale(*pixels, icon.width, icon.height, m_alpha);
+    const int side = std::min(icon.width, icon.height);
+    if (!pixels || side <= 0) return;
+    const int left = (icon.width - side) / 2, top = (icon.height - side) / 2;
+    Scaled scaled = Scale(*pixels, side, m_alpha);
     XImage* image = XCreateImage(m_display, m_visual, m_depth, ZPixmap, 0, reinterpret_cast<char*>(scaled.pixels.data()),
-                                 icon.width, icon.height, 32, icon.width * 4);
+                                 side, side, 32, side * 4);
     if (!image) return;
     image->byte_order = LSBFirst;  // host words on a little-endian machine
     Pixmap covers = None;
     if (!m_alpha) {
-        covers = XCreateBitmapFromData(m_display, icon.x, scaled.covers.data(), icon.width, icon.height);
+        covers = XCreateBitmapFromData(m_display, icon.x, scaled.covers.data(), side, side);
         XSetClipMask(m_display, icon.gc, covers);
+        XSetClipOrigin(m_display, icon.gc, left, top);
     }
-    XPutImage(m_display, icon.x, icon.gc, image, 0, 0, 0, 0, icon.width, icon.height);
+    XPutImage(m_display, icon.x, icon.gc, image, 0, 0, left, top, side, side);
     if (covers != None) {
         XSetClipMask(m_display, icon.gc, None);
         XFreePixmap(m_display, covers);

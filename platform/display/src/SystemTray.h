@@ -2,8 +2,8 @@
 // While a tray host owns the selection _NET_SYSTEM_TRAY_S<screen>, each
 // notification icon (Shell_NotifyIcon) is a small X window of our own that
 // asks the host to dock it (SYSTEM_TRAY_REQUEST_DOCK) and is embedded as an
-// XEmbed client. It paints the icon's pixels scaled to the size the host
-// gives it, is titled with the icon's tip, and hands the mouse to the icon's
+// XEmbed client. It paints the icon's pixels scaled to the largest square
+// of the place the host gives it, is titled with the icon's tip, and hands the mouse to the icon's
 // owner window (platform::user::PostNotifyIconInput), whose thread calls
 // the program back and shows the tip.
 //
