@@ -21,16 +21,18 @@
 #include "CaseNames.h"
 #include "CompanionTestSupport.h"
 #include "TestClock.h"
+#include "TrayHost.h"
 #include "TrayResources.h"
 #include "XvfbServer.h"
 #include "platform/display.h"
 #include "platform/user.h"
 
 // Xlib last: its macros would rename what the headers above declare.
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "XWindowTree.h"
 
 extern char** environ;
 
@@ -42,12 +44,7 @@ using namespace std::chrono_literals;
 
 const std::string kTipWithTheBox = "Halvio II Tray";
 
-// An X window as the screen shows it, in root coordinates.
-struct XPlace {
-    Window window = 0;
-    int x = 0, y = 0, width = 0, height = 0;
-    bool docked = false;  // inside another client's window
-};
+using testing_support::XPlace;
 
 // The picture file as a picture library reads it.
 std::shared_ptr<platform::gdi::PixelBuffer> ReadPicture(const char* path)
@@ -139,16 +136,17 @@ protected:
     }
     void TearDown() override
     {
-        for (pid_t* child : {&m_companion, &m_host})
-            if (*child > 0) {
-                kill(*child, SIGKILL);
-                waitpid(*child, nullptr, 0);
-            }
+        if (m_companion > 0) {
+            kill(m_companion, SIGKILL);
+            waitpid(m_companion, nullptr, 0);
+        }
+        m_host.reset();
         if (m_person) XCloseDisplay(m_person);
         CompanionTest::TearDown();
     }
 
-    pid_t Spawn(const char* program, std::vector<std::string> arguments, const std::vector<std::string>& settings)
+    // The companion on the test's server, with the viewer's stand-in where the shell looks for it.
+    void StartCompanion()
     {
         std::vector<std::string> variables;
         for (char** variable = environ; *variable; ++variable) {
@@ -156,37 +154,24 @@ protected:
             if (!text.starts_with("DISPLAY=") && !text.starts_with("ORVANE_HEADLESS=")) variables.push_back(text);
         }
         variables.push_back("DISPLAY=" + m_server.Name());
-        variables.insert(variables.end(), settings.begin(), settings.end());
-        std::vector<char*> envp, argv{const_cast<char*>(program)};
+        variables.push_back("ORVANE_PROGRAM_DIR=" + m_programs.string());
+        std::vector<char*> envp;
         for (std::string& text : variables) envp.push_back(text.data());
         envp.push_back(nullptr);
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        return posix_spawnp(&child, program, nullptr, nullptr, argv.data(), envp.data()) == 0 ? child : 0;
+        char program[] = ORVANE_NIMBREL;
+        char* argv[] = {program, nullptr};
+        ASSERT_EQ(posix_spawn(&m_companion, program, nullptr, nullptr, argv, envp.data()), 0);
     }
 
-    // The tray host along the top of the screen, once it owns the tray selection.
+    // The tray host, once it owns the tray selection.
     void StartHost()
     {
-        m_host = Spawn("trayer", {"--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32"}, {});
-        ASSERT_GT(m_host, 0) << "trayer is installed";
-        const Atom selection = XInternAtom(m_person, "_NET_SYSTEM_TRAY_S0", False);
-        ASSERT_TRUE(testing_support::Eventually([&] { return XGetSelectionOwner(m_person, selection) != 0; }, 30s))
+        m_host.emplace(m_server.Name());
+        ASSERT_TRUE(m_host->Started()) << "trayer is installed";
+        ASSERT_TRUE(testing_support::Eventually([&] { return testing_support::TrayIsHosted(m_person); }, 30s))
             << "the host owns the tray";
     }
-    void StopHost()
-    {
-        kill(m_host, SIGTERM);
-        waitpid(m_host, nullptr, 0);
-        m_host = -1;
-    }
 
-    void StartCompanion()
-    {
-        m_companion = Spawn(ORVANE_NIMBREL, {}, {"ORVANE_PROGRAM_DIR=" + m_programs.string()});
-        ASSERT_GT(m_companion, 0);
-    }
     // The companion's exit status once it has ended, else nothing.
     std::optional<int> CompanionEnds()
     {
@@ -204,31 +189,7 @@ protected:
         return line;
     }
 
-    // The shown X window titled `title`, anywhere in the tree.
-    std::optional<XPlace> Titled(const std::string& title, Window under = 0)
-    {
-        if (!under) under = DefaultRootWindow(m_person);
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_person, under, &root, &parent, &children, &count)) return std::nullopt;
-        std::optional<XPlace> found;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            const bool match = XFetchName(m_person, children[i], &name) && name && title == name;
-            if (name) XFree(name);
-            XWindowAttributes attributes;
-            if (match && XGetWindowAttributes(m_person, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-                XPlace place{children[i], 0, 0, attributes.width, attributes.height, under != root};
-                Window child;
-                XTranslateCoordinates(m_person, children[i], root, 0, 0, &place.x, &place.y, &child);
-                found = place;
-            }
-            if (!found) found = Titled(title, children[i]);
-        }
-        if (children) XFree(children);
-        return found;
-    }
+    std::optional<XPlace> Titled(const std::string& title) { return testing_support::FindTitled(m_person, title); }
     std::optional<XPlace> DockedIcon()
     {
         auto icon = Titled(kTipWithTheBox);
@@ -257,12 +218,13 @@ protected:
     std::vector<XPlace> ShownPopups()
     {
         std::vector<XPlace> found;
+        testing_support::TolerateVanishingWindows();
         Window root, parent, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(m_person, DefaultRootWindow(m_person), &root, &parent, &children, &count)) return found;
         for (unsigned i = 0; i < count; ++i) {
             XClassHint hint{};
-            XWindowAttributes attributes;
+            XWindowAttributes attributes{};
             const bool ours = XGetClassHint(m_person, children[i], &hint) && hint.res_class &&
                               std::string(hint.res_class) == "Orvane";
             if (hint.res_name) XFree(hint.res_name);
@@ -323,7 +285,7 @@ protected:
 
     testing_support::XvfbServer m_server;
     Display* m_person = nullptr;
-    pid_t m_host = -1;
+    std::optional<testing_support::TrayHost> m_host;
     pid_t m_companion = -1;
     fs::path m_output, m_programs;
 };
@@ -373,7 +335,7 @@ TEST_F(TrayOnScreenTest, TheIconDocksShowsItsPictureAndTipFollowsItsHostAndItsMe
     EXPECT_TRUE(testing_support::Eventually([&] { return DockedIcon().has_value(); }, 20s)) << "the icon docks again";
 
     // A host that ends takes the icon with it; the next one docks it again.
-    StopHost();
+    m_host.reset();
     EXPECT_TRUE(testing_support::Eventually([&] { return !Titled(kTipWithTheBox); }, 20s)) << "no icon without a host";
     StartHost();
     icon = ShownIcon(difference);
