@@ -102,6 +102,12 @@ void SystemTray::WatchHost()
     m_host = XGetSelectionOwner(m_display, m_selection);
     if (m_host) XSelectInput(m_display, m_host, StructureNotifyMask);
     XUngrabServer(m_display);
+    ChooseVisual();
+}
+
+// The visual the host names for its icons when it is a 32-bit one, else the screen's.
+void SystemTray::ChooseVisual()
+{
     if (m_alpha) XFreeColormap(m_display, m_colormap);
     const int screen = DefaultScreen(m_display);
     m_visual = DefaultVisual(m_display, screen);
@@ -159,12 +165,7 @@ void SystemTray::Follow(const std::vector<platform::shell::NotifyIcon>& icons)
         shown->tip = icon.tip;
         shown->picture = icon.icon;
         if (!shown->x) continue;
-        if (retitled) {
-            XStoreName(m_display, shown->x, shown->tip.c_str());
-            XChangeProperty(m_display, shown->x, m_netWmName, m_utf8String, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(shown->tip.data()),
-                            static_cast<int>(shown->tip.size()));
-        }
+        if (retitled) SetTitle(*shown);
         if (repainted) Paint(*shown);
     }
 }
@@ -193,9 +194,7 @@ void SystemTray::Dock(Icon& icon)
     XSetWMNormalHints(m_display, icon.x, &hints);
     XClassHint classHint{const_cast<char*>("orvane"), const_cast<char*>("Orvane")};
     XSetClassHint(m_display, icon.x, &classHint);
-    XStoreName(m_display, icon.x, icon.tip.c_str());
-    XChangeProperty(m_display, icon.x, m_netWmName, m_utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(icon.tip.data()), static_cast<int>(icon.tip.size()));
+    SetTitle(icon);
     long info[2] = {kXEmbedVersion, kXEmbedMapped};
     XChangeProperty(m_display, icon.x, m_xembedInfo, m_xembedInfo, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(info), 2);
@@ -208,6 +207,14 @@ void SystemTray::Dock(Icon& icon)
     request.xclient.data.l[1] = kRequestDock;
     request.xclient.data.l[2] = static_cast<long>(icon.x);
     XSendEvent(m_display, m_host, False, NoEventMask, &request);
+}
+
+// Window lists and tests know an icon's window by the icon's tip.
+void SystemTray::SetTitle(const Icon& icon)
+{
+    XStoreName(m_display, icon.x, icon.tip.c_str());
+    XChangeProperty(m_display, icon.x, m_netWmName, m_utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.tip.data()), static_cast<int>(icon.tip.size()));
 }
 
 // The window goes; the host lets its place go with it.

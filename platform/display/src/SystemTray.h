@@ -51,9 +51,11 @@ private:
     };
 
     void WatchHost();
+    void ChooseVisual();
     void HostGone();
     void Dock(Icon& icon);
     void Undock(Icon& icon);
+    void SetTitle(const Icon& icon);
     void Paint(const Icon& icon);
     bool HandleIconEvent(Icon& icon, const XEvent& event);
     void Pointer(Icon& icon, UINT message, int rootX, int rootY);
