@@ -50,14 +50,15 @@ std::optional<platform::shell::NotifyIcon> FindIcon(HWND owner, UINT id)
     return std::nullopt;
 }
 
-TOOLINFOA ToolOf(HWND standIn, const std::string& text)
+// The tool for the stand-in; the text stays the caller's.
+TOOLINFOA ToolOf(HWND standIn, LPSTR text)
 {
     TOOLINFOA tool{};
     tool.cbSize = TTTOOLINFOA_V1_SIZE;
     tool.uFlags = TTF_IDISHWND;
     tool.hwnd = standIn;
     tool.uId = reinterpret_cast<UINT_PTR>(standIn);
-    tool.lpszText = const_cast<LPSTR>(text.c_str());
+    tool.lpszText = text;
     return tool;
 }
 
@@ -71,7 +72,8 @@ HWND StandInOf(HWND owner, UINT id)
     HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                                0, standIn, nullptr, nullptr, nullptr);
     SetPropA(standIn, kTipProperty, tip);
-    TOOLINFOA tool = ToolOf(standIn, "");
+    char noText[] = "";
+    TOOLINFOA tool = ToolOf(standIn, noText);
     SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     return standIn;
 }
@@ -84,11 +86,11 @@ void RelayToTip(HWND owner, const platform::shell::NotifyIcon& icon, UINT kind, 
     HWND tip = static_cast<HWND>(GetPropA(standIn, kTipProperty));
     if (!tip) return;
     char shown[sizeof NOTIFYICONDATAA{}.szTip + 1] = "";
-    TOOLINFOA asked = ToolOf(standIn, "");
-    asked.lpszText = shown;
+    TOOLINFOA asked = ToolOf(standIn, shown);
     SendMessageA(tip, TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&asked));
     if (icon.tip != shown) {
-        TOOLINFOA tool = ToolOf(standIn, icon.tip);
+        std::string text = icon.tip;
+        TOOLINFOA tool = ToolOf(standIn, text.data());
         SendMessageA(tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
     }
     // Leaving is a move onto something that is no tool: the tip itself.
