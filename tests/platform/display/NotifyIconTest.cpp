@@ -16,6 +16,8 @@
 #include "platform/user.h"
 
 #include "XWindowTree.h"
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 namespace display_test {
 namespace {
@@ -63,6 +65,13 @@ IconTip ShownTip()
 
 class NotifyIcons : public DisplayTest {
 protected:
+    // The next test starts with an empty notification area.
+    void TearDown() override
+    {
+        platform::shell::RestartNotificationArea();
+        DisplayTest::TearDown();
+    }
+
     std::optional<testing_support::XPlace> Docked(const char* tip)
     {
         auto found = testing_support::FindTitled(m_person, tip);
@@ -120,6 +129,102 @@ TEST_F(NotifyIcons, AnIconDocksOnceAHostComesShowsItsTipAndCallsItsWindowBackWit
 
     ASSERT_TRUE(NotifyIcon(NIM_DELETE, window, ""));
     EXPECT_TRUE(PumpUntil([&] { return !testing_support::FindTitled(m_person, "Second tip"); })) << "the icon undocks";
+}
+
+// A host of its own, on the test's connection, that names a 32-bit visual
+// for its icons and embeds them in a container of that visual at 24 x 24.
+class ArgbHost {
+public:
+    ArgbHost(Display* display, const XVisualInfo& visual) : m_display(display)
+    {
+        const Window root = DefaultRootWindow(display);
+        m_selection = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
+        m_opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
+        m_owner = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
+        unsigned long id = visual.visualid;
+        XChangeProperty(display, m_owner, XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", False), XA_VISUALID, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&id), 1);
+        XSetWindowAttributes attributes{};
+        attributes.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
+        m_container = XCreateWindow(display, root, 300, 0, kSize, kSize, 0, 32, InputOutput, visual.visual,
+                                    CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+        XMapWindow(display, m_container);
+        XSetSelectionOwner(display, m_selection, m_owner, CurrentTime);
+        XEvent manager{};
+        manager.xclient.type = ClientMessage;
+        manager.xclient.window = root;
+        manager.xclient.message_type = XInternAtom(display, "MANAGER", False);
+        manager.xclient.format = 32;
+        manager.xclient.data.l[0] = CurrentTime;
+        manager.xclient.data.l[1] = static_cast<long>(m_selection);
+        manager.xclient.data.l[2] = static_cast<long>(m_owner);
+        XSendEvent(display, root, False, StructureNotifyMask, &manager);
+        XFlush(display);
+    }
+
+    // The window of a dock request that came, embedded and shown; else 0.
+    Window Embed()
+    {
+        XEvent request;
+        if (!XCheckTypedWindowEvent(m_display, m_owner, ClientMessage, &request)) return 0;
+        if (request.xclient.message_type != m_opcode || request.xclient.data.l[1] != 0) return 0;
+        const Window icon = static_cast<Window>(request.xclient.data.l[2]);
+        XReparentWindow(m_display, icon, m_container, 0, 0);
+        XResizeWindow(m_display, icon, kSize, kSize);
+        XMapWindow(m_display, icon);
+        XSync(m_display, False);
+        return icon;
+    }
+
+    static constexpr int kSize = 24;
+
+private:
+    Display* m_display;
+    Atom m_selection, m_opcode;
+    Window m_owner, m_container;
+};
+
+TEST_F(NotifyIcons, AHostThatNamesA32BitVisualGetsIconsOfThatVisualAtTheSizeItGives)
+{
+    XVisualInfo visual{};
+    if (!XMatchVisualInfo(m_person, DefaultScreen(m_person), 32, TrueColor, &visual))
+        GTEST_SKIP() << "the server has no 32-bit visual";
+    HWND window = ShowPicture("Owner", RECT{600, 300, 700, 400});
+    ASSERT_TRUE(NotifyIcon(NIM_ADD, window, "Framed"));
+    ASSERT_TRUE(platform::display::Flush());
+    ArgbHost host(m_person, visual);
+    Window icon = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (icon = host.Embed()) != 0; })) << "the icon asks to be docked";
+
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const Atom xembedInfo = XInternAtom(m_person, "_XEMBED_INFO", False);
+    ASSERT_EQ(XGetWindowProperty(m_person, icon, xembedInfo, 0, 2, False, xembedInfo, &type, &format, &count, &after,
+                                 &data),
+              Success);
+    ASSERT_EQ(count, 2u);
+    const long* info = reinterpret_cast<const long*>(data);
+    EXPECT_EQ(info[0], 0) << "XEmbed version";
+    EXPECT_EQ(info[1] & 1, 1) << "mapped once embedded";
+    XFree(data);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_person, icon, &attributes));
+    EXPECT_EQ(attributes.depth, 32);
+    EXPECT_EQ(attributes.visual->visualid, visual.visualid);
+
+    // The system's application icon is a white square in a black frame: at
+    // 24 x 24 the frame's pixels are the picture's border.
+    constexpr int kLast = ArgbHost::kSize - 1;
+    ASSERT_TRUE(PumpUntil([&] {
+        XImage* image = XGetImage(m_person, icon, 0, 0, ArgbHost::kSize, ArgbHost::kSize, AllPlanes, ZPixmap);
+        if (!image) return false;
+        const bool framed = (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0 && (XGetPixel(image, kLast, kLast) & 0xFFFFFF) == 0 &&
+                            (XGetPixel(image, 12, 12) & 0xFFFFFF) == 0xFFFFFF && (XGetPixel(image, 12, 0) & 0xFFFFFF) == 0;
+        XDestroyImage(image);
+        return framed;
+    })) << "the icon is painted at the size the host gave";
 }
 
 }  // namespace
