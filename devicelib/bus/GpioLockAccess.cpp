@@ -8,6 +8,7 @@ using namespace card_bus;
 namespace {
 
 constexpr DWORD kGpioSettleMs = 100;
+constexpr DWORD kKeptLines = 0x7000;
 
 }  // namespace
 
@@ -113,4 +114,25 @@ HRESULT CGpioLockAccess::GetChipIds(DWORD* first, DWORD* second)
     if (first) *first = call.Word(24);
     if (second) *second = call.Word(26);
     return result;
+}
+
+HRESULT CGpioLockKeepAccess::GPIO_Write(DWORD value, DWORD mask) { return GPIO_WriteWait(value, mask, 0); }
+
+HRESULT CGpioLockKeepAccess::GPIO_WriteWait(DWORD value, DWORD mask, DWORD pauseMs)
+{
+    if (!m_pProperties) return E_FAIL;
+    return Locked([&] {
+        Call read(kGpio);
+        read.PutDword(24, kGpioReadMask);
+        read.PutDword(28, 0);
+        HRESULT result = read.Get(m_pProperties);
+        if (result != S_OK) return result;
+        const DWORD current = read.Dword(28);
+        Call write(kGpio);
+        write.PutDword(24, mask | kKeptLines);
+        write.PutDword(28, value | (current & ~mask & kKeptLines));
+        result = write.Set(m_pProperties);
+        if (pauseMs) Sleep(pauseMs);
+        return result;
+    });
 }

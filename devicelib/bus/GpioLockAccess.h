@@ -30,10 +30,20 @@ public:
     // The two 16-bit chip ids, zero-extended; written even when the call failed.
     virtual HRESULT GetChipIds(DWORD* first, DWORD* second);
 
-private:
+protected:
     template <typename Action>
     HRESULT Locked(Action action);
 
     IKsPropertySet* m_pProperties = nullptr;
     CNamedMutex m_gpioLock;
+};
+
+// The variant whose GPIO writes keep the card's input and mute lines (bits
+// 12-14): under "GPIO_LOCK" it reads the word, writes the caller's bits with
+// those lines as read unless the caller's mask covers them, and adds no
+// settling pause of its own; the paused write sleeps inside the lock.
+class CGpioLockKeepAccess : public CGpioLockAccess {
+public:
+    HRESULT GPIO_Write(DWORD value, DWORD mask) override;
+    HRESULT GPIO_WriteWait(DWORD value, DWORD mask, DWORD pauseMs) override;
 };

@@ -202,4 +202,16 @@ HRESULT CKsPropertyAccess2::StopNotify() { return CBusAccess::StopNotify(); }
 
 HRESULT CKsPropertyAccess2::SetNotifyParam(DWORD value) { return CBusAccess::SetNotifyParam(value); }
 
+HRESULT CKsPropertyAccess2::SetResetLine(int level)
+{
+    CCritSecLock lock(&m_cs);
+    return CKsPropertyAccess::SetResetLine(level);
+}
+
+HRESULT CKsPropertyAccess2::ReadRegister(DWORD reg, BYTE* value)
+{
+    CCritSecLock lock(&m_cs);
+    return CKsPropertyAccess::ReadRegister(reg, value);
+}
+
 HRESULT CPhTVTuneAccess::SetResetLine(int level) { return CBusAccess::SetResetLine(level); }

@@ -7,6 +7,9 @@
 //   CKsPropertyAccess2  the variant the capture-device base opens: its GPIO
 //                       write holds the strobe for 120 ms before the end, and
 //                       it has no notification and no separate paused write.
+//                       Its reset line and register reads hold the lock too,
+//                       so that a tuner's reset pulse and the key thread's
+//                       GPIO read never interleave their register steps.
 //   CPhTVTuneAccess     the variant for the "PhTVTune" tuner filter: as
 //                       CKsPropertyAccess2, without a reset line.
 //
@@ -68,6 +71,8 @@ public:
     HRESULT StartNotify(DWORD value) override;
     HRESULT StopNotify() override;
     HRESULT SetNotifyParam(DWORD value) override;
+    HRESULT SetResetLine(int level) override;
+    HRESULT ReadRegister(DWORD reg, BYTE* value) override;
 };
 
 class CPhTVTuneAccess : public CKsPropertyAccess2 {

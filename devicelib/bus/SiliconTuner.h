@@ -86,6 +86,9 @@ private:
 class CPHILIPSTDA8275A : public CModelTuner {
 public:
     explicit CPHILIPSTDA8275A(CBusAccess* bus);
+    // A running scan tunes through the register port and the chips: it ends
+    // before they go.
+    ~CPHILIPSTDA8275A() override { StopScan(); }
 
     // The demodulator's current standard governs the tuning; no band limits.
     int SetTVFrequency(float kHz) override;

@@ -47,14 +47,6 @@ struct AddressPair {
 };
 constexpr AddressPair kPreferredTunerAddresses[] = {{0xC1, 0xC0}, {0xC3, 0xC2}, {0xC7, 0xC6}, {0x87, 0xC0}};
 
-template <typename Interface>
-Interface* QueryFilter(IBaseFilter* filter, REFIID iid)
-{
-    Interface* face = nullptr;
-    if (!filter || FAILED(filter->QueryInterface(iid, reinterpret_cast<void**>(&face)))) return nullptr;
-    return face;
-}
-
 }  // namespace
 
 int TunerMakerLetter(int* letter, int type)
@@ -77,6 +69,17 @@ int TunerMakerLetter(int* letter, int type)
     }
     *letter = 'N';
     return 0;
+}
+
+bool EepromRangeFits(BYTE offset, const int* count)
+{
+    return count && *count >= 1 && *count <= kEepromSize - offset;
+}
+
+void DeleteTuner(CTuner* tuner)
+{
+    if (tuner) tuner->StopScan();
+    delete tuner;
 }
 
 CCaptureDevice::CCaptureDevice(CRootGraph* graph, const CLSID* clsid) : CFilterWrapper(graph, clsid) {}
@@ -188,7 +191,7 @@ int CCaptureDevice::Close()
     // The key thread reads through the bus: it is stopped and joined first.
     delete m_pRemoteThread;
     m_pRemoteThread = nullptr;
-    delete m_pTuner;
+    DeleteTuner(m_pTuner);
     m_pTuner = nullptr;
     delete m_pBus;
     m_pBus = nullptr;
@@ -198,22 +201,12 @@ int CCaptureDevice::Close()
 
 HRESULT CCaptureDevice::GetTVFormat(LONG* current, LONG* available)
 {
-    IAMAnalogVideoDecoder* decoder = QueryFilter<IAMAnalogVideoDecoder>(m_pFilter, IID_IAMAnalogVideoDecoder);
-    if (!decoder) return E_FAIL;
-    HRESULT result = S_OK;
-    if (available) result = decoder->get_AvailableTVFormats(available);
-    if (SUCCEEDED(result) && current) result = decoder->get_TVFormat(current);
-    decoder->Release();
-    return result;
+    return GetFilterTVFormat(m_pFilter, current, available);
 }
 
 HRESULT CCaptureDevice::PutTVFormat(LONG standard)
 {
-    IAMAnalogVideoDecoder* decoder = QueryFilter<IAMAnalogVideoDecoder>(m_pFilter, IID_IAMAnalogVideoDecoder);
-    if (!decoder) return E_FAIL;
-    HRESULT result = decoder->put_TVFormat(standard);
-    decoder->Release();
-    return result;
+    return PutFilterTVFormat(m_pFilter, standard);
 }
 
 HRESULT CCaptureDevice::IsSignalLocked(LONG* locked)
@@ -238,8 +231,13 @@ int CCaptureDevice::SetVideoInput(int kind, int enable)
 {
     DWORD word = 0;
     HRESULT read = ReadGpioForSwitch(&word);
-    // Writing back a word that was never read would drive every line to 0.
-    if (read != S_OK) return read;
+    if (!m_pBus) return read;
+    // The write is masked to the input bits, which a known kind or a mute
+    // sets in full, so a failed read changes nothing the caller did not ask
+    // for. Only an unknown kind writes the bits back as read: never a word
+    // that was not read.
+    const bool choosesBits = !enable || (kind >= 0 && kind <= 2);
+    if (read != S_OK && !choosesBits) return read;
     if (!enable) {
         word |= kInputBits;
     } else if (kind >= 0 && kind <= 2) {
@@ -252,7 +250,10 @@ int CCaptureDevice::SetAudioInput(int kind, int enable)
 {
     DWORD word = 0;
     HRESULT read = ReadGpioForSwitch(&word);
-    if (read != S_OK) return read;
+    if (!m_pBus) return read;
+    // Enabled, the masked write sets all three lines itself; a mute keeps the
+    // input bits as read, so it needs a word that was read.
+    if (read != S_OK && !enable) return read;
     if (enable) {
         word &= ~kAudioBits;
         if (kind >= 1 && kind <= 3) word |= static_cast<DWORD>(kind) << 12;
@@ -300,17 +301,17 @@ int CCaptureDevice::WriteGpioSequence(DWORD value, DWORD mask, int pauseMs)
     return m_pBus->GPIO_WriteWait(frame, kSequenceFrameMask, 0) == S_OK ? 1 : 0;
 }
 
-int CCaptureDevice::ReadGpioStrobed(DWORD* word)
+int ReadGpioEdge(CBusAccess* bus, DWORD* word, DWORD mask, DWORD armedValue)
 {
     if (!word) return 0;
     *word = 0;
-    if (!m_pBus) return 0;
+    if (!bus) return 0;
     const DWORD started = GetTickCount();
     bool armed = false;
     for (;;) {
         DWORD read = 0;
-        if (m_pBus->GPIO_Read(&read) != S_OK) return 0;
-        if (!(read & kStrobeBit)) {
+        if (bus->GPIO_Read(&read) != S_OK) return 0;
+        if ((read & mask) == armedValue) {
             *word = read;
             armed = true;
         } else if (armed) {
@@ -322,12 +323,14 @@ int CCaptureDevice::ReadGpioStrobed(DWORD* word)
     }
 }
 
+int CCaptureDevice::ReadGpioStrobed(DWORD* word) { return ReadGpioEdge(m_pBus, word, kStrobeBit, 0); }
+
 int CCaptureDevice::SendControlWord(DWORD word) { return 0; }
 int CCaptureDevice::ReadControlWord(DWORD* word) { return 0; }
-int CCaptureDevice::WaitControlReady() { return 0; }
+int CCaptureDevice::WaitControlReady(int which) { return 0; }
 int CCaptureDevice::SetEventParam(DWORD value) { return 0; }
-int CCaptureDevice::SetDeviceEvent() { return 0; }
-int CCaptureDevice::StartDeviceEvents() { return 0; }
+int CCaptureDevice::SetDeviceEvent(void (*callback)()) { return 0; }
+int CCaptureDevice::StartDeviceEvents(DWORD value) { return 0; }
 
 int CCaptureDevice::StopDeviceEvents()
 {
@@ -338,7 +341,7 @@ int CCaptureDevice::StopDeviceEvents()
 
 HRESULT CCaptureDevice::ReadEeprom(BYTE* buffer, BYTE offset, int* count)
 {
-    if (!buffer || !count || *count < 1 || offset + *count > kEepromSize) return E_INVALIDARG;
+    if (!buffer || !EepromRangeFits(offset, count)) return E_INVALIDARG;
     if (!m_pBus) return E_FAIL;
     HRESULT last = E_FAIL;
     int read = 0;
@@ -353,7 +356,7 @@ HRESULT CCaptureDevice::ReadEeprom(BYTE* buffer, BYTE offset, int* count)
 
 HRESULT CCaptureDevice::WriteEeprom(const BYTE* data, BYTE offset, int* count, int pauseMs)
 {
-    if (!data || !count || *count < 1 || offset + *count > kEepromSize) return E_INVALIDARG;
+    if (!data || !EepromRangeFits(offset, count)) return E_INVALIDARG;
     if (!m_pBus) return E_FAIL;
     HRESULT result = S_OK;
     for (int index = 0; index < *count; ++index) {
@@ -418,7 +421,7 @@ int CCaptureDevice::SelectTuner(int type)
     TunerMakerLetter(&m_nTunerMaker, type);
     if (m_pTuner) {
         tuner->SetNotifyWindow(m_pTuner->GetNotifyWindow());
-        delete m_pTuner;
+        DeleteTuner(m_pTuner);
     }
     m_pTuner = tuner;
     m_nTunerType = type;
@@ -489,28 +492,12 @@ int CCaptureDevice::ReadDeviceId(int* id)
 
 HRESULT CCaptureDevice::SetVideoProcAmp(int property, int value)
 {
-    IAMVideoProcAmp* procAmp = QueryFilter<IAMVideoProcAmp>(m_pFilter, IID_IAMVideoProcAmp);
-    if (!procAmp) return E_FAIL;
-    HRESULT result = procAmp->Set(property, value, VideoProcAmp_Flags_Manual);
-    procAmp->Release();
-    return result;
+    return SetFilterProcAmp(m_pFilter, property, value);
 }
 
 HRESULT CCaptureDevice::GetVideoProcAmp(int property, ProcAmpRecord* record)
 {
-    IAMVideoProcAmp* procAmp = QueryFilter<IAMVideoProcAmp>(m_pFilter, IID_IAMVideoProcAmp);
-    if (!procAmp) return E_FAIL;
-    HRESULT result = E_INVALIDARG;
-    if (record) {
-        result = procAmp->GetRange(property, &record->minimum, &record->maximum, &record->step,
-                                   &record->defaultValue, &record->flags);
-        if (result == S_OK) {
-            LONG flags = 0;
-            result = procAmp->Get(property, &record->value, &flags);
-        }
-    }
-    procAmp->Release();
-    return result;
+    return GetFilterProcAmp(m_pFilter, property, record);
 }
 
 const std::vector<int>& CCaptureDevice::GetTunerStandards() const
@@ -540,7 +527,11 @@ int CCaptureDevice::StartRemoteKeyThread()
     if (!m_pBus || !m_hNotifyWnd) return 0;
     m_pRemoteThread = new (std::nothrow) CRemoteKeyThread(this);
     if (!m_pRemoteThread) return 0;
-    m_pRemoteThread->Resume();
+    // A thread that could not be made, or not started, polls nothing.
+    if (!m_pRemoteThread->IsValid() || m_pRemoteThread->Resume() == -1) {
+        StopRemoteKeyThread();
+        return 0;
+    }
     return 1;
 }
 
@@ -567,29 +558,7 @@ std::string CCaptureDevice::GetTunerModelName() const
 
 HRESULT CCaptureDevice::GetPinMediaType(AM_MEDIA_TYPE** type, int pin)
 {
-    if (!type || !m_pGraph || !m_pFilter || !m_pGraph->m_pBuilder) return E_INVALIDARG;
-    const GUID* category = pin == 1 ? &PIN_CATEGORY_CAPTURE : &PIN_CATEGORY_PREVIEW;
-    ICaptureGraphBuilder2* builder = m_pGraph->m_pBuilder;
-    IAMStreamConfig* config = nullptr;
-    HRESULT result = builder->FindInterface(category, &MEDIATYPE_Video, m_pFilter, IID_IAMStreamConfig,
-                                            reinterpret_cast<void**>(&config));
-    if (SUCCEEDED(result) && config) {
-        result = config->GetFormat(type);
-        config->Release();
-        if (SUCCEEDED(result)) return result;
-    }
-    IPin* found = nullptr;
-    result = builder->FindInterface(category, &MEDIATYPE_Video, m_pFilter, IID_IPin, reinterpret_cast<void**>(&found));
-    if (FAILED(result) || !found) return FAILED(result) ? result : E_FAIL;
-    IEnumMediaTypes* types = nullptr;
-    result = found->EnumMediaTypes(&types);
-    found->Release();
-    if (FAILED(result) || !types) return FAILED(result) ? result : E_FAIL;
-    types->Reset();
-    ULONG fetched = 0;
-    result = types->Next(1, type, &fetched);
-    types->Release();
-    return result == S_OK && fetched == 1 ? S_OK : E_FAIL;
+    return GetFilterPinMediaType(m_pGraph, m_pFilter, type, pin);
 }
 
 int CCaptureDevice::ReadChipRegister(DWORD reg, BYTE* value)
@@ -601,7 +570,7 @@ int CCaptureDevice::ReadChipRegister(DWORD reg, BYTE* value)
 int CCaptureDevice::AdoptTuner(CTuner* tuner)
 {
     if (!tuner) return 0;
-    delete m_pTuner;
+    DeleteTuner(m_pTuner);
     m_pTuner = tuner;
     return 1;
 }

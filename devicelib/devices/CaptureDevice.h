@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureFilterAccess.h"
 #include "FilterWrapper.h"
 #include "Thread.h"
 #include "TunerHost.h"
@@ -28,15 +29,6 @@ class CBusAccess;
 class CRemoteKeyThread;
 class CTuner;
 
-// The proc-amp values of one property, in this order.
-struct ProcAmpRecord {
-    LONG value;
-    LONG minimum;
-    LONG maximum;
-    LONG step;
-    LONG defaultValue;
-    LONG flags;
-};
 
 // Which back-end a device opened (m_nBusKind); card classes with back-ends of
 // their own record further kinds.
@@ -49,6 +41,19 @@ enum BusKind {
 
 // The maker letter of a tuner type id ('N' and 0 for an unknown type).
 int TunerMakerLetter(int* letter, int type);
+
+// True when `*count` bytes from `offset` lie inside the 256-byte EEPROM
+// (at least one byte; a huge count must not wrap the sum).
+bool EepromRangeFits(BYTE offset, const int* count);
+
+// Reads the GPIO word without pause until a word whose (word & mask) is
+// `armedValue` is followed by one that is not: 1 with the last armed word.
+// 0 after a failed read, or when 500 ms pass without that edge.
+int ReadGpioEdge(CBusAccess* bus, DWORD* word, DWORD mask, DWORD armedValue);
+
+// Deletes a tuner after its scans are stopped and joined: a scan calls the
+// model's own operations, which must not run while its parts are destroyed.
+void DeleteTuner(CTuner* tuner);
 
 class CCaptureDevice : public CFilterWrapper, public CDeviceEventSource, public ITunerHost {
 public:
@@ -98,10 +103,10 @@ public:
     // does nothing and returns 0.
     virtual int SendControlWord(DWORD word);
     virtual int ReadControlWord(DWORD* word);
-    virtual int WaitControlReady();
+    virtual int WaitControlReady(int which);
     virtual int SetEventParam(DWORD value);
-    virtual int SetDeviceEvent();
-    virtual int StartDeviceEvents();
+    virtual int SetDeviceEvent(void (*callback)());
+    virtual int StartDeviceEvents(DWORD value);
     virtual int StopDeviceEvents();
     // The decoder's horizontal lock; `locked` is written only on success.
     HRESULT IsSignalLocked(LONG* locked) override;

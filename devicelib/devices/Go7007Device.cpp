@@ -199,7 +199,7 @@ int CGo7007Device::SetVideoInput(int, int) { return 0; }
 
 int CGo7007Device::ReadRemoteKey(BYTE* key)
 {
-    if (!m_pBus) return 0;
+    if (!m_pBus || !key) return 0;
     BYTE status = 0;
     if (m_pBus->I2C_ReadByte(kKeyAddress, kKeyStatusRegister, &status) != S_OK || status != 1) return 0;
     BYTE value = 0;
@@ -210,7 +210,7 @@ int CGo7007Device::ReadRemoteKey(BYTE* key)
 
 HRESULT CGo7007Device::ReadEeprom(BYTE* buffer, BYTE offset, int* count)
 {
-    if (!count || *count <= 0 || offset + *count > kEepromSize) return E_INVALIDARG;
+    if (!buffer || !EepromRangeFits(offset, count)) return E_INVALIDARG;
     auto* bus = dynamic_cast<CGo7007BusAccess*>(m_pBus);
     if (!bus) return E_FAIL;
     HRESULT last = S_OK;
@@ -228,14 +228,14 @@ HRESULT CGo7007Device::ReadEeprom(BYTE* buffer, BYTE offset, int* count)
 
 HRESULT CGo7007Device::WriteEeprom(const BYTE* data, BYTE offset, int* count, int pauseMs)
 {
-    if (!count || *count <= 0 || offset + *count > kEepromSize) return E_INVALIDARG;
+    if (!data || !EepromRangeFits(offset, count)) return E_INVALIDARG;
     auto* bus = dynamic_cast<CGo7007BusAccess*>(m_pBus);
     if (!bus) return E_FAIL;
     HRESULT last = S_OK;
     for (int index = 0; index < *count; ++index) {
         last = bus->WriteDeviceRegister(kEepromAddress, kRegisterWidth, static_cast<DWORD>(offset + index),
                                         data[index], kRegisterFlags);
-        Sleep(static_cast<DWORD>(pauseMs));
+        Sleep(static_cast<DWORD>(std::max(pauseMs, 0)));
     }
     return last;
 }
@@ -251,11 +251,11 @@ HRESULT CGo7007Device::ReadTunerInfo(int* maker, int* type)
 {
     BYTE byte = 0;
     int one = 1;
-    if (ReadEeprom(&byte, m_byMakerOffset, &one) >= 0) *maker = KnownMaker(byte) ? byte : 'L';
+    if (ReadEeprom(&byte, m_byMakerOffset, &one) >= 0 && maker) *maker = KnownMaker(byte) ? byte : 'L';
     Sleep(kEepromPauseMs);
     one = 1;
     HRESULT result = ReadEeprom(&byte, m_byTypeOffset, &one);
-    *type = result == S_OK && byte != 0 ? byte : kDefaultTunerType;
+    if (type) *type = result == S_OK && byte != 0 ? byte : kDefaultTunerType;
     return result;
 }
 
@@ -280,7 +280,7 @@ int CGo7007Device::DetectVideoStandard(long* standard)
 {
     auto* bus = dynamic_cast<CGo7007BusAccess*>(m_pBus);
     BYTE status = 0;
-    if (!bus || bus->ReadDeviceRegister(kDecoderAddress, kRegisterWidth, kDecoderStatusRegister, &status,
+    if (!bus || !standard || bus->ReadDeviceRegister(kDecoderAddress, kRegisterWidth, kDecoderStatusRegister, &status,
                                         kRegisterFlags) < 0)
         return 0;
     *standard = (status & kSixtyHertzBit) ? AnalogVideo_NTSC_M : AnalogVideo_PAL_D;
@@ -472,6 +472,7 @@ int CGo7007Device::SetPinFormats(IAMStreamConfig* config, const CurrentEncoderCo
 
 int CGo7007Device::GetBitrateRange(DWORD standardMask, int width, int height, DWORD* minimum, DWORD* maximum)
 {
+    if (!minimum || !maximum) return 0;
     CurrentEncoderConfig config;
     if ((!m_combinations.items || m_combinations.count == 0) && !LoadCombinations(config)) return 0;
     const int sizes = static_cast<int>(std::min<DWORD>(m_profiles.resolutionCount, kMaxEntriesPerKind));

@@ -78,7 +78,7 @@ protected:
     IAMStreamConfig* PinStreamConfig(const char* pinName);
 };
 
-class CTavrinCapture final : public CCaptureCard<CTavrinCapture, CGo7007Device> {
+class CTavrinCapture : public CCaptureCard<CTavrinCapture, CGo7007Device> {
 public:
     using CCaptureCard::CCaptureCard;
     static FilterDescriptor s_descriptor;

@@ -1,5 +1,7 @@
 // Helpers for the program's windows: bitmap blits through a memory DC,
-// folder creation, path parts, a module's folder and raw resource data.
+// folder creation and choice, path parts, a module's folder, raw resource
+// data, a message box that closes itself after a time, and shell
+// auto-completion for edit boxes.
 // Results are 1 (or non-zero) for success and 0 for failure.
 #pragma once
 
@@ -31,3 +33,20 @@ CString GetModuleFolder(HMODULE module);
 // Without a buffer, `length` receives the resource's size; with one, the
 // resource is copied when `length` is at least its size.
 BOOL ReadResourceData(LPCTSTR name, LPCTSTR type, HMODULE module, void* buffer, DWORD* length);
+
+// The shell's folder dialog (new style) opened at `folder` (the dialog's own
+// start when empty), `title` as its prompt, owned by `owner` or else the main
+// window. 1 with `folder` replaced by the chosen one; 2 when none was chosen.
+enum { BROWSE_CHOSEN = 1, BROWSE_NOT_CHOSEN = 2 };
+int BrowseForFolder(CString& folder, LPCTSTR title, HWND owner, UINT flags);
+
+// A message box that ends itself after `milliseconds` with `timeoutResult`,
+// counting the seconds left down in its title ("Left time:%d"); a box
+// answered before then gives its own answer.
+int MessageBoxTimeout(HWND owner, LPCTSTR text, LPCTSTR caption, int timeoutResult, UINT type, DWORD milliseconds);
+int MessageBoxTimeoutRes(HWND owner, UINT textId, UINT captionId, int timeoutResult, UINT type, DWORD milliseconds);
+
+// The shell's auto-completion (SHACF_ flags) for an edit box: the shell's
+// answer, or E_FAIL without the shell's entry point or without a window.
+HRESULT EnableAutoComplete(HWND edit, DWORD flags);
+HRESULT EnableAutoComplete(CWnd* edit, DWORD flags);

@@ -1,5 +1,9 @@
 #include "UiHelpers.h"
 
+#include <objbase.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
 #include <cstring>
 
 #include "SkinBitmap.h"
@@ -108,3 +112,141 @@ BOOL ReadResourceData(LPCTSTR name, LPCTSTR type, HMODULE module, void* buffer, 
     std::memcpy(buffer, data, size);
     return TRUE;
 }
+
+// ---------------------------------------------------------------------------
+// Folder choice
+
+namespace {
+
+// Selects the folder the caller started from once the dialog is up.
+int CALLBACK SelectStartFolder(HWND dialog, UINT event, LPARAM, LPARAM data)
+{
+    if (event == BFFM_INITIALIZED) ::SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
+HWND OwnerOrMainWindow(HWND owner)
+{
+    if (owner) return owner;
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
+
+}  // namespace
+
+int BrowseForFolder(CString& folder, LPCTSTR title, HWND owner, UINT flags)
+{
+    const HRESULT com = ::CoInitialize(nullptr);
+    int result = BROWSE_NOT_CHOSEN;
+    IMalloc* allocator = nullptr;
+    if (SUCCEEDED(::SHGetMalloc(&allocator)) && allocator) {
+        char displayName[MAX_PATH] = "";
+        const CString start = folder.Left(MAX_PATH - 1);
+        std::memcpy(displayName, static_cast<LPCTSTR>(start), static_cast<size_t>(start.GetLength()));
+        BROWSEINFOA info{};
+        info.hwndOwner = OwnerOrMainWindow(owner);
+        info.pszDisplayName = displayName;
+        info.lpszTitle = title;
+        info.ulFlags = flags | BIF_NEWDIALOGSTYLE;
+        if (displayName[0]) {
+            info.lpfn = SelectStartFolder;
+            info.lParam = reinterpret_cast<LPARAM>(displayName);
+        }
+        if (LPITEMIDLIST chosen = ::SHBrowseForFolderA(&info)) {
+            char path[MAX_PATH] = "";
+            if (::SHGetPathFromIDListA(chosen, path)) {
+                folder = path;
+                result = BROWSE_CHOSEN;
+            }
+            allocator->Free(chosen);
+        }
+        allocator->Release();
+    }
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Self-ending message boxes
+
+namespace {
+
+int g_nSecondsLeft = 0;
+
+void CALLBACK CountdownTimerProc(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (--g_nSecondsLeft <= 0) {
+        ::PostQuitMessage(0);
+        return;
+    }
+    CWnd* main = AfxGetMainWnd();
+    if (!main) return;
+    // A box that is no window of its own leaves the main window's title alone.
+    HWND box = ::GetLastActivePopup(main->m_hWnd);
+    if (!box || box == main->m_hWnd) return;
+    CString title;
+    title.Format("Left time:%d", g_nSecondsLeft);
+    ::SetWindowTextA(box, title);
+}
+
+}  // namespace
+
+int MessageBoxTimeout(HWND owner, LPCTSTR text, LPCTSTR caption, int timeoutResult, UINT type, DWORD milliseconds)
+{
+    g_nSecondsLeft = static_cast<int>(milliseconds / 1000 + 1);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1000, CountdownTimerProc);
+    const int answer = ::MessageBoxA(OwnerOrMainWindow(owner), text, caption, type);
+    ::KillTimer(nullptr, timer);
+    MSG quit;
+    if (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return timeoutResult;
+    return answer;
+}
+
+int MessageBoxTimeoutRes(HWND owner, UINT textId, UINT captionId, int timeoutResult, UINT type, DWORD milliseconds)
+{
+    CString text, caption;
+    text.LoadString(textId);
+    caption.LoadString(captionId);
+    return MessageBoxTimeout(owner, text, caption, timeoutResult, type, milliseconds);
+}
+
+// ---------------------------------------------------------------------------
+// Auto-completion
+
+namespace {
+
+// Shlwapi.dll and COM, taken on first use and given back at the program's end.
+class CAutoCompleteShell {
+public:
+    CAutoCompleteShell()
+        : m_hShlwapi(::LoadLibraryA("Shlwapi.dll")), m_hrCom(::CoInitialize(nullptr)),
+          m_pfnAutoComplete(m_hShlwapi ? reinterpret_cast<SHAUTOCOMPLETEPROC>(reinterpret_cast<void (*)()>(
+                                             ::GetProcAddress(m_hShlwapi, "SHAutoComplete")))
+                                       : nullptr)
+    {
+    }
+    ~CAutoCompleteShell()
+    {
+        if (SUCCEEDED(m_hrCom)) ::CoUninitialize();
+        if (m_hShlwapi) ::FreeLibrary(m_hShlwapi);
+    }
+    CAutoCompleteShell(const CAutoCompleteShell&) = delete;
+    CAutoCompleteShell& operator=(const CAutoCompleteShell&) = delete;
+
+    HRESULT Enable(HWND edit, DWORD flags) const { return m_pfnAutoComplete ? m_pfnAutoComplete(edit, flags) : E_FAIL; }
+
+private:
+    HINSTANCE m_hShlwapi;
+    HRESULT m_hrCom;
+    SHAUTOCOMPLETEPROC m_pfnAutoComplete;
+};
+
+}  // namespace
+
+HRESULT EnableAutoComplete(HWND edit, DWORD flags)
+{
+    static const CAutoCompleteShell shell;
+    return shell.Enable(edit, flags);
+}
+
+HRESULT EnableAutoComplete(CWnd* edit, DWORD flags) { return edit ? EnableAutoComplete(edit->m_hWnd, flags) : E_FAIL; }

@@ -4,7 +4,16 @@
 #include <fstream>
 #include <string>
 
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <optional>
+#include <vector>
+
+#include "TestClock.h"
 #include "TestMachine.h"
+#include "platform/shell.h"
+#include "platform/user.h"
 #include "UiHelpers.h"
 
 namespace {
@@ -97,3 +106,66 @@ TEST(BitmapBlits, DrawBitmapRectCopiesTheTopLeftPartAndNeedsABitmap)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Folder choice, self-ending boxes, auto-completion
+
+class ShellHelpers : public testing_support::MachineTest {
+protected:
+    void TearDown() override
+    {
+        platform::shell::ResetShell();
+        platform::user::SetMessageBoxResponder(nullptr);
+        platform::user::ClearMessageBoxCalls();
+    }
+};
+
+TEST_F(ShellHelpers, BrowseForFolderStartsAtTheGivenFolderAndReplacesItOnlyWhenOneIsChosen)
+{
+    ASSERT_TRUE(::CreateDirectoryA("C:\\Shots", nullptr));
+    ASSERT_TRUE(::CreateDirectoryA("C:\\Films", nullptr));
+    std::vector<std::string> heard;
+    std::optional<std::string> answer = "C:\\Films";
+    platform::shell::SetFolderResponder([&](const std::string& title, UINT flags) {
+        heard.push_back(title + (flags & BIF_NEWDIALOGSTYLE ? " new" : " old"));
+        return answer;
+    });
+    CString folder = "C:\\Shots";
+    EXPECT_EQ(BrowseForFolder(folder, "Pick", nullptr, BIF_RETURNONLYFSDIRS), BROWSE_CHOSEN);
+    EXPECT_STREQ(folder, "C:\\Films");
+    answer.reset();
+    EXPECT_EQ(BrowseForFolder(folder, "Again", nullptr, 0), BROWSE_NOT_CHOSEN);
+    EXPECT_STREQ(folder, "C:\\Films") << "Cancel keeps the folder";
+    EXPECT_EQ(heard, (std::vector<std::string>{"Pick new", "Again new"}));
+}
+
+TEST_F(ShellHelpers, MessageBoxTimeoutEndsWithTheTimeoutResultOnTheSixthTickOfFiveSeconds)
+{
+    testing_support::VirtualClock clock;
+    int ticksBeforeQuit = -1;
+    platform::user::SetMessageBoxResponder([&](const platform::user::MessageBoxCall&) {
+        for (int tick = 1; tick <= 10 && ticksBeforeQuit < 0; ++tick)
+            if (!platform::user::AdvanceAndPump(1000)) ticksBeforeQuit = tick;
+        return 0;
+    });
+    EXPECT_EQ(MessageBoxTimeout(nullptr, "Recording starts", "Tavrin", IDCANCEL, MB_OKCANCEL, 5000), IDCANCEL);
+    EXPECT_EQ(ticksBeforeQuit, 6);
+
+    platform::user::SetMessageBoxResponder([](const platform::user::MessageBoxCall&) { return IDOK; });
+    EXPECT_EQ(MessageBoxTimeout(nullptr, "Recording starts", "Tavrin", IDCANCEL, MB_OKCANCEL, 5000), IDOK)
+        << "answered in time";
+    MSG quit;
+    EXPECT_FALSE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message left behind";
+}
+
+TEST_F(ShellHelpers, EnableAutoCompleteAsksTheShellForAWindowAndFailsWithoutOne)
+{
+    platform::shell::ClearSystemCalls();
+    HWND edit = ::CreateWindowExA(0, "Edit", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(EnableAutoComplete(edit, SHACF_FILESYS_DIRS), S_OK);
+    EXPECT_EQ(EnableAutoComplete(static_cast<CWnd*>(nullptr), SHACF_FILESYS_DIRS), E_FAIL);
+    ASSERT_EQ(platform::shell::SystemCalls().size(), 1u);
+    EXPECT_NE(platform::shell::SystemCalls()[0].find("SHAutoComplete"), std::string::npos);
+    EXPECT_NE(platform::shell::SystemCalls()[0].find("flags=0x20"), std::string::npos);
+    ::DestroyWindow(edit);
+}

@@ -434,7 +434,7 @@ void Backend::SetShape(const Shown& shown)
         rects.push_back(XRectangle{static_cast<short>(rect.left), static_cast<short>(rect.top),
                                    static_cast<unsigned short>(Width(rect)), static_cast<unsigned short>(Height(rect))});
     XShapeCombineRectangles(m_display, shown.x, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                            ShapeSet, YXBanded);
+                            ShapeSet, Unsorted);
 }
 
 // The X stacking follows the window system's z order, topmost windows first.

@@ -11,7 +11,8 @@ namespace platform::hardware {
 
 namespace {
 
-constexpr DWORD kFirmwareResetLine = 0x40000;
+// The GPIO word between controller commands: the idle line and bits 9-10 high.
+constexpr DWORD kIdleFrame = 0x8600;
 constexpr BYTE kGateDemodulatorAddress = 0x96;
 
 const std::vector<BoardKindInfo>& Kinds()
@@ -29,6 +30,22 @@ const std::vector<BoardKindInfo>& Kinds()
         // Devices without a capture bus of ours: nothing on their bus.
         {BoardKind::SoundCard, "sound-card", {0, 0, 1, {}}, 0, 0, std::nullopt, {}},
         {BoardKind::DvCamcorder, "dv-camcorder", {0, 0, 1, {}}, 0, 0, std::nullopt, {}},
+        // PCI TV cards with their drivers' further filters and the controller
+        // that answers on the GPIO word.
+        {BoardKind::PciTv, "pci-tv", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}, GpioKeyWiring::LowByte, false, true},
+        {BoardKind::Pci713x, "pci-713x", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}, GpioKeyWiring::Lanes, false,
+         true, kIdleFrame},
+        {BoardKind::Pci2388x, "pci-2388x", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}, GpioKeyWiring::HighByte,
+         true, false, kIdleFrame},
+        {BoardKind::PhTVTune, "pci-phtvtune", {0xA0, 256, 1, {}}, 161, 160, std::nullopt, {}, GpioKeyWiring::Lanes,
+         false, false, kIdleFrame},
+        // The Raptor card's key receiver answers at BA with AA (a key waits)
+        // and AB (the key); its firmware tuner restarts on GPIO 1.
+        {BoardKind::Raptor, "raptor", {0xA0, 256, 1, {}}, 161, 160, BYTE{0xBA}, {}, GpioKeyWiring::None, true, true,
+         0x2, 0xAA, 0xAB, 0x2},
+        {BoardKind::BlackBird, "blackbird", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}, GpioKeyWiring::None, true,
+         false},
+        {BoardKind::UsbCamera, "usb-camera", {0, 0, 1, {}}, 0, 0, std::nullopt, {}},
     };
     return kinds;
 }
@@ -61,6 +78,10 @@ BoardDescription StandardBoard(BoardKind kind, std::string id, std::string name,
     board.tunerType = tunerType;
     board.keys = info.keys;
     board.chips = info.chips;
+    board.gpio = info.gpio;
+    board.gpioKeys = info.gpioKeys;
+    if (info.tunerFilter) board.tunerName = board.name + " Tuner";
+    if (info.tvAudio) board.tvAudioName = board.name + " TV Audio";
     if (info.eeprom.size == 0) return board;
     board.eeprom = info.eeprom;
     board.eeprom->contents.assign(info.eeprom.size, Eeprom::kErased);
@@ -85,10 +106,18 @@ Board::Board(BoardDescription description, std::shared_ptr<Air> air)
         m_eeprom = std::make_shared<Eeprom>(layout->size, layout->addressBytes, layout->contents);
         m_bus.Attach(layout->address, m_eeprom);
     }
+    const BoardKindInfo& info = KindInfo(m_description.kind);
     if (m_description.keys) {
-        m_keys = std::make_shared<KeyController>();
+        m_keys = std::make_shared<KeyController>(info.keyStatusRegister, info.keyRegister);
         m_bus.Attach(*m_description.keys, m_keys);
     }
+    if (m_description.gpioKeys != GpioKeyWiring::None) {
+        m_gpioKeys = std::make_shared<GpioController>(m_description.gpioKeys);
+        m_gpioKeys->Connect(m_gpio);
+    }
+    // A driver's GPIO read takes time, so that a loop waiting on the word for
+    // a change that never comes still reaches its limit on the virtual clock.
+    if (m_description.kind > BoardKind::DvCamcorder) m_gpio.SetReadCost(1);
     for (const ChipPlacement& placement : m_description.chips) {
         switch (placement.kind) {
         case ChipKind::Decoder: {
@@ -126,9 +155,10 @@ void Board::PlaceTuner(const TunerModule& module)
     case TunerChip::FirmwareScript: {
         auto chip = std::make_shared<FirmwareTuner>(m_reception);
         m_bus.Attach(module.address, chip);
-        // The chip's reset line is GPIO 18; it restarts when the line rises.
-        m_gpio.SetWriteHook([chip](DWORD before, DWORD after) {
-            if (!(before & kFirmwareResetLine) && (after & kFirmwareResetLine)) chip->Reset();
+        // The chip restarts when its reset line (GPIO 18 on most boards) rises.
+        const DWORD line = KindInfo(m_description.kind).firmwareResetLine;
+        m_gpio.AddWriteHook([chip, line](DWORD before, DWORD after) {
+            if (!(before & line) && (after & line)) chip->Reset();
             return after;
         });
         break;
@@ -140,6 +170,11 @@ void Board::PlaceTuner(const TunerModule& module)
         break;
     }
     }
+}
+
+std::string Board::CrossbarName() const
+{
+    return m_description.crossbarName.empty() ? m_description.name + " Crossbar" : m_description.crossbarName;
 }
 
 std::vector<BYTE> Board::EepromAddressBytes(size_t offset) const

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/clock.h"
+
 namespace platform::hardware {
 
 GpioWord::GpioWord(DWORD initial) : m_lines(initial) {}
@@ -9,11 +11,15 @@ GpioWord::GpioWord(DWORD initial) : m_lines(initial) {}
 HRESULT GpioWord::Read(DWORD* word)
 {
     if (!word) return E_POINTER;
-    std::lock_guard lock(m_lock);
-    HRESULT failure;
-    if (TakeFailure(failure)) return failure;
-    *word = m_readHook ? m_readHook(m_lines) : m_lines;
-    return S_OK;
+    DWORD cost = 0;
+    HRESULT result = S_OK;
+    {
+        std::lock_guard lock(m_lock);
+        cost = m_readCostMs;
+        if (!TakeFailure(result)) *word = m_readHook ? m_readHook(m_lines) : m_lines;
+    }
+    if (cost && CurrentClockKind() == ClockKind::Virtual) SleepMs(cost);
+    return result;
 }
 
 HRESULT GpioWord::Write(DWORD value, DWORD mask)
@@ -43,6 +49,24 @@ void GpioWord::SetWriteHook(WriteHook hook)
 {
     std::lock_guard lock(m_lock);
     m_writeHook = std::move(hook);
+}
+
+void GpioWord::AddWriteHook(WriteHook hook)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_writeHook) {
+        m_writeHook = std::move(hook);
+        return;
+    }
+    m_writeHook = [first = std::move(m_writeHook), second = std::move(hook)](DWORD before, DWORD after) {
+        return second(before, first(before, after));
+    };
+}
+
+void GpioWord::SetReadCost(DWORD ms)
+{
+    std::lock_guard lock(m_lock);
+    m_readCostMs = ms;
 }
 
 void GpioWord::SetReadHook(ReadHook hook)

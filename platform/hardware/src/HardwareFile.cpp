@@ -116,6 +116,25 @@ struct BoardSection {
     }
 };
 
+constexpr std::pair<GpioKeyWiring, const char*> kWirings[] = {{GpioKeyWiring::None, "none"},
+                                                               {GpioKeyWiring::LowByte, "low-byte"},
+                                                               {GpioKeyWiring::HighByte, "high-byte"},
+                                                               {GpioKeyWiring::Lanes, "lanes"}};
+
+const char* WiringName(GpioKeyWiring wiring)
+{
+    for (const auto& [known, name] : kWirings)
+        if (known == wiring) return name;
+    return "none";
+}
+
+std::optional<GpioKeyWiring> WiringNamed(std::string_view text)
+{
+    for (const auto& [known, name] : kWirings)
+        if (SameText(text, name)) return known;
+    return std::nullopt;
+}
+
 class Parser {
 public:
     Parser(HardwareDescription& hardware, std::string_view source) : m_hardware(hardware), m_source(source) {}
@@ -199,8 +218,9 @@ private:
 
     void Resolve(const BoardSection& section)
     {
-        static const char* const kKnownKeys[] = {"kind",        "name", "tuner", "eeprom",
-                                                 "eeprom-data", "keys", "chip",  "gpio"};
+        static const char* const kKnownKeys[] = {"kind", "name",      "tuner",    "eeprom",
+                                                 "eeprom-data", "keys", "chip", "gpio", "gpio-keys",
+                                                 "crossbar", "tuner-filter", "tv-audio"};
         for (const auto& [key, lines] : section.keys) {
             if (std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key) == std::end(kKnownKeys))
                 for (const Line& line : lines) Problem(line.number, "unknown key \"" + key + "\"; ignored");
@@ -243,7 +263,21 @@ private:
             else
                 Problem(gpio->number, "gpio = <hexadecimal word>; ignored");
         }
+        if (const Line* wiring = section.Last("gpio-keys")) {
+            if (std::optional<GpioKeyWiring> found = WiringNamed(wiring->value))
+                board.gpioKeys = *found;
+            else
+                Problem(wiring->number, "gpio-keys = none, low-byte, high-byte or lanes; ignored");
+        }
+        TakeName(section, "crossbar", board.crossbarName);
+        TakeName(section, "tuner-filter", board.tunerName);
+        TakeName(section, "tv-audio", board.tvAudioName);
         m_hardware.boards.push_back(std::move(board));
+    }
+
+    static void TakeName(const BoardSection& section, const char* key, std::string& name)
+    {
+        if (const Line* line = section.Last(key)) name = SameText(line->value, "none") ? "" : std::string(line->value);
     }
 
     void TakeEeprom(const Line& line, const BoardKindInfo& kind, BoardDescription& board)
@@ -326,8 +360,9 @@ const char kFileHeader[] =
     ";\n"
     "; [board <id>] describes one board plugged in (<id> unique in the file):\n"
     ";   kind = go7007                 the kind of board: go7007, ks-command,\n"
-    ";                                 ks-property, ks-both, ks-neither, sound-card\n"
-    ";                                 or dv-camcorder\n"
+    ";                                 ks-property, ks-both, ks-neither, sound-card,\n"
+    ";                                 dv-camcorder, pci-tv, pci-713x, pci-2388x,\n"
+    ";                                 pci-phtvtune, raptor, blackbird or usb-camera\n"
     ";   name = <friendly name>        the name of its capture filter\n"
     ";   tuner = <type id>             its tuner module\n"
     ";   eeprom = <addr> <size> <1|2>  its EEPROM (address bytes 1 or 2), or none\n"
@@ -335,6 +370,11 @@ const char kFileHeader[] =
     ";   keys = <addr>                 remote-key controller, or none\n"
     ";   chip = <decoder|demodulator|registers> <addr>   further chips, or chip = none\n"
     ";   gpio = <word>                 GPIO word at power-on\n"
+    ";   gpio-keys = <wiring>          controller on the GPIO word: none, low-byte,\n"
+    ";                                 high-byte (bits 16-23) or lanes (19-23, 25-27)\n"
+    ";   crossbar = <friendly name>    its crossbar filter (\"<name> Crossbar\")\n"
+    ";   tuner-filter = <name>         its TV tuner filter, or none\n"
+    ";   tv-audio = <name>             its TV audio filter, or none\n"
     "; Addresses (8-bit bus addresses; bit 0, the read flag, makes no difference), bytes,\n"
     "; offsets and the GPIO word are hexadecimal.\n"
     "; Lines left out take the values of the kind of board.\n";
@@ -410,6 +450,10 @@ std::string FormatHardwareIni(const HardwareDescription& hardware)
         for (const ChipPlacement& chip : board.chips)
             out << "chip = " << ChipKindName(chip.kind) << ' ' << Hex(chip.address, 2) << '\n';
         out << "gpio = " << Hex(board.gpio, 8) << '\n';
+        out << "gpio-keys = " << WiringName(board.gpioKeys) << '\n';
+        if (!board.crossbarName.empty()) out << "crossbar = " << board.crossbarName << '\n';
+        out << "tuner-filter = " << (board.tunerName.empty() ? "none" : board.tunerName) << '\n';
+        out << "tv-audio = " << (board.tvAudioName.empty() ? "none" : board.tvAudioName) << '\n';
     }
     return out.str();
 }

@@ -2,6 +2,11 @@
 
 namespace platform::hardware {
 
+KeyController::KeyController(BYTE statusRegister, BYTE keyRegister)
+    : m_statusRegister(statusRegister), m_keyRegister(keyRegister)
+{
+}
+
 void KeyController::Press(BYTE key)
 {
     std::lock_guard lock(m_lock);
@@ -16,9 +21,9 @@ size_t KeyController::PendingKeys() const
 
 BYTE KeyController::OnRead(BYTE reg)
 {
-    if (reg == kStatusRegister) return m_pending.empty() ? 0 : 1;
-    if (reg == kKeyRegister && !m_pending.empty()) {
-        m_registers[kKeyRegister] = m_pending.front();
+    if (reg == m_statusRegister) return m_pending.empty() ? 0 : 1;
+    if (reg == m_keyRegister && !m_pending.empty()) {
+        m_registers[m_keyRegister] = m_pending.front();
         m_pending.pop_front();
     }
     return RegisterChip::OnRead(reg);
@@ -28,7 +33,7 @@ void KeyController::OnWrite(BYTE reg, BYTE value)
 {
     // The status follows the buffer; a program that clears it after reading
     // the key must not lose the next one.
-    if (reg == kStatusRegister) return;
+    if (reg == m_statusRegister) return;
     RegisterChip::OnWrite(reg, value);
 }
 

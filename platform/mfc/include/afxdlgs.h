@@ -1,12 +1,19 @@
 // Property sheets and their pages, tabbed or as a wizard. The sheet is a
-// dialog of its own with the buttons below the page area; pages are child
-// dialogs made from their templates when first shown. The sheet speaks to
-// pages with the PSN_ notifications, which a page turns into its virtual
-// handlers (OnSetActive, OnKillActive, OnApply, OnWizardNext ...).
+// dialog of its own: a tab strip with one tab per page (labelled with the
+// page's title, else its template's caption), the page area sized to the
+// largest page, and the buttons below (OK, Cancel, Apply unless
+// PSH_NOAPPLYNOW, Help with PSH_HASHELP; a wizard has Back, Next or Finish,
+// Cancel and Help, and no tabs). Pages are child dialogs made from their
+// templates (a resource by id, or one in memory with PSP_DLGINDIRECT) when
+// first shown. The sheet speaks to pages with the PSN_ notifications, which a
+// page turns into its virtual handlers (OnSetActive, OnKillActive, OnApply,
+// OnWizardNext ...); the buttons' commands pass through the sheet's own
+// command routing (OnCmdMsg) first, so that a derived sheet may take them.
 #pragma once
 
 #include <vector>
 
+#include "afxcmn.h"
 #include "afxwin.h"
 
 #define PSN_FIRST (0U - 200U)
@@ -14,6 +21,7 @@
 #define PSN_KILLACTIVE (PSN_FIRST - 1)
 #define PSN_APPLY (PSN_FIRST - 2)
 #define PSN_RESET (PSN_FIRST - 3)
+#define PSN_HELP (PSN_FIRST - 5)
 #define PSN_WIZBACK (PSN_FIRST - 6)
 #define PSN_WIZNEXT (PSN_FIRST - 7)
 #define PSN_WIZFINISH (PSN_FIRST - 8)
@@ -26,6 +34,8 @@
 #define PSM_CHANGED (WM_USER + 104)
 #define PSM_UNCHANGED (WM_USER + 109)
 #define PSM_APPLY (WM_USER + 110)
+#define PSM_SETTITLEA (WM_USER + 111)
+#define PSM_SETTITLE PSM_SETTITLEA
 #define PSM_SETWIZBUTTONS (WM_USER + 112)
 #define PSM_PRESSBUTTON (WM_USER + 113)
 #define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
@@ -42,8 +52,19 @@
 #define PSBTN_APPLYNOW 4
 #define PSBTN_CANCEL 5
 
+#define PSH_PROPTITLE 0x00000001  // the title is shown in the platform's "... Properties" form
+#define PSH_PROPSHEETPAGE 0x00000008
 #define PSH_WIZARD 0x00000020
+#define PSH_NOAPPLYNOW 0x00000080
+#define PSH_HASHELP 0x00000200
+#define PSH_WIZARD97 0x00002000
 #define PSP_DLGINDIRECT 0x00000001
+#define PSP_USETITLE 0x00000008
+#define PSP_HASHELP 0x00000020
+
+// The framework's help command, which the Help button sends to the page (the
+// framework's ID_HELP; named apart, as programs use ID_HELP for their own).
+#define AFX_ID_HELP 0xE146
 
 #define ID_APPLY_NOW 0x3021
 #define ID_WIZBACK 0x3023
@@ -58,13 +79,14 @@ typedef struct _PSHNOTIFY {
 // The parts of the page and sheet records the framework reads.
 struct PROPSHEETPAGEA {
     DWORD dwSize = sizeof(PROPSHEETPAGEA);
-    DWORD dwFlags = 0;
+    DWORD dwFlags = PSP_HASHELP;
     LPCSTR pszTemplate = nullptr;
     LPCDLGTEMPLATE pResource = nullptr;  // with PSP_DLGINDIRECT
+    LPCSTR pszTitle = nullptr;           // with PSP_USETITLE
 };
 struct PROPSHEETHEADERA {
     DWORD dwSize = sizeof(PROPSHEETHEADERA);
-    DWORD dwFlags = 0;
+    DWORD dwFlags = PSH_PROPSHEETPAGE | PSH_HASHELP;
     UINT nStartPage = 0;
 };
 typedef PROPSHEETPAGEA PROPSHEETPAGE;
@@ -80,6 +102,10 @@ public:
 
     void SetModified(BOOL bChanged = TRUE);
     CPropertySheet* GetSheet() const { return m_pSheet; }
+    // The template the page is made from: in memory, or the resource.
+    LPCDLGTEMPLATE PageTemplate() const;
+    // The tab's label: the page's title, else its template's caption.
+    CString TabTitle() const;
 
     virtual BOOL OnSetActive();
     virtual BOOL OnKillActive();
@@ -98,12 +124,14 @@ protected:
 
 private:
     CPropertySheet* m_pSheet = nullptr;
+    CString m_strCaption;  // the title given by string id
     friend class CPropertySheet;
 };
 
 class CPropertySheet : public CWnd {
 public:
     explicit CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+    explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
 
     PROPSHEETHEADER m_psh;
 
@@ -112,20 +140,31 @@ public:
     CPropertyPage* GetPage(int nPage) const;
     CPropertyPage* GetActivePage() const { return GetPage(m_active); }
     int GetActiveIndex() const { return m_active; }
+    int GetPageIndex(CPropertyPage* pPage) const;
+    CTabCtrl* GetTabControl() { return m_wndTab.m_hWnd ? &m_wndTab : nullptr; }
+    // The caption; with PSH_PROPTITLE in nStyle it shows as "<text> Properties".
+    void SetTitle(LPCTSTR lpszText, UINT nStyle = 0);
     BOOL SetActivePage(int nPage);
     void SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
     void SetWizardButtons(DWORD dwFlags) { SendMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(dwFlags)); }
     void PressButton(int nButton) { SendMessage(PSM_PRESSBUTTON, static_cast<WPARAM>(nButton)); }
     virtual INT_PTR DoModal();
+    // Once the sheet has its tabs, buttons and first page, before it shows.
+    virtual BOOL OnInitDialog() { return TRUE; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 private:
-    bool IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
+    bool IsWizard() const { return (m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97)) != 0; }
     LRESULT Notify(CPropertyPage* page, UINT code);
-    void CreateButtons();
+    CSize LargestPage() const;
+    void Layout();
+    void CreateButtons(int top);
+    void CreateTabs(const CRect& pageArea);
+    void ShowTitle(const CString& text, UINT style);
     bool ShowPage(int index);
+    bool OnTabNotify(UINT code, LRESULT& result);
     bool LeaveActivePage();
     bool ApplyAll();
     void Command(UINT id);
@@ -135,4 +174,6 @@ private:
     CWnd* m_pParentWnd;
     std::vector<CPropertyPage*> m_pages;
     int m_active = -1;
+    CTabCtrl m_wndTab;
+    CRect m_pageArea;  // where pages go, in the sheet's client area
 };

@@ -105,6 +105,8 @@ private:
 #define AFX_POINT(lParam) CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))
 
 // Commands and control notifications
+// The notification code of a plain command (a menu item, a button click).
+#define CN_COMMAND 0
 #define ON_COMMAND(id, memberFxn) AFX_MAP_ENTRY(WM_COMMAND, 0, id, id, self->memberFxn(); return TRUE;)
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
     AFX_MAP_ENTRY(WM_COMMAND, 0, id, idLast, self->memberFxn(LOWORD(wParam)); return TRUE;)
@@ -514,6 +516,18 @@ private:
 };
 
 class CScrollBar : public CWnd {};
+
+// The hourglass cursor for the length of a slow step, then the cursor before.
+class CWaitCursor {
+public:
+    CWaitCursor() : m_hPrevious(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
+    ~CWaitCursor() { ::SetCursor(m_hPrevious); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    HCURSOR m_hPrevious;
+};
 
 // The procedure every framework window runs: finds the object and calls its
 // WindowProc with the message remembered for Default().

@@ -686,6 +686,7 @@ HWND GetDesktopWindow();
 HWND GetParent(HWND window);
 HWND SetParent(HWND child, HWND newParent);
 HWND GetWindow(HWND window, UINT relation);
+HWND GetLastActivePopup(HWND window);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND window);

@@ -8,6 +8,7 @@
 #include "DialogState.h"
 #include "DialogTemplate.h"
 #include "Geometry.h"
+#include "UserState.h"
 #include "errhandlingapi.h"
 #include "libloaderapi.h"
 #include "platform/resources.h"
@@ -133,8 +134,8 @@ RECT FrameAround(DWORD style, DWORD exStyle, RECT client)
 RECT PlaceDialog(const DialogTemplate& dialog, DWORD style, DWORD exStyle)
 {
     RECT client = DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
-    RECT rect = (style & WS_CHILD) ? client : FrameAround(style, exStyle, client);
-    if ((dialog.style & DS_CENTER) && !(style & WS_CHILD)) {
+    RECT rect = IsChildStyle(style) ? client : FrameAround(style, exStyle, client);
+    if ((dialog.style & DS_CENTER) && !IsChildStyle(style)) {
         RECT screen = ScreenRect();
         const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
         rect.left = (screen.right - width) / 2;
@@ -199,7 +200,7 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND 
 HWND ModalOwner(HWND parent)
 {
     HWND owner = parent;
-    while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+    while (owner && IsChildStyle(static_cast<DWORD>(GetWindowLongA(owner, GWL_STYLE)))) owner = GetParent(owner);
     return owner && IsWindowEnabled(owner) ? owner : nullptr;
 }
 
@@ -236,6 +237,15 @@ RECT DialogUnitsToPixels(short x, short y, short cx, short cy)
 }
 
 }  // namespace platform::user_impl
+
+std::optional<platform::user::DialogTemplateFacts> platform::user::DescribeDialogTemplate(LPCDLGTEMPLATEA dialogTemplate)
+{
+    if (!dialogTemplate) return std::nullopt;
+    auto read = ReadCallersTemplate(dialogTemplate);
+    if (!read) return std::nullopt;
+    const RECT rect = DialogUnitsToPixels(0, 0, read->cx, read->cy);
+    return DialogTemplateFacts{read->caption, SIZE{rect.right, rect.bottom}};
+}
 
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {

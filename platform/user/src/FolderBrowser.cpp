@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "DialogState.h"
+#include "PathText.h"
+#include "ShellDialogs.h"
 #include "errhandlingapi.h"
 #include "fileapi.h"
 #include "handleapi.h"
@@ -26,6 +28,12 @@
 #include "wingdi.h"
 
 namespace {
+
+using platform::user_impl::ControlLayout;
+using platform::user_impl::Folded;
+using platform::user_impl::IsAbsolute;
+using platform::user_impl::Join;
+using platform::user_impl::LessIgnoringCase;
 
 constexpr int kTreeId = 14145;
 constexpr int kPromptId = 14146;
@@ -40,13 +48,6 @@ constexpr UINT kRespondMessage = WM_APP + 0x3F0;
 // Dialog units.
 constexpr short kWidth = 212;
 constexpr short kHeight = 220;
-
-struct ControlLayout {
-    int id;
-    const char* className;
-    DWORD style;
-    RECT rect;  // dialog units
-};
 
 struct Browser {
     BROWSEINFOA info;
@@ -65,31 +66,13 @@ bool Has(const Browser& browser, UINT flag) { return (browser.info.ulFlags & fla
 
 // --- Items -----------------------------------------------------------------
 
-char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 bool StartsIgnoringCase(const std::string& text, const std::string& start)
 {
     return text.size() >= start.size() &&
            std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) { return Folded(a) == Folded(b); });
 }
 
-bool LessIgnoringCase(const std::string& a, const std::string& b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return Folded(x) < Folded(y); });
-}
-
 bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path[1] == ':' && path[2] == '\\'; }
-
-bool IsAbsolute(const std::string& path)
-{
-    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\';
-}
-
-std::string Join(const std::string& folder, const std::string& name)
-{
-    return folder.empty() || folder.back() == '\\' ? folder + name : folder + "\\" + name;
-}
 
 std::string ParentOf(const std::string& item)
 {
@@ -283,46 +266,23 @@ std::vector<ControlLayout> Layout(const Browser& browser)
     const DWORD statusShown = Has(browser, BIF_STATUSTEXT) ? WS_VISIBLE : 0;
     const LONG treeTop = editBox ? 52 : 36;
     std::vector<ControlLayout> layout = {
-        {kPromptId, "Static", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, {7, 4, 205, 24}},
-        {kStatusId, "Static", static_cast<DWORD>(statusShown | SS_LEFT | SS_NOPREFIX), {7, 25, 205, 34}},
-        {kTreeId, "ListBox", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, {7, treeTop, 205, 194}},
-        {IDOK, "Button", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {101, 200, 151, 214}},
-        {IDCANCEL, "Button", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {155, 200, 205, 214}},
+        {kPromptId, "Static", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, {7, 4, 205, 24},
+         browser.info.lpszTitle ? browser.info.lpszTitle : ""},
+        {kStatusId, "Static", static_cast<DWORD>(statusShown | SS_LEFT | SS_NOPREFIX), {7, 25, 205, 34}, ""},
+        {kTreeId, "ListBox", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, {7, treeTop, 205, 194}, ""},
+        {IDOK, "Button", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {101, 200, 151, 214}, "OK"},
+        {IDCANCEL, "Button", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {155, 200, 205, 214}, "Cancel"},
     };
-    if (editBox) layout.push_back({kEditId, "Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {7, 37, 205, 49}});
-    if (newFolder) layout.push_back({kNewFolderId, "Button", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {7, 200, 85, 214}});
+    if (editBox) layout.push_back({kEditId, "Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {7, 37, 205, 49}, ""});
+    if (newFolder)
+        layout.push_back({kNewFolderId, "Button", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {7, 200, 85, 214}, "&Make New Folder"});
     return layout;
-}
-
-const char* ControlText(const Browser& browser, int id)
-{
-    switch (id) {
-    case kPromptId: return browser.info.lpszTitle ? browser.info.lpszTitle : "";
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case kNewFolderId: return "&Make New Folder";
-    default: return "";
-    }
-}
-
-void CreateControls(HWND dialog, const Browser& browser)
-{
-    auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
-    for (const ControlLayout& control : Layout(browser)) {
-        RECT rect = control.rect;
-        MapDialogRect(dialog, &rect);
-        HWND made = CreateWindowExA(0, control.className, ControlText(browser, control.id), WS_CHILD | control.style,
-                                    rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
-        SendMessageA(made, WM_SETFONT, font, FALSE);
-    }
 }
 
 void OnInitDialog(HWND dialog, Browser& browser)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&browser));
-    CreateControls(dialog, browser);
+    platform::user_impl::CreateLayout(dialog, Layout(browser));
     auto root = platform::shell::ItemName(browser.info.pidlRoot);
     browser.root = root ? *root : platform::shell::kMyComputerItem;
     Open(dialog, browser, browser.root);
@@ -364,28 +324,12 @@ INT_PTR CALLBACK BrowserProcedure(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
 }
 
-// A dialog template of no items, in the classic layout: the controls depend on
-// the flags and are made at WM_INITDIALOG, before the callback hears of it.
-std::vector<WORD> EmptyTemplate(DWORD style)
-{
-    // Style, extended style, item count, x, y, width, height, menu, class.
-    std::vector<WORD> words = {LOWORD(style), HIWORD(style), 0, 0, 0, 0, 0, kWidth, kHeight, 0, 0};
-    auto put = [&](const char* text) {
-        for (const char* at = text; *at; ++at) words.push_back(static_cast<WORD>(*at));
-        words.push_back(0);
-    };
-    put("Browse for Folder");
-    words.push_back(8);  // the font's point size
-    put("MS Shell Dlg");
-    return words;
-}
-
 std::optional<std::string> RunBrowser(const BROWSEINFOA& info, const platform::shell::FolderResponder& responder)
 {
     Browser browser{info, responder, {}, {}, {}, {}, false, std::nullopt};
     DWORD style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     if (info.ulFlags & BIF_NEWDIALOGSTYLE) style |= WS_THICKFRAME;
-    const std::vector<WORD> dialogTemplate = EmptyTemplate(style);
+    const std::vector<WORD> dialogTemplate = platform::user_impl::EmptyDialogTemplate(style, kWidth, kHeight, "Browse for Folder");
     const INT_PTR result =
         DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()), info.hwndOwner,
                                 BrowserProcedure, reinterpret_cast<LPARAM>(&browser));

@@ -194,7 +194,9 @@ void SendSizeMessage(HWND window)
     SendMessageA(window, WM_SIZE, kind, MAKELPARAM(Width(client), Height(client)));
 }
 
-void PlaceInZOrder(UserState& state, Window& window, HWND insertAfter)
+namespace {
+
+void PlaceAmongSiblings(UserState& state, Window& window, HWND insertAfter)
 {
     Window* parent = state.Find(window.parent);
     if (!parent) return;
@@ -222,6 +224,28 @@ void PlaceInZOrder(UserState& state, Window& window, HWND insertAfter)
             return !found || !(found->exStyle & WS_EX_TOPMOST);
         });
     siblings.insert(front, window.handle);
+}
+
+// Owned windows stay above their owner (the texts over the video above the
+// video window), in their own order, and theirs above them.
+void RaiseOwned(UserState& state, const Window& owner)
+{
+    auto& siblings = state.Find(owner.parent)->children;
+    std::vector<HWND> owned;
+    for (HWND handle : siblings)
+        if (const Window* found = state.Find(handle); found && found->owner == owner.handle) owned.push_back(handle);
+    if (owned.empty()) return;
+    std::erase_if(siblings, [&](HWND handle) { return std::find(owned.begin(), owned.end(), handle) != owned.end(); });
+    siblings.insert(std::find(siblings.begin(), siblings.end(), owner.handle), owned.begin(), owned.end());
+    for (HWND handle : owned) RaiseOwned(state, *state.Find(handle));
+}
+
+}  // namespace
+
+void PlaceInZOrder(UserState& state, Window& window, HWND insertAfter)
+{
+    PlaceAmongSiblings(state, window, insertAfter);
+    if (state.IsTopLevel(window) && state.Find(window.parent)) RaiseOwned(state, window);
 }
 
 }  // namespace platform::user_impl

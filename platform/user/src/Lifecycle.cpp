@@ -52,7 +52,7 @@ NewWindow AddWindow(DWORD exStyle, LPCSTR className, DWORD style, int x, int y, 
     }
     HWND container = state.desktop;
     HWND owner = nullptr;
-    if (style & WS_CHILD) {
+    if (IsChildStyle(style)) {
         if (!parent) {
             SetLastError(ERROR_TLW_WITH_WSCHILD);
             return {};
@@ -90,8 +90,8 @@ NewWindow AddWindow(DWORD exStyle, LPCSTR className, DWORD style, int x, int y, 
     // Visibility and placement come at the end of creation, through ShowWindow.
     window->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
     window->exStyle = exStyle;
-    window->id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
-    window->menu = (style & WS_CHILD) ? nullptr : menu;
+    window->id = IsChildStyle(style) ? reinterpret_cast<LONG_PTR>(menu) : 0;
+    window->menu = IsChildStyle(style) ? nullptr : menu;
     window->instance = instance;
     window->parent = container;
     window->owner = owner;
@@ -104,7 +104,7 @@ NewWindow AddWindow(DWORD exStyle, LPCSTR className, DWORD style, int x, int y, 
         PlaceInZOrder(state, *window, HWND_TOP);
     else
         state.Find(container)->children.push_back(window->handle);  // children keep their creation order
-    return NewWindow{window->handle, parent, (style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY), window->id};
+    return NewWindow{window->handle, parent, IsChildStyle(style) && !(exStyle & WS_EX_NOPARENTNOTIFY), window->id};
 }
 
 void MarkAlive(HWND window)
@@ -254,7 +254,7 @@ BOOL DestroyWindow(HWND window)
             if (other->owner == window && other->threadId == found->threadId) owned.push_back(handle);
         parent = found->parent;
         id = found->id;
-        notifyParent = (found->style & WS_CHILD) && !(found->exStyle & WS_EX_NOPARENTNOTIFY);
+        notifyParent = !state.IsTopLevel(*found) && !(found->exStyle & WS_EX_NOPARENTNOTIFY);
         visible = (found->style & WS_VISIBLE) != 0;
     }
     // Owned windows go before their owner.

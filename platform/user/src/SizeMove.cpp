@@ -9,6 +9,7 @@
 
 #include "Geometry.h"
 #include "ThreadQueue.h"
+#include "UserState.h"
 #include "platform/clock.h"
 
 using namespace platform::user_impl;
@@ -40,7 +41,7 @@ RECT Follow(const Drag& drag, POINT cursor)
 // coordinates when it is a child.
 void PlaceOnScreen(HWND window, RECT rect, UINT flags)
 {
-    if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    if (IsChildStyle(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)))) MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
     SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  flags | SWP_NOZORDER | SWP_NOACTIVATE);
 }

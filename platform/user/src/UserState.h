@@ -77,6 +77,11 @@ struct Window {
     std::shared_ptr<platform::gdi::PixelBuffer> surface;  // top-level windows only
 };
 
+// A window is a child only with WS_CHILD and without WS_POPUP: with both it
+// is created as a pop-up owned by the window given as its parent, placed on
+// the screen (the on-screen texts over the video are made so).
+inline bool IsChildStyle(DWORD style) { return (style & (WS_CHILD | WS_POPUP)) == WS_CHILD; }
+
 class UserState {
 public:
     std::mutex mutex;

@@ -150,7 +150,7 @@ BOOL IsChild(HWND parent, HWND window)
 {
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    for (const Window* found = state.Find(window); found && (found->style & WS_CHILD);
+    for (const Window* found = state.Find(window); found && !state.IsTopLevel(*found);
          found = state.Find(found->parent)) {
         if (found->parent == parent) return TRUE;
     }

@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "MachineWindows.h"
 #include "UserState.h"
+#include "platform/user.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
 
@@ -22,7 +23,7 @@ HWND GetParent(HWND window)
         return nullptr;
     }
     // A child names its parent, a pop-up its owner, an overlapped window nobody.
-    if (found->style & WS_CHILD) return state.IsTopLevel(*found) ? nullptr : found->parent;
+    if (!state.IsTopLevel(*found)) return found->parent;
     if (found->style & WS_POPUP) return found->owner;
     return nullptr;
 }
@@ -83,6 +84,17 @@ HWND GetWindow(HWND window, UINT relation)
     case GW_HWNDPREV: return place > siblings.begin() ? *(place - 1) : nullptr;
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
+}
+
+// The owned pop-up a person would see in front: the highest visible,
+// enabled top-level window that the window owns; the window itself when it
+// owns none.
+HWND GetLastActivePopup(HWND window)
+{
+    if (!IsWindow(window)) return nullptr;
+    for (const platform::user::TopLevelWindow& top : platform::user::TopLevelWindows())
+        if (top.visible && GetWindow(top.window, GW_OWNER) == window && IsWindowEnabled(top.window)) return top.window;
+    return window;
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam)

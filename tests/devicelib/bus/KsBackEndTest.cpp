@@ -6,7 +6,10 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,9 +75,18 @@ private:
     {
         EXPECT_TRUE(IsEqualGUID(set, PROPSETID_CardBus));
         EXPECT_EQ(instanceLength + 24, dataLength) << "one buffer, header space before the payload";
+        if (onCall) onCall(entry);
+        std::lock_guard lock(m_callsLock);
         calls.push_back(std::move(entry));
         return static_cast<int>(calls.size()) == failAt ? E_FAIL : S_OK;
     }
+
+public:
+    // Runs before a call is recorded, on the caller's thread.
+    std::function<void(const std::string&)> onCall;
+
+private:
+    std::mutex m_callsLock;
 };
 
 template <typename Access>
@@ -145,6 +157,30 @@ TEST(KsPropertyAccess, ResetLineAndRegisterBytes)
     EXPECT_EQ(S_OK, bus.access.ReadRegister(0x1B6, &value));
     EXPECT_EQ((std::vector<std::string>{"Get 5 1B4"}), bus.properties->calls);
     EXPECT_EQ(0xC0, value) << "bits 16-23";
+}
+
+// The variant the capture-device base opens serves a firmware tuner's reset
+// pulse and the key thread's GPIO reads at once: a GPIO read that arrives in
+// the middle of a reset line's read-modify-write must wait for its end.
+TEST(KsPropertyAccess, SecondVariantsResetLineIsNotInterleavedWithAGpioRead)
+{
+    Attached<CKsPropertyAccess2> bus;
+    std::future<HRESULT> reader;
+    bus.properties->onCall = [&](const std::string& call) {
+        if (call != "Get 5 1B0" || reader.valid()) return;
+        reader = std::async(std::launch::async, [&] {
+            DWORD word = 0;
+            return bus.access.GPIO_Read(&word);
+        });
+        // Long enough for an unserialised read to slip in.
+        reader.wait_for(std::chrono::milliseconds(100));
+    };
+    EXPECT_EQ(S_OK, bus.access.SetResetLine(1));
+    ASSERT_TRUE(reader.valid());
+    EXPECT_EQ(S_OK, reader.get());
+    EXPECT_EQ((std::vector<std::string>{"Get 5 1B0", "Get 5 1B4", "Set 5 1B0=C4FFEE", "Set 5 1B4=C4FFEE",
+                                        "Set 5 1B0=3000", "Set 5 1B0=80003000", "Get 5 1B4"}),
+              bus.properties->calls);
 }
 
 TEST(KsPropertyAccess, BlockTransfersSetTheReadBitAndRefuseWhatDoesNotFit)

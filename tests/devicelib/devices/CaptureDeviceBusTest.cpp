@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "TestClock.h"
 #include "TestMachine.h"
 #include "TunerModels.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ struct GpioCase {
     int result;
     std::vector<FakeBus::Write> writes;
     int key;
+    bool readFails = false;
 };
 void PrintTo(const GpioCase& value, std::ostream* out) { *out << value.name; }
 
@@ -63,6 +66,7 @@ TEST_P(GpioTable, WritesAndDecodesTheWordAsTheCardWiringSays)
     testing_support::VirtualClock clock;
     const GpioCase& row = GetParam();
     m_bus->word = row.before;
+    m_bus->failReads = row.readFails;
     BYTE key = 0xEE;
     EXPECT_EQ(row.result, row.operation(*m_device, &key));
     EXPECT_EQ(row.writes, m_bus->writes);
@@ -96,16 +100,18 @@ INSTANTIATE_TEST_SUITE_P(
                     GpioCase{"NoKeyWhileBit8IsSet", 0x0112, Key(), 0, {}, 0xEE}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DeviceOnFakeBus, AnInputSwitchWhoseReadFailsWritesNothing)
-{
-    testing_support::VirtualClock clock;
-    m_bus->failReads = true;
-    EXPECT_EQ(E_FAIL, m_device->SetVideoInput(2, 1));
-    EXPECT_EQ(E_FAIL, m_device->SetAudioInput(1, 1));
-    EXPECT_TRUE(m_bus->writes.empty());
-    BYTE key = 0;
-    EXPECT_EQ(0, m_device->ReadRemoteKey(&key));
-}
+// After a failed read the masked write goes out only where the request
+// decides every bit under the mask; a write that would carry bits back as
+// read (an unknown video kind, a mute that keeps the input) is not sent.
+INSTANTIATE_TEST_SUITE_P(
+    FailedRead, GpioTable,
+    testing::Values(GpioCase{"VideoKindStillSwitches", 0, Video(2, 1), S_OK, {{0x2000, 0x3000}}, -1, true},
+                    GpioCase{"VideoMuteStillMutes", 0, Video(0, 0), S_OK, {{0x3000, 0x3000}}, -1, true},
+                    GpioCase{"UnknownVideoKindWritesNothing", 0, Video(5, 1), E_FAIL, {}, -1, true},
+                    GpioCase{"AudioKindStillSwitches", 0, Audio(1, 1), S_OK, {{0x1000, 0x7000}}, -1, true},
+                    GpioCase{"AudioMuteWritesNothing", 0, Audio(2, 0), E_FAIL, {}, -1, true},
+                    GpioCase{"NoKey", 0, Key(), 0, {}, 0xEE, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct AddressCase {
     const char* name;
@@ -149,6 +155,10 @@ TEST_F(DeviceOnFakeBus, EepromReadsStayInsideItsBytes)
     count = 6;
     EXPECT_EQ(E_FAIL, m_device->ReadEeprom(buffer, 250, &count)) << "every byte of the fake bus fails";
     EXPECT_EQ(0, count);
+    // A count whose sum with the offset wraps must not pass for a short one.
+    count = INT_MAX;
+    EXPECT_EQ(E_INVALIDARG, m_device->ReadEeprom(buffer, 8, &count));
+    EXPECT_EQ(E_INVALIDARG, m_device->WriteEeprom(buffer, 8, &count, 0));
 }
 
 TEST_F(DeviceOnFakeBus, TunerCallsWithoutATunerAnswerNothing)
@@ -304,6 +314,46 @@ TEST_F(DeviceOnFakeBus, ATunerThatDoesNotAnswerIsSearchedForAndKept)
     ASSERT_NE(nullptr, tuner);
     EXPECT_EQ(0xC6, tuner->Parameters().bytes.readAddress);
     EXPECT_EQ(0xC4, tuner->Parameters().bytes.writeAddress);
+}
+
+TEST_F(DeviceOnFakeBus, AKeyThreadThatCannotStartIsReportedAsNotStarted)
+{
+    KeyWindow window;
+    m_device->m_hNotifyWnd = window.Handle();
+    platform::FailThreadStarts(1);
+    EXPECT_EQ(0, m_device->StartRemoteKeyThread());
+    EXPECT_EQ(nullptr, m_device->m_pRemoteThread);
+    platform::FailThreadStarts(0);
+}
+
+// A tuner class that notes, as its own destructor starts, whether its scan
+// still runs: the scan would then call operations of a class being torn down.
+class ScanWatchingTuner final : public CLGM200T {
+public:
+    ScanWatchingTuner(CBusAccess* bus, bool* scanningAtDelete) : CLGM200T(bus), m_pSeen(scanningAtDelete) {}
+    ~ScanWatchingTuner() override { *m_pSeen = IsScanning() != 0; }
+
+private:
+    bool* m_pSeen;
+};
+
+TEST_F(DeviceOnFakeBus, ATunerIsDeletedOnlyAfterItsScanEnded)
+{
+    // Each tune is taken, and the scan then waits for time that never passes.
+    testing_support::VirtualClock clock;
+    testing_support::MessageSink window;
+    m_bus->acceptWrites = true;
+    for (auto replace : {+[](CCaptureDevice& device) { device.SelectTuner(72); },
+                         +[](CCaptureDevice& device) { device.Close(); }}) {
+        bool scanningAtDelete = true;
+        auto* tuner = new ScanWatchingTuner(m_bus, &scanningAtDelete);
+        tuner->SetNotifyWindow(window.Handle());
+        ASSERT_EQ(1, m_device->AdoptTuner(tuner));
+        ASSERT_EQ(1, tuner->StartScan(1, 1));
+        replace(*m_device);
+        EXPECT_FALSE(scanningAtDelete) << "the tuner's own parts went while its scan still ran";
+    }
+    m_bus = nullptr;  // Close deleted it
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 inline constexpr char kCardName[] = "Orvane PCI TV";
 inline constexpr char kCrossbarName[] = "Orvane PCI TV Crossbar";
 
-class CTestPciCapture final : public CCaptureCard<CTestPciCapture> {
+class CTestPciCapture : public CCaptureCard<CTestPciCapture> {
 public:
     using CCaptureCard::CCaptureCard;
     static FilterDescriptor s_descriptor;

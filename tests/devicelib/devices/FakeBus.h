@@ -22,7 +22,7 @@ public:
     HRESULT I2C_ReadByte(BYTE, int, BYTE*) override { return E_FAIL; }
     HRESULT I2C_WriteByte(BYTE, int, BYTE) override { return E_FAIL; }
     HRESULT I2C_ReadSeq(BYTE* buffer, int) override { return answering.count(buffer[0]) ? S_OK : E_FAIL; }
-    HRESULT I2C_WriteSeq(BYTE*, int) override { return E_FAIL; }
+    HRESULT I2C_WriteSeq(BYTE*, int) override { return acceptWrites ? S_OK : E_FAIL; }
     HRESULT GPIO_Read(DWORD* value) override
     {
         ++gpioReads;
@@ -48,6 +48,7 @@ public:
     // Runs as the bus is being deleted, while it can still be read.
     std::function<void()> onDelete;
     bool failReads = false;
+    bool acceptWrites = false;  // I2C block writes answer S_OK
     std::set<BYTE> answering;
     std::vector<Write> writes;
 };

@@ -3,6 +3,7 @@
 // configuration the TV program asks for is found and reaches the pins.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "Go7007Device.h"
@@ -126,6 +127,27 @@ TEST_F(TavrinBoxTest, TheCrossbarSwitchesTheBoxBetweenItsInputs)
     EXPECT_EQ(0, crossbar->RouteInput(5, 0));
     EXPECT_EQ(0, box->SetVideoInput(1, 1));
     EXPECT_EQ(2, filter->SelectedInput()) << "the device leaves the inputs to the crossbar";
+}
+
+TEST_F(TavrinBoxTest, OutPointersAndPausesFromTheCallerAreCheckedBeforeUse)
+{
+    CGo7007Device* box = OpenBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(0, box->ReadRemoteKey(nullptr));
+    EXPECT_EQ(0, box->DetectVideoStandard(nullptr));
+    EXPECT_EQ(0, box->GetBitrateRange(kPal, 720, 576, nullptr, nullptr));
+    EXPECT_EQ(S_OK, box->ReadTunerInfo(nullptr, nullptr));
+    int count = 1;
+    EXPECT_EQ(E_INVALIDARG, box->ReadEeprom(nullptr, 0, &count));
+    count = INT_MAX;
+    BYTE byte = 0;
+    EXPECT_EQ(E_INVALIDARG, box->ReadEeprom(&byte, 8, &count)) << "offset plus count wrapped";
+    // A negative pause is no pause, not a wait of some 49 days.
+    const DWORD started = GetTickCount();
+    count = 1;
+    EXPECT_EQ(S_OK, box->ReadEeprom(&byte, 200, &count));
+    EXPECT_EQ(S_OK, box->WriteEeprom(&byte, 200, &count, -1));
+    EXPECT_LT(GetTickCount() - started, 1000u);
 }
 
 }  // namespace

@@ -100,24 +100,24 @@ TEST_F(PropertySheetTest, SwitchingPagesValidatesTheOldOneAndOkAppliesEveryPageM
     EXPECT_EQ(platform::user::MessageBoxCalls().size(), 1u);
 }
 
-TEST_F(PropertySheetTest, APageThatRefusesToApplyBecomesActiveAndCancelResetsEveryPage)
+TEST_F(PropertySheetTest, APageThatRefusesToApplyStopsThePassWhereTheUserIsAndCancelResetsEveryPage)
 {
-    CNumberPage first("first", m_template.Get()), second("second", m_template.Get());
+    CNumberPage first("first", m_template.Get()), second("second", m_template.Get()), third("third", m_template.Get());
     second.refuseApply = true;
     CPropertySheet sheet("Settings", nullptr, 1);
-    sheet.AddPage(&first);
-    sheet.AddPage(&second);
-    bool stayedOnSecond = false;
+    for (CNumberPage* page : {&first, &second, &third}) sheet.AddPage(page);
+    bool stayedOnFirst = false;
     platform::user::SetDialogResponder([&](HWND hWnd) {
+        ::SendMessageA(hWnd, PSM_SETCURSEL, 2, 0);
         ::SendMessageA(hWnd, PSM_SETCURSEL, 0, 0);
         Press(hWnd, IDOK);
-        stayedOnSecond = ::IsWindowVisible(hWnd) && sheet.GetActiveIndex() == 1;
+        stayedOnFirst = ::IsWindowVisible(hWnd) && sheet.GetActiveIndex() == 0;
         Press(hWnd, IDCANCEL);
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-    EXPECT_TRUE(stayedOnSecond);
-    EXPECT_THAT(g_events, ElementsAre("second active", "first active", "first apply", "second apply", "second active",
-                                      "first reset", "second reset"));
+    EXPECT_TRUE(stayedOnFirst);
+    EXPECT_THAT(g_events, ElementsAre("second active", "third active", "first active", "first apply", "second apply",
+                                      "first reset", "second reset", "third reset"));
 }
 
 TEST_F(PropertySheetTest, AWizardGoesPageByPageAndFinishesOnTheLast)
@@ -143,6 +143,104 @@ TEST_F(PropertySheetTest, AWizardGoesPageByPageAndFinishesOnTheLast)
     EXPECT_TRUE(backDisabledOnFirst);
     EXPECT_TRUE(finishShownOnLast);
     EXPECT_THAT(g_events, ElementsAre("one active", "two active", "three active", "three finish"));
+}
+
+// A page of its own caption and size, answering the Help button.
+class CHelpedPage : public CNumberPage {
+public:
+    using CNumberPage::CNumberPage;
+    int helped = 0;
+
+protected:
+    afx_msg void OnHelp() { ++helped; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CHelpedPage, CNumberPage)
+    ON_COMMAND(AFX_ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+// A sheet that keeps OK for itself while `holdOk` is set.
+class CHoldingSheet : public CPropertySheet {
+public:
+    using CPropertySheet::CPropertySheet;
+    bool holdOk = true;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override
+    {
+        if (nID == IDOK && holdOk) return TRUE;
+        return CPropertySheet::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+};
+
+TEST_F(PropertySheetTest, TabsNamedByPageCaptionsSwitchPagesAndTheSheetFitsItsLargestPage)
+{
+    DialogTemplateBuilder tall("Channels", WS_CHILD | DS_CONTROL, {0, 0, 200, 160});
+    DialogTemplateBuilder wide("Video", WS_CHILD | DS_CONTROL, {0, 0, 280, 90});
+    for (DialogTemplateBuilder* builder : {&tall, &wide})
+        builder->Add({.className = "Edit", .id = kValueEdit, .text = "1", .style = WS_VISIBLE, .rect = {5, 5, 60, 17}});
+    CNumberPage first("first", tall.Get()), second("second", wide.Get());
+    CPropertySheet sheet("Settings");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    std::vector<std::string> labels;
+    CRect pageRect, tabRect, sheetClient;
+    int shownAfterClick = -1;
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        CTabCtrl* tabs = sheet.GetTabControl();
+        ASSERT_NE(tabs, nullptr);
+        for (int index = 0; index < tabs->GetItemCount(); ++index) {
+            char text[64] = "";
+            TCITEM item{TCIF_TEXT, 0, 0, text, sizeof text, 0, 0};
+            tabs->GetItem(index, &item);
+            labels.emplace_back(text);
+        }
+        CRect second;
+        tabs->GetItemRect(1, &second);
+        tabs->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(second.left + 4, second.top + 4));
+        shownAfterClick = sheet.GetActiveIndex();
+        ::GetWindowRect(Page(hWnd), &pageRect);
+        tabs->GetWindowRect(&tabRect);
+        ::GetClientRect(hWnd, &sheetClient);
+        Press(hWnd, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(labels, ElementsAre("Channels", "Video"));
+    EXPECT_EQ(shownAfterClick, 1);
+    RECT largest{0, 0, 280, 160};
+    ::MapDialogRect(nullptr, &largest);
+    EXPECT_EQ(pageRect.Width(), largest.right);
+    EXPECT_EQ(pageRect.Height(), largest.bottom);
+    EXPECT_TRUE(tabRect.PtInRect(pageRect.TopLeft()) && tabRect.PtInRect(CPoint(pageRect.right - 1, pageRect.bottom - 1)));
+    EXPECT_GT(sheetClient.Height(), tabRect.Height() + 23) << "the buttons below the tabs";
+    EXPECT_THAT(g_events, ElementsAre("first active", "second active", "first reset", "second reset"));
+}
+
+TEST_F(PropertySheetTest, HelpReachesThePageAndTheSheetsOwnCommandHandlersComeFirst)
+{
+    CHelpedPage page("page", m_template.Get());
+    CHoldingSheet sheet("Settings");
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&page);
+    bool noApply = false, heldOk = false;
+    std::string title;
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        noApply = ::GetDlgItem(hWnd, ID_APPLY_NOW) == nullptr;
+        Press(hWnd, IDHELP);
+        sheet.SetTitle("Channels", PSH_PROPTITLE);
+        char text[128] = "";
+        ::GetWindowTextA(hWnd, text, sizeof text);
+        title = text;
+        Press(hWnd, IDOK);
+        heldOk = !platform::user::DialogEnded(hWnd);
+        sheet.holdOk = false;
+        Press(hWnd, IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(noApply);
+    EXPECT_EQ(page.helped, 1);
+    EXPECT_EQ(title, "Channels Properties");
+    EXPECT_TRUE(heldOk);
+    EXPECT_THAT(g_events, ElementsAre("page active", "page apply"));
 }
 
 }  // namespace

@@ -231,6 +231,27 @@ TEST_F(GeometryTest, ZOrderAndReparenting)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+// WS_POPUP with WS_CHILD makes a pop-up owned by the window given as parent,
+// placed on the screen; owned windows stay above their owner when it comes
+// to the top.
+TEST_F(GeometryTest, APopUpChildIsAnOwnedTopLevelWindowThatStaysAboveItsOwner)
+{
+    HWND owner = Create("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{100, 100, 500, 400});
+    HWND text = Create("Text", WS_POPUP | WS_CHILD | WS_VISIBLE, owner, 0, RECT{120, 130, 220, 160});
+    HWND other = Create("Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EXPECT_EQ(GetParent(text), owner) << "a pop-up names its owner";
+    EXPECT_FALSE(IsChild(owner, text));
+    RECT onScreen = ScreenRectOf(text);
+    EXPECT_EQ(onScreen.left, 120);
+    EXPECT_EQ(onScreen.top, 130);
+
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    std::vector<HWND> order;
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT))
+        if (window == owner || window == text || window == other) order.push_back(window);
+    EXPECT_THAT(order, ElementsAre(text, owner, other));
+}
+
 TEST_F(GeometryTest, LeaveTrackingPostsOneMouseLeaveWhenTheCursorMovesOffTheWindow)
 {
     HWND parent = Create("Parent", WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{100, 100, 300, 200});

@@ -26,7 +26,6 @@ constexpr const char* kScript =
     "BEGIN\n  CONTROL \"Go\", 12, \"Button\", BS_PUSHBUTTON, 5, 5, 40, 14\nEND\n"
     "100 MENU\nBEGIN\n POPUP \"&File\"\n BEGIN\n  MENUITEM \"E&xit\", 1\n END\nEND\n";
 
-INT_PTR CALLBACK QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 class HostileResourceTest : public testing_support::MachineTest {
 protected:
@@ -70,13 +69,13 @@ TEST_F(HostileResourceTest, ADialogTemplateCutAnywhereIsRefusedAndTheWholeOneBui
         for (size_t cut = 0; cut <= whole.size(); ++cut) {
             SCOPED_TRACE(testing::Message() << "dialog " << name << " cut to " << cut << " bytes");
             HMODULE library = LibraryWith(5, std::vector<BYTE>(whole.begin(), whole.begin() + cut));
-            HWND dialog = CreateDialogParamA(library, MAKEINTRESOURCE(kName), nullptr, QuietProc, 0);
+            HWND dialog = CreateDialogParamA(library, MAKEINTRESOURCE(kName), nullptr, QuietDialogProc, 0);
             if (cut == whole.size()) {
                 ASSERT_NE(dialog, nullptr);
                 DestroyWindow(dialog);
             } else {
                 EXPECT_EQ(dialog, nullptr);
-                EXPECT_EQ(DialogBoxParamA(library, MAKEINTRESOURCE(kName), nullptr, QuietProc, 0), -1);
+                EXPECT_EQ(DialogBoxParamA(library, MAKEINTRESOURCE(kName), nullptr, QuietDialogProc, 0), -1);
             }
             FreeLibrary(library);
         }
@@ -88,7 +87,7 @@ TEST_F(HostileResourceTest, ADialogClaimingMoreItemsThanItHoldsIsRefused)
     std::vector<BYTE> claiming = Whole(5, 100);
     claiming[8] = claiming[9] = 0xFF;  // the item count after style and extended style
     HMODULE library = LibraryWith(5, claiming);
-    EXPECT_EQ(CreateDialogParamA(library, MAKEINTRESOURCE(kName), nullptr, QuietProc, 0), nullptr);
+    EXPECT_EQ(CreateDialogParamA(library, MAKEINTRESOURCE(kName), nullptr, QuietDialogProc, 0), nullptr);
     FreeLibrary(library);
 }
 
@@ -169,7 +168,7 @@ TEST_F(HostileResourceTest, AnEmptyResourceHandsOutDataOfItsOwnWithNothingInIt)
         EXPECT_EQ(platform::resources::ResourceBytesFrom(data), std::optional<size_t>(0))
             << "the data lies in the resource, not in what keeps it";
         EXPECT_EQ(LoadMenuA(library, MAKEINTRESOURCE(kName)), nullptr);
-        EXPECT_EQ(CreateDialogParamA(library, MAKEINTRESOURCE(kName), nullptr, QuietProc, 0), nullptr);
+        EXPECT_EQ(CreateDialogParamA(library, MAKEINTRESOURCE(kName), nullptr, QuietDialogProc, 0), nullptr);
         FreeLibrary(library);
     }
 }

@@ -155,12 +155,11 @@ TEST_F(ResourceLoading, ANamedDialogIsBuiltFromTheLibrarysTemplate)
     FreeLibrary(library);
 }
 
-INT_PTR CALLBACK QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 TEST_F(ResourceLoading, AnIconItemShowsTheIconItsTemplateNamesFromTheDialogsModule)
 {
     HMODULE library = LoadLibraryA("HalvioRsc.dll");
-    HWND notice = CreateDialogParamA(library, MAKEINTRESOURCE(232), nullptr, QuietProc, 0);
+    HWND notice = CreateDialogParamA(library, MAKEINTRESOURCE(232), nullptr, QuietDialogProc, 0);
     ASSERT_NE(notice, nullptr);
     HWND icon = GetDlgItem(notice, 1181);
     EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);
@@ -172,7 +171,7 @@ TEST_F(ResourceLoading, AnIconItemShowsTheIconItsTemplateNamesFromTheDialogsModu
     DestroyWindow(notice);
 
     HMODULE menus = LoadLibraryA("Menus.dll");
-    HWND missing = CreateDialogParamA(menus, MAKEINTRESOURCE(150), nullptr, QuietProc, 0);
+    HWND missing = CreateDialogParamA(menus, MAKEINTRESOURCE(150), nullptr, QuietDialogProc, 0);
     ASSERT_NE(missing, nullptr) << "an icon the module lacks leaves the item empty";
     EXPECT_EQ(SendDlgItemMessageA(missing, 12, STM_GETICON, 0, 0), 0);
     DestroyWindow(missing);

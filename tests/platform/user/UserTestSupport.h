@@ -112,6 +112,9 @@ private:
 
 inline Recorder& Log() { return Recorder::Instance(); }
 
+// A dialog procedure that leaves every message to the dialog manager.
+inline INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 inline RECT ScreenRectOf(HWND window)
 {
     RECT rect{};

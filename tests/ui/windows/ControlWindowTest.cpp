@@ -97,10 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Viewer& viewer) { viewer.control.SendMessage(WM_COMMAND, ID_CHANNEL_PREV); },
                     [](Viewer&) { EXPECT_EQ(StationHeard(), "Kestrel One"); }},
         CommandCase{"ChannelMenuItemTunesItsChannel", ID_CHANNEL_MENU_FIRST + 1,
-                    [](Viewer& viewer) {
-                        for (int i = 0; i < g_tvManager.m_tvChannels.GetSize(); i++)
-                            viewer.control.m_arrMenuChannels.Add(g_tvManager.m_tvChannels[i]);
-                    },
+                    [](Viewer& viewer) { viewer.control.m_menus.BuildChannelMenu(); },
                     [](Viewer&) { EXPECT_EQ(StationHeard(), "Vale Two"); }},
         CommandCase{"ChannelMenuItemBeyondTheListDoesNothing", ID_CHANNEL_MENU_FIRST + 7, {},
                     [](Viewer&) { EXPECT_EQ(StationHeard(), "Kestrel One"); }},
@@ -239,6 +236,85 @@ TEST_F(ControlWindowTest, BothWindowsRefuseASuspendAndClosingTheControlWindowEnd
         viewer.control.SendMessage(WM_CLOSE);
         EXPECT_TRUE(platform::user::DialogEnded(viewer.video));
     });
+}
+
+// What the person sees over the picture: the channel's caption after a
+// switch, the level bar for the volume, the snapshot's result.
+TEST_F(ControlWindowTest, SwitchesVolumeAndSnapshotsShowTheirTextsOverThePicture)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        Command(viewer, ID_CHANNEL_NEXT);
+        COsdTextWnd& caption = viewer.video.m_osdCaption;
+        EXPECT_EQ(std::string(caption.GetText()), "2 Vale Two");
+        EXPECT_TRUE(caption.IsWindowVisible());
+        // A green box at the top right of the picture, the letters cut out.
+        HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(::GetWindowRgn(caption, shape), COMPLEXREGION);
+        CRect box, picture;
+        ::GetRgnBox(shape, &box);
+        ::DeleteObject(shape);
+        viewer.video.GetClientRect(&picture);
+        EXPECT_GT(box.left, picture.Width() / 2);
+        EXPECT_LT(box.bottom, picture.Height() / 4);
+        Advance(100);
+        HDC dc = ::GetDC(caption);
+        EXPECT_EQ(::GetPixel(dc, box.left + 1, box.top + 1), RGB(0, 255, 0));
+        ::ReleaseDC(caption, dc);
+        Command(viewer, ID_VOLUME_UP);
+        EXPECT_EQ(std::string(viewer.video.m_osdLevel.GetText()), ResourceString(IDS_VOLUME_LEVEL));
+        EXPECT_EQ(viewer.video.m_osdLevel.m_nPercent, Volume());
+        EXPECT_TRUE(viewer.video.m_osdLevel.IsWindowVisible());
+        Command(viewer, ID_SNAPSHOT);
+        EXPECT_EQ(std::string(viewer.video.m_osdStatus.GetText()), ResourceString(IDS_SNAPSHOT_TAKEN));
+        EXPECT_TRUE(viewer.video.m_osdStatus.IsWindowVisible());
+        Advance(4500);
+        EXPECT_FALSE(viewer.video.m_osdCaption.IsWindowVisible()) << "the texts hide after four seconds";
+        EXPECT_FALSE(viewer.video.m_osdLevel.IsWindowVisible());
+    });
+}
+
+// A right click on the picture opens the context menu with the channels at
+// its top; picking one tunes it. With a settings sheet open no menu opens.
+TEST_F(ControlWindowTest, TheContextMenuOfThePictureTunesAChannel)
+{
+    std::vector<std::string> channelItems;
+    platform::user::SetMenuResponder([&](HMENU menu) -> UINT {
+        HMENU channels = ::GetSubMenu(menu, 0);
+        if (channels == nullptr) return 0;
+        for (int i = 0; i < ::GetMenuItemCount(channels); ++i)
+            channelItems.push_back(std::to_string(::GetMenuItemID(channels, i)));
+        return ::GetMenuItemID(channels, 2);
+    });
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        viewer.video.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 100));
+        Advance(500);
+        EXPECT_EQ(StationHeard(), "Harbour News");
+        EXPECT_EQ(Caption(viewer), "3 Harbour News");
+        platform::user::ClearMenuCalls();
+        viewer.control.m_pOpenSheet = reinterpret_cast<CPropertySheet*>(&viewer.control);  // any non-null sheet
+        viewer.video.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 100));
+        viewer.control.m_pOpenSheet = nullptr;
+        EXPECT_THAT(platform::user::MenuCalls(), IsEmpty());
+    });
+    platform::user::SetMenuResponder(nullptr);
+    EXPECT_THAT(channelItems, ElementsAre("32816", "32817", "32818"));
+}
+
+// The about box runs modally from its command; the image browser, not
+// installed on a fresh machine, is reported missing.
+TEST_F(ControlWindowTest, AboutShowsTheAboutBoxAndAMissingImageBrowserIsReported)
+{
+    Run("", [&](Viewer& viewer) {
+        Command(viewer, ID_ABOUT);
+        EXPECT_EQ(viewer.control.m_pOpenAbout, nullptr) << "cleared once the box has closed";
+        Command(viewer, ID_IMAGE_BROWSER);
+    });
+    EXPECT_THAT(m_otherDialogs, ElementsAre("About Tavrin"));
+    auto boxes = platform::user::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ResourceString(IDS_BROWSER_MISSING));
 }
 
 // The picture: the box's test card drawn into the video window's client area,

@@ -48,11 +48,10 @@ constexpr bool kSlowedBySanitizers = false;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Where the skin puts the channel-up button (Skin.ini, [NextChannel]) in
-// the control window's client area, and its size; the client area is the
-// skin's 400 x 112 background at the bottom of the tool-window frame.
+// The middle of the channel-up button: where the skin puts it (Skin.ini,
+// [NextChannel]) in the control window, whose whole area is the skin's
+// background.
 constexpr int kNextChannelX = 38 + 14, kNextChannelY = 34 + 12;
-constexpr int kSkinHeight = 112;
 
 struct XPlace {
     Window window = 0;
@@ -67,6 +66,9 @@ protected:
         ASSERT_TRUE(m_server.Started());
         m_person = XOpenDisplay(m_server.Name().c_str());
         ASSERT_NE(m_person, nullptr);
+        // Windows come and go while the person looks (the splash closes): a
+        // window gone between listing and reading it is simply not there.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         m_output = fs::path(ORVANE_TEST_OUTPUT) / "viewer";
         fs::create_directories(m_output);
     }
@@ -241,7 +243,7 @@ TEST_F(ViewerOnScreenTest, APersonWatchesMovesTheWindowAndClosesIt)
     int status = -1;
     ASSERT_TRUE(WaitFor([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; })) << "the program ends";
     m_pid = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 
     CRecList schedule;
     EXPECT_TRUE(schedule.Load((std::string(kProgramFolder) + "\\Rec").c_str()));
@@ -254,10 +256,7 @@ TEST_F(ViewerOnScreenTest, APersonWatchesMovesTheWindowAndClosesIt)
         << "the companion was started";
 }
 
-// Known gap: a click on the skin's channel-up button through X input does not
-// reach the button yet (the same command sent to the window tunes the next
-// station, ControlWindowTest); enable once it does.
-TEST_F(ViewerOnScreenTest, DISABLED_AClickOnChannelUpShowsTheNextStation)
+TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
 {
     CChannelList channels;
     channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
@@ -273,9 +272,18 @@ TEST_F(ViewerOnScreenTest, DISABLED_AClickOnChannelUpShowsTheNextStation)
         name = Band(video, 0.76, 0.86);
         return std::count_if(name.begin(), name.end(), [](int level) { return level > 200; }) > 20;
     }));
-    Click(control.x + kNextChannelX, control.y + control.height - kSkinHeight + kNextChannelY);
+    Click(control.x + kNextChannelX, control.y + kNextChannelY);
     EXPECT_TRUE(WaitFor([&] { return Differing(name, Band(video, 0.76, 0.86)) > 20; }, 20s))
         << "the next station's name is in the picture";
+    // Its caption over the picture: a green box at the top right.
+    EXPECT_TRUE(WaitFor([&] {
+        auto screen = Screen();
+        int green = 0;
+        for (int y = video.y + 26; screen && y < video.y + 80; y += 2)
+            for (int x = video.x + video.width / 2; x < video.x + video.width; x += 2)
+                green += screen->Inside(x, y) && screen->Color(x, y) == RGB(0, 255, 0);
+        return green > 100;
+    }, 10s)) << "the channel's caption shows over the picture";
     SaveShot(video, "video-next-channel.png");
 }
 

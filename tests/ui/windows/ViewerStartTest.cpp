@@ -15,7 +15,9 @@
 #include "platform/shell.h"
 #include "platform/user.h"
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 namespace viewer_test {
@@ -137,9 +139,10 @@ TEST_F(ViewerTest, AClosedViewerHasSavedEverythingWhenTheCompanionStarts)
     WriteChannels();
     std::vector<std::string> savedAtCompanionStart;
     platform::shell::SetStartResponder([&](const platform::shell::Start& start) {
+        if (!start.file.ends_with("Nimbrel.exe")) return 2;
         for (const char* name : {"TVParam.ini", "TVChannel.tvc", "Rec"})
             if (std::filesystem::exists(ProgramFile(name))) savedAtCompanionStart.push_back(name);
-        return start.file.ends_with("Nimbrel.exe") ? 42 : 2;
+        return 42;
     });
     platform::shell::SystemParameters before = platform::shell::GetSystemParameters();
     platform::shell::SystemParameters during;
@@ -148,7 +151,9 @@ TEST_F(ViewerTest, AClosedViewerHasSavedEverythingWhenTheCompanionStarts)
         Advance(1000);
     });
     EXPECT_THAT(savedAtCompanionStart, ElementsAre("TVParam.ini", "TVChannel.tvc", "Rec"));
-    EXPECT_THAT(Starts(), ElementsAre(CompanionStart()));
+    EXPECT_THAT(Starts(), Contains(CompanionStart()).Times(1));
+    EXPECT_THAT(Starts(), Contains(HasSubstr("Regsvr32.exe\" parameters=\" -u -s\"")))
+        << "the private runtime is unregistered at the end";
     EXPECT_THAT(platform::user::MessageBoxCalls(), IsEmpty());
     EXPECT_FALSE(during.screenSaverActive);
     EXPECT_EQ(during.powerOffTimeout, 0u);

@@ -14,20 +14,9 @@
 #include <vector>
 
 #include "NewMenu.h"
+#include "TavrinIds.h"
 
 class CChannel;
-
-// Resource ids of the menus and of the menu icons in the resource library.
-#define IDR_MAIN_MENU 131
-#define IDR_PRESET_MENU 144
-#define IDR_FM_MENU 280
-#define IDR_MENU_ICONS 239
-
-// Commands of the items built at run time.
-#define ID_CHANNEL_MENU_FIRST 32816
-#define ID_CHANNEL_MENU_LAST 33316
-#define ID_PRESET_MENU_FIRST 33317
-#define ID_PRESET_MENU_LAST 33417
 
 // The channel items: at most this many a pop-up, in at most this many pop-ups
 // chained one into the next (the last takes the rest).

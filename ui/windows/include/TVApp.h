@@ -12,6 +12,7 @@
 #include <afxwin.h>
 
 #include "EngineHooks.h"
+#include "SplashWnd.h"
 
 class CTVVideoWnd;
 class CTVControl;
@@ -36,6 +37,10 @@ public:
     const CString& GetProgramFolder() const { return m_strProgramFolder; }
     // The default skin's four files exist in the program folder.
     BOOL CheckSkinFiles() const;
+    // "Splash.bmp" of the program folder, shown until CloseSplash; 0 when
+    // the file is missing.
+    BOOL ShowSplash();
+    void CloseSplash();
     // The switch "Rec" (any case, after at most one '-' or '/').
     void ParseCommandLine();
     BOOL IsRecStart() const { return m_bRecStart; }
@@ -53,6 +58,7 @@ public:
     CString m_strProgramFolder;
     HANDLE m_hMutex = nullptr;
     BOOL m_bPowerOffAtExit = 0;
+    CSplashWnd m_wndSplash;
     HINSTANCE m_hResourceLib = nullptr;
     BOOL m_bRecStart = 0;
     BOOL m_bStartCompanion = 1;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "ControlMenus.h"
 #include "TavrinIds.h"
 #include "ToolTipHelper.h"
 
@@ -77,6 +78,13 @@ public:
     BOOL NextInput();
     void TakeSnapshot();
 
+    // The context menu at a point of the screen; none while a settings sheet
+    // is open.
+    void ShowContextMenu(CPoint point);
+    // The record presets (the FM pop-up on the FM source) at the cursor.
+    void ShowPresetMenu();
+    void ShowAbout();
+
     HICON m_hIcon = nullptr;
     int m_bShowControl = 1;
     int m_nSavedMute = 0;
@@ -88,11 +96,8 @@ public:
     int m_bKeysEnabled = 0;
     CPropertySheet* m_pOpenSheet = nullptr;
     CDialog* m_pOpenAbout = nullptr;
-    CMenu m_menuMain;
-    CMenu m_menuPreset;
-    CMenu m_menuFm;
-    // The channel of each item of the channel sub-menu, by item index.
-    CPtrArray m_arrMenuChannels;
+    // The main, preset and FM menus and the channel sub-menu.
+    CControlMenus m_menus;
     CToolTipHelper m_toolTips;
 
 protected:
@@ -106,6 +111,8 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     // Commands.
     afx_msg void OnChannelNext() { NextChannel(); }
     afx_msg void OnChannelPrev() { PrevChannel(); }
@@ -128,6 +135,10 @@ protected:
     afx_msg void OnAspect43() { SetAspect(4, 3); }
     afx_msg void OnAspect169() { SetAspect(16, 9); }
     afx_msg void OnNothing() {}
+    afx_msg void OnPopupMenu() { ShowPresetMenu(); }
+    afx_msg void OnAbout() { ShowAbout(); }
+    afx_msg void OnVideoPlayer();
+    afx_msg void OnImageBrowser();
     afx_msg void OnChannelMenu(UINT nId);
     afx_msg void OnPresetMenu(UINT nId);
 
@@ -143,6 +154,7 @@ private:
     // A channel other than the one current before the step is muted into,
     // made current (which tunes it); the caption shows the current one.
     void SwitchToChannel(CChannel* pChannel, const CChannel* pWasCurrent);
+    void SetItemText(int nId, LPCTSTR lpszText);
     void SetVideoSize(int nWidth, int nHeight);
     void SetAspect(int nX, int nY);
     void OnVolumeScroll(UINT nSBCode, CScrollBar* pScrollBar);

@@ -8,14 +8,21 @@
 
 #include <afxwin.h>
 
+#include <array>
+
 #include "BmpFrameDialog.h"
 #include "ChannelList.h"
 #include "ChannelTableDb.h"
+#include "OsdTextWnd.h"
+#include "SiblingPrograms.h"
 #include "TavrinIds.h"
 
 class CTVControl;
 
-class CTVVideoWnd : public CBmpFrameDialog {
+// The one-line texts over the picture that the control window sets.
+enum class OsdText { Caption, Record, Status, Input, Digits };
+
+class CTVVideoWnd : public CBmpFrameDialog, public ISiblingHost {
 public:
     enum { IDD = IDD_VIDEO_WINDOW };
 
@@ -29,6 +36,21 @@ public:
     void SavePlacement();
     // Closes the device and the control window and ends the main loop.
     void Exit();
+
+    // The texts over the picture. Setting a text shows nothing; showing acts
+    // only while this window is visible. The caption and the typed digits
+    // share a place: showing one hides the other.
+    void SetOsdText(OsdText which, LPCTSTR lpszText);
+    void ShowOsdText(OsdText which, BOOL bShow);
+    // The level bar: a text and a bar of `nPercent`; 0 hides it.
+    void ShowLevelBar(BOOL bShow, LPCTSTR lpszText = nullptr, int nPercent = 0);
+
+    // The sibling programs, started by the control window's commands and
+    // the about box.
+    BOOL LaunchImageBrowser() { return m_siblings.LaunchImageBrowser(); }
+    BOOL LaunchVideoPlayer() { return m_siblings.LaunchVideoPlayer(); }
+    BOOL LaunchUpdater() { return m_siblings.LaunchUpdater(); }
+    CSiblingPrograms& GetSiblings() { return m_siblings; }
 
     // Window state.
     void SetOnTop(BOOL bOnTop);
@@ -65,9 +87,19 @@ public:
     UINT_PTR m_nCursorTimer = 0;
     int m_bCursorShown = 1;
     int m_bCursorAutoHide = 1;
-    int m_bSiblingRunning = 0;
     int m_bDesktopVideo = 0;
     HDEVNOTIFY m_hDevNotify = nullptr;
+
+    COsdLinesWnd m_osdCaption;
+    COsdTextWnd m_osdInput;
+    COsdTextWnd m_osdRecord;
+    COsdTextWnd m_osdStatus;
+    COsdTextWnd m_osdDigits;
+    COsdBigTextWnd m_osdLevel;
+    COsdBigTextWnd m_osdScan;
+    // The seven, in the order caption, record, status, input, digits, level, scan.
+    const std::array<COsdTextWnd*, 7> m_arrOsd{&m_osdCaption, &m_osdRecord, &m_osdStatus, &m_osdInput,
+                                               &m_osdDigits,  &m_osdLevel,  &m_osdScan};
 
 protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -80,6 +112,8 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     // Size, place and visibility.
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnClose();
     // Painting.
@@ -97,10 +131,24 @@ protected:
     afx_msg LRESULT OnScanFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRemoteKey(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnVideoNotify(WPARAM wParam, LPARAM lParam);
+    // The sibling programs.
+    afx_msg LRESULT OnSuspendVideo(WPARAM, LPARAM) { return m_siblings.OnSuspendVideo(); }
+    afx_msg LRESULT OnResumeVideo(WPARAM, LPARAM) { return m_siblings.OnResumeVideo(); }
+    afx_msg LRESULT OnExitRequest(WPARAM, LPARAM) { return m_siblings.OnExitRequest(); }
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the sibling programs need of the windows.
+    HWND GetSiblingOwner() override { return m_hWnd; }
+    void HideOverlays() override;
+    void YieldToSibling() override;
+    void ReturnFromSibling() override;
+    void ExitProgram() override { Exit(); }
+
+    void SetupOsdWindows();
+    COsdTextWnd& Osd(OsdText which);
+    void SetLevelBarAboveScan(BOOL bAbove);
     BOOL IsDeviceMissing() const;
     void StartCursorTimer();
     void StopCursorTimer();
@@ -110,6 +158,7 @@ private:
     void DetachControlWindow(BOOL bDetach);
 
     CTVControl& m_control;
+    CSiblingPrograms m_siblings{*this};
     // A maximise takes effect only after a maximise outside desktop-video
     // mode or a minimise inside it.
     BOOL m_bMaximiseLatch = TRUE;

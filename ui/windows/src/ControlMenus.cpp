@@ -6,19 +6,6 @@
 
 namespace {
 
-// Commands the menus mark (the rest of the command set is in the control
-// window).
-constexpr UINT ID_CHANNEL_NEXT = 1000;
-constexpr UINT ID_MUTE = 1084;
-constexpr UINT ID_SHOW_HIDE = 1101;
-constexpr UINT ID_TOPMOST = 32894;
-constexpr UINT ID_FULL_SCREEN = 32895;
-constexpr UINT ID_DESKTOP_VIDEO = 34158;
-
-constexpr UINT IDS_CHANNEL_MENU = 45303;
-constexpr UINT IDS_NO_CHANNELS = 45304;
-constexpr UINT IDS_MORE_CHANNELS = 45305;
-
 constexpr int kSourceTV = 0;
 constexpr int kSourceFM = 3;
 

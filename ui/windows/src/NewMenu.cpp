@@ -22,11 +22,13 @@ std::vector<UINT> ToolbarCommands(HINSTANCE module, LPCTSTR name)
     return std::vector<UINT>(words + 4, words + 4 + count);
 }
 
-// Every item of every menu of this kind, by the value its menu holds.
+// Every item of every menu of this kind, by the value its menu holds. Never
+// freed: global menus (the program's control window holds some) are destroyed
+// at exit after any function's static would be.
 std::set<ULONG_PTR>& LiveItems()
 {
-    static std::set<ULONG_PTR> items;
-    return items;
+    static auto* items = new std::set<ULONG_PTR>;
+    return *items;
 }
 
 }  // namespace

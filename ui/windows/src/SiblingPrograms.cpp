@@ -8,22 +8,10 @@
 #include "FileUtils.h"
 #include "RegistryKey.h"
 #include "TVManager.h"
+#include "TavrinIds.h"
 #include "Trace.h"
 
 namespace {
-
-// Notices of the sibling starts, with the application title as caption.
-constexpr UINT IDS_UPDATER_START_FAILED = 34052;
-constexpr UINT IDS_UPDATER_MISSING = 34053;
-constexpr UINT IDS_BROWSER_MISSING = 34054;
-constexpr UINT IDS_PLAYER_MISSING = 34055;
-constexpr UINT IDS_PLAYER_START_FAILED = 34056;
-constexpr UINT IDS_BROWSER_START_FAILED = 34057;
-// The updater's parameters name the product by these texts.
-constexpr UINT IDS_UPDATE_PRODUCT = 45300;
-constexpr UINT IDS_UPDATE_SERVER = 45301;
-constexpr UINT IDS_UPDATE_VERSION = 45302;
-constexpr UINT IDS_APP_TITLE = 57344;
 
 // The movie player needs the device's input mode off before it opens it.
 constexpr DWORD kPlayerHandOverMs = 200;

@@ -16,6 +16,7 @@ const char kResourceLibrary[] = "HalvioRsc.dll";
 const char kCompanionFile[] = "Nimbrel.exe";
 const char kCompanionTitle[] = "Remote Control Tray";
 const char kRecSwitch[] = "Rec";
+const char kSplashFile[] = "Splash.bmp";
 // Another program's window that makes room for the video while it runs.
 const char kMediaCentreTitle[] = " Quintel Pellow ";
 const char* const kSkinFiles[] = {"Skin.ini", "Pashkel.dll", "ColorSkin.ini", "Morvetta.dll"};
@@ -76,6 +77,7 @@ BOOL CTVApp::InitInstance()
     SetSystemMute(1);
     Sleep(kMuteWaitMs);
     if (!StartTVManager()) return FALSE;
+    ShowSplash();
     SwitchScreenSaverOff();
     m_pMainWnd = &m_control;
     RunMainLoop();
@@ -100,6 +102,21 @@ BOOL CTVApp::CheckSkinFiles() const
         if (!FileExists(strPath)) return 0;
     }
     return 1;
+}
+
+BOOL CTVApp::ShowSplash()
+{
+    CString strPath;
+    JoinPath(strPath, m_strProgramFolder, kSplashFile);
+    if (!FileExists(strPath)) return FALSE;
+    m_wndSplash.LoadBitmapFile(strPath);
+    m_wndSplash.Show(nullptr, FALSE, 0);
+    return TRUE;
+}
+
+void CTVApp::CloseSplash()
+{
+    if (::IsWindow(m_wndSplash.GetSafeHwnd())) m_wndSplash.Close();
 }
 
 void CTVApp::ParseCommandLine()

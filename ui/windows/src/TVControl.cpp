@@ -4,9 +4,11 @@
 #include <afxdlgs.h>
 #include <htmlhelp.h>
 
+#include "AboutDlg.h"
 #include "FileUtils.h"
 #include "SkinBmpButton.h"
 #include "SkinManager.h"
+#include "SkinStatic.h"
 #include "TVApp.h"
 #include "TVManager.h"
 #include "TVVideoWnd.h"
@@ -69,6 +71,10 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_WM_TIMER()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+    ON_WM_RBUTTONDOWN()
     ON_COMMAND(ID_CHANNEL_NEXT, OnChannelNext)
     ON_COMMAND(ID_CHANNEL_PREV, OnChannelPrev)
     ON_COMMAND(ID_CHANNEL_RECALL, OnChannelRecall)
@@ -90,6 +96,10 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND(ID_ASPECT_FREE, OnAspectFree)
     ON_COMMAND(ID_ASPECT_4_3, OnAspect43)
     ON_COMMAND(ID_ASPECT_16_9, OnAspect169)
+    ON_COMMAND(ID_POPUP_MENU, OnPopupMenu)
+    ON_COMMAND(ID_ABOUT, OnAbout)
+    ON_COMMAND(ID_VIDEO_PLAYER, OnVideoPlayer)
+    ON_COMMAND(ID_IMAGE_BROWSER, OnImageBrowser)
     ON_COMMAND_RANGE(ID_CHANNEL_MENU_FIRST, ID_CHANNEL_MENU_LAST, OnChannelMenu)
     ON_COMMAND_RANGE(ID_PRESET_MENU_FIRST, ID_PRESET_MENU_LAST, OnPresetMenu)
 END_MESSAGE_MAP()
@@ -120,9 +130,7 @@ BOOL CTVControl::OnInitDialog()
 
 void CTVControl::InitControlWindow()
 {
-    m_menuMain.LoadMenu(IDR_MAIN_MENU);
-    m_menuPreset.LoadMenu(IDR_PRESET_MENU);
-    m_menuFm.LoadMenu(IDR_FM_MENU);
+    m_menus.Load();
     g_tvManager.RefreshDisks(m_hWnd);
     SetupToolTips();
     m_bKeysEnabled = 1;
@@ -219,8 +227,7 @@ void CTVControl::EnableCommand(UINT nId, BOOL bEnable)
         pItem->EnableWindow(bEnable);
         pItem->Invalidate();
     }
-    if (m_menuMain.GetSafeHmenu() != nullptr)
-        m_menuMain.EnableMenuItem(nId, MF_BYCOMMAND | (bEnable ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
+    if (m_menus.m_menuMain.GetSafeHmenu() != nullptr) m_menus.EnableCommand(nId, bEnable);
 }
 
 void CTVControl::AfterSwitch()
@@ -246,7 +253,7 @@ void CTVControl::AfterSwitch()
         g_tvManager.m_tvChannels.TuneCurrentOrNearest();
         UpdateCaption();
     } else {
-        SetDlgItemText(IDC_CHANNEL_CAPTION, InputName(nSource));
+        SetItemText(IDC_CHANNEL_CAPTION, InputName(nSource));
     }
     ShowPresetName();
     TraceMessage("AfterSwitch End");
@@ -292,30 +299,48 @@ void CTVControl::EnableAllButtons(BOOL bEnable)
 
 // ---- what the windows show ----
 
+// The skin's statics draw the text they are given, not their window text;
+// the window text is kept too, for anything that reads the item.
+void CTVControl::SetItemText(int nId, LPCTSTR lpszText)
+{
+    SetDlgItemText(nId, lpszText);
+    if (auto* pStatic = dynamic_cast<CSkinStatic*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, nId))))
+        pStatic->SetText(lpszText);
+}
+
 void CTVControl::UpdateCaption()
 {
     CString strCaption = "TV";
     CChannelList& channels = g_tvManager.m_tvChannels;
-    if (CChannel* pChannel = channels.GetCurrent())
+    if (CChannel* pChannel = channels.GetCurrent()) {
         strCaption.Format("%d %s", channels.IndexOf(pChannel) + 1, static_cast<LPCTSTR>(pChannel->m_strName));
-    SetDlgItemText(IDC_CHANNEL_CAPTION, strCaption);
+        m_videoWnd.SetOsdText(OsdText::Caption, strCaption);
+        m_videoWnd.ShowOsdText(OsdText::Caption, TRUE);
+    }
+    SetItemText(IDC_CHANNEL_CAPTION, strCaption);
 }
 
 void CTVControl::ShowInputName(int nSource)
 {
-    if (nSource != kSourceTV) SetDlgItemText(IDC_CHANNEL_CAPTION, InputName(nSource));
+    const CString strName = InputName(nSource);
+    m_videoWnd.SetOsdText(OsdText::Input, strName);
+    m_videoWnd.ShowOsdText(OsdText::Input, TRUE);
 }
 
 void CTVControl::ShowPresetName()
 {
     CString strName;
     g_tvManager.GetPresetName(strName);
-    SetDlgItemText(IDC_PRESET_NAME, strName);
+    SetItemText(IDC_PRESET_NAME, strName);
 }
 
 void CTVControl::SetVolume(int nVolume, BOOL bShow)
 {
     g_tvManager.SetVolume(nVolume);
+    if (!bShow) return;
+    CString strVolume;
+    strVolume.LoadString(IDS_VOLUME_LEVEL);
+    m_videoWnd.ShowLevelBar(TRUE, strVolume, nVolume);
 }
 
 int CTVControl::GetVolume()
@@ -349,8 +374,8 @@ void CTVControl::RefreshState()
                 pMute->Invalidate();
             }
         }
-        if (m_menuMain.GetSafeHmenu() != nullptr)
-            m_menuMain.CheckMenuItem(ID_MUTE_MENU, MF_BYCOMMAND | (bMute ? MF_CHECKED : MF_UNCHECKED));
+        if (m_menus.m_menuMain.GetSafeHmenu() != nullptr)
+            m_menus.m_menuMain.CheckMenuItem(ID_MUTE_MENU, MF_BYCOMMAND | (bMute ? MF_CHECKED : MF_UNCHECKED));
     }
     if (CWnd* pFavourites = GetDlgItem(ID_FAVORITES_ONLY))
         pFavourites->ShowWindow(VideoSource() == kSourceTV && g_tvManager.m_tvChannels.m_bFavouritesOnly ? SW_SHOW
@@ -359,20 +384,20 @@ void CTVControl::RefreshState()
 
 void CTVControl::UpdateMenuChecks()
 {
-    if (m_menuMain.GetSafeHmenu() != nullptr) {
+    if (m_menus.m_menuMain.GetSafeHmenu() != nullptr) {
         const UINT nChecked = ID_RECORD_FORMAT_FIRST + static_cast<UINT>(g_tvManager.m_tvGraph.GetCurrentFormatId());
-        m_menuMain.CheckMenuRadioItem(ID_RECORD_FORMAT_FIRST, ID_RECORD_FORMAT_LAST, nChecked, MF_BYCOMMAND);
+        m_menus.m_menuMain.CheckMenuRadioItem(ID_RECORD_FORMAT_FIRST, ID_RECORD_FORMAT_LAST, nChecked, MF_BYCOMMAND);
     }
     UpdateAspectChecks();
 }
 
 void CTVControl::UpdateAspectChecks()
 {
-    if (m_menuMain.GetSafeHmenu() == nullptr) return;
+    if (m_menus.m_menuMain.GetSafeHmenu() == nullptr) return;
     const CSize aspect = m_videoWnd.GetAspect();
     const UINT nChecked = aspect == SIZE{4, 3} ? ID_ASPECT_4_3 : aspect == SIZE{16, 9} ? ID_ASPECT_16_9 : ID_ASPECT_FREE;
     for (UINT nId : {ID_ASPECT_FREE, ID_ASPECT_4_3, ID_ASPECT_16_9})
-        m_menuMain.CheckMenuItem(nId, MF_BYCOMMAND | (nId == nChecked ? MF_CHECKED : MF_UNCHECKED));
+        m_menus.m_menuMain.CheckMenuItem(nId, MF_BYCOMMAND | (nId == nChecked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void CTVControl::ShowControlWindow(BOOL bShow) { ShowWindow(bShow ? SW_SHOW : SW_HIDE); }
@@ -396,13 +421,13 @@ void CTVControl::ToggleFullScreen()
     m_videoWnd.ShowWindow(SW_MAXIMIZE);
     if (!IsDesktopVideo()) {
         ShowWindow(SW_HIDE);
-        if (m_menuMain.GetSafeHmenu() != nullptr) m_menuMain.CheckMenuItem(ID_SHOW_HIDE, MF_BYCOMMAND | MF_UNCHECKED);
+        if (m_menus.m_menuMain.GetSafeHmenu() != nullptr) m_menus.m_menuMain.CheckMenuItem(ID_SHOW_HIDE, MF_BYCOMMAND | MF_UNCHECKED);
     }
 }
 
 void CTVControl::LeaveDesktopVideo()
 {
-    if (m_menuMain.GetSafeHmenu() != nullptr) m_menuMain.CheckMenuItem(ID_FULL_SCREEN, MF_BYCOMMAND | MF_UNCHECKED);
+    if (m_menus.m_menuMain.GetSafeHmenu() != nullptr) m_menus.m_menuMain.CheckMenuItem(ID_FULL_SCREEN, MF_BYCOMMAND | MF_UNCHECKED);
     ApplyShowControl();
     SetAspect(4, 3);
 }
@@ -502,7 +527,10 @@ BOOL CTVControl::NextInput()
 void CTVControl::TakeSnapshot()
 {
     if (IsRecording() || IsScanning() || IsDesktopVideo()) return;
-    g_tvManager.TakeSnapshot();
+    CString strResult;
+    strResult.LoadString(g_tvManager.TakeSnapshot() ? IDS_SNAPSHOT_TAKEN : IDS_SNAPSHOT_FAILED);
+    m_videoWnd.SetOsdText(OsdText::Status, strResult);
+    m_videoWnd.ShowOsdText(OsdText::Status, TRUE);
 }
 
 void CTVControl::OnSnapshot() { TakeSnapshot(); }
@@ -573,9 +601,8 @@ void CTVControl::SetAspect(int nX, int nY)
 void CTVControl::OnChannelMenu(UINT nId)
 {
     if (!IsTV() || IsRecording() || IsScanning()) return;
-    const INT_PTR nIndex = static_cast<INT_PTR>(nId - ID_CHANNEL_MENU_FIRST);
-    if (nIndex >= m_arrMenuChannels.GetSize()) return;
-    auto* pChannel = static_cast<CChannel*>(m_arrMenuChannels[nIndex]);
+    CChannel* pChannel = m_menus.ChannelOfCommand(nId);
+    if (pChannel == nullptr) return;
     const CChannel* pWasCurrent = g_tvManager.m_tvChannels.GetCurrent();
     if (pChannel == pWasCurrent) return;
     SwitchToChannel(pChannel, pWasCurrent);
@@ -583,10 +610,62 @@ void CTVControl::OnChannelMenu(UINT nId)
 
 void CTVControl::OnPresetMenu(UINT nId)
 {
-    if (m_menuPreset.GetSafeHmenu() != nullptr)
-        m_menuPreset.CheckMenuRadioItem(ID_PRESET_MENU_FIRST, ID_PRESET_MENU_LAST, nId, MF_BYCOMMAND);
+    if (CMenu* pPresets = m_menus.m_menuPreset.GetSubNewMenu(0))
+        pPresets->CheckMenuRadioItem(ID_PRESET_MENU_FIRST, ID_PRESET_MENU_LAST, nId, MF_BYCOMMAND);
     g_tvManager.m_tvGraph.SetCurrentPreset(static_cast<int>(nId - ID_PRESET_MENU_FIRST));
     ShowPresetName();
+}
+
+void CTVControl::OnVideoPlayer()
+{
+    if (IsDesktopVideo() || IsTimeShifting() || IsRecording() || IsScanning()) return;
+    m_videoWnd.LaunchVideoPlayer();
+}
+
+void CTVControl::OnImageBrowser()
+{
+    if (IsScanning() || IsTimeShifting() || IsRecording() || IsDesktopVideo()) return;
+    m_videoWnd.LaunchImageBrowser();
+}
+
+void CTVControl::ShowAbout()
+{
+    if (IsDesktopVideo()) return;
+    m_videoWnd.SetCursorAutoHide(TRUE);
+    m_videoWnd.ShowCursorState(TRUE);
+    CAboutDlg about(m_videoWnd.GetSiblings());
+    m_pOpenAbout = &about;
+    about.DoModal();
+    m_pOpenAbout = nullptr;
+    m_videoWnd.SetCursorAutoHide(FALSE);
+}
+
+// ---- menus ----
+
+void CTVControl::ShowContextMenu(CPoint point) { m_menus.ShowContextMenu(point, this, m_pOpenSheet != nullptr); }
+
+void CTVControl::ShowPresetMenu()
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    m_menus.ShowPresetMenu(point, this);
+}
+
+void CTVControl::OnRButtonDown(UINT, CPoint point)
+{
+    ClientToScreen(&point);
+    ShowContextMenu(point);
+}
+
+void CTVControl::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
+{
+    CDialog::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    MenuWindowState windows;
+    windows.bVideoHidden = !m_videoWnd.IsWindowVisible();
+    windows.bControlShown = IsWindowVisible() && !IsIconic();
+    windows.bVideoMaximised = m_videoWnd.m_bMaximised;
+    windows.bVideoOnTop = m_videoWnd.m_bOnTop;
+    m_menus.OnInitMenuPopup(pPopupMenu, bSysMenu, windows);
 }
 
 // ---- the volume slider ----

@@ -4,6 +4,7 @@
 #include <ksmedia.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "GraphEvents.h"
 #include "RemoteKeyThread.h"
@@ -23,6 +24,19 @@ const int kDefaultClientWidth = 640;
 const int kDefaultClientHeight = 480;
 const int kBandSweepInput = 2;  // TVInput 2 sweeps the band instead of walking a table
 
+// The texts over the picture: green boxes with the letters cut out.
+const UINT kOsdAutoHideMs = 4000;
+const COLORREF kOsdBackground = RGB(0, 255, 0);
+const BYTE kOsdCharSet = 134;  // GB2312
+// "Heiti" in the character set's code page; machines without it use their
+// own sans-serif face.
+const char kOsdFaceName[] = "\xBA\xDA\xCC\xE5";
+const int kLevelMinHeight = 30, kLevelMaxHeight = 40, kLevelHeightPercent = 10;
+const int kOsdMargin = 5;
+const int kStatusTop = 30, kInputTop = 60;
+// While a scan runs, the level bar sits this far above the scan bar.
+const int kLevelAboveScan = 35;
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTVVideoWnd, CBmpFrameDialog)
@@ -30,6 +44,8 @@ BEGIN_MESSAGE_MAP(CTVVideoWnd, CBmpFrameDialog)
     ON_WM_RBUTTONDOWN()
     ON_WM_MOUSEMOVE()
     ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_SYSCOMMAND()
     ON_WM_SHOWWINDOW()
     ON_WM_CLOSE()
     ON_WM_ERASEBKGND()
@@ -43,9 +59,14 @@ BEGIN_MESSAGE_MAP(CTVVideoWnd, CBmpFrameDialog)
     ON_MESSAGE(WM_TUNER_SCAN_DONE, OnScanFinished)
     ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
     ON_MESSAGE(WM_GRAPH_NOTIFY, OnVideoNotify)
+    ON_MESSAGE(WM_VIDEO_SUSPEND, OnSuspendVideo)
+    ON_MESSAGE(WM_VIDEO_RESUME, OnResumeVideo)
+    ON_MESSAGE(WM_EXIT_REQUEST, OnExitRequest)
 END_MESSAGE_MAP()
 
-CTVVideoWnd::CTVVideoWnd(CTVControl& control) : CBmpFrameDialog(IDD), m_control(control) {}
+// The private decoder is registered before anything else runs, so that it is
+// in place for the first graph even of an instance refused later.
+CTVVideoWnd::CTVVideoWnd(CTVControl& control) : CBmpFrameDialog(IDD), m_control(control) { RegisterFilters(TRUE); }
 
 CTVVideoWnd::~CTVVideoWnd() { m_savedChannels.RemoveAll(); }
 
@@ -74,6 +95,7 @@ BOOL CTVVideoWnd::OnInitDialog()
 
 void CTVVideoWnd::InitVideoWnd()
 {
+    SetupOsdWindows();
     ShowWindow(SW_HIDE);
     g_tvManager.m_tvGraph.SetVideoWindow(m_hWnd);
     g_tvManager.SetNotifyWindow(m_hWnd);
@@ -86,6 +108,7 @@ void CTVVideoWnd::InitVideoWnd()
     g_tvManager.ApplyVideoSettings();
     m_control.AfterSwitch();
     g_tvManager.m_tvGraph.StartRemoteKeys();
+    if (auto* pApp = dynamic_cast<CTVApp*>(AfxGetApp())) pApp->CloseSplash();
     g_tvManager.m_tvGraph.SetDeviceInputMode(1);
     SetSystemMute(0);
     g_tvManager.SetMute(0);
@@ -138,6 +161,7 @@ void CTVVideoWnd::Exit()
     m_control.Exit();
     g_tvManager.CloseDevice();
     SetSystemMute(0);
+    RegisterFilters(FALSE);
     EndDialog(IDOK);
 }
 
@@ -172,6 +196,72 @@ void CTVVideoWnd::RefitAspect()
     ApplySizing(WMSZ_RIGHT, rcWindow);
     SetWindowPos(nullptr, rcWindow.left, rcWindow.top, rcWindow.Width(), rcWindow.Height(),
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- the texts over the picture ----
+
+void CTVVideoWnd::SetupOsdWindows()
+{
+    for (COsdTextWnd* pOsd : m_arrOsd) {
+        pOsd->Create(this);
+        pOsd->SetAutoHide(kOsdAutoHideMs);
+        pOsd->m_crBack = kOsdBackground;
+        pOsd->m_logFont.lfCharSet = kOsdCharSet;
+        std::snprintf(pOsd->m_logFont.lfFaceName, LF_FACESIZE, "%s", kOsdFaceName);
+        pOsd->m_rcMargins.SetRect(kOsdMargin, kOsdMargin, kOsdMargin, kOsdMargin);
+    }
+    for (COsdTextWnd* pOsd : {static_cast<COsdTextWnd*>(&m_osdCaption), &m_osdInput, &m_osdDigits})
+        pOsd->m_nFormat |= DT_RIGHT;
+    m_osdStatus.m_rcMargins.top = kStatusTop;
+    m_osdInput.m_rcMargins.top = kInputTop;
+    m_osdScan.SetAutoHide(0);
+    for (COsdBigTextWnd* pOsd : {&m_osdLevel, &m_osdScan}) {
+        pOsd->m_nMinHeight = kLevelMinHeight;
+        pOsd->m_nMaxHeight = kLevelMaxHeight;
+        pOsd->m_nHeightPercent = kLevelHeightPercent;
+    }
+}
+
+COsdTextWnd& CTVVideoWnd::Osd(OsdText which)
+{
+    switch (which) {
+    case OsdText::Caption: return m_osdCaption;
+    case OsdText::Record: return m_osdRecord;
+    case OsdText::Status: return m_osdStatus;
+    case OsdText::Input: return m_osdInput;
+    case OsdText::Digits: break;
+    }
+    return m_osdDigits;
+}
+
+void CTVVideoWnd::SetOsdText(OsdText which, LPCTSTR lpszText) { Osd(which).SetText(lpszText); }
+
+void CTVVideoWnd::ShowOsdText(OsdText which, BOOL bShow)
+{
+    if (bShow && !IsWindowVisible()) return;
+    if (bShow && which == OsdText::Digits) m_osdCaption.Show(FALSE);
+    if (bShow && which == OsdText::Caption) m_osdDigits.Show(FALSE);
+    Osd(which).Show(bShow);
+}
+
+void CTVVideoWnd::ShowLevelBar(BOOL bShow, LPCTSTR lpszText, int nPercent)
+{
+    if (!bShow) {
+        m_osdLevel.Show(FALSE);
+        return;
+    }
+    if (!IsWindowVisible()) return;
+    m_osdLevel.SetProgress(nPercent);
+    m_osdLevel.SetText(lpszText);
+    m_osdLevel.Show(TRUE);
+    m_osdLevel.Invalidate();
+}
+
+void CTVVideoWnd::SetLevelBarAboveScan(BOOL bAbove)
+{
+    m_osdLevel.m_rcMargins.bottom = bAbove ? m_osdScan.m_rcMargins.bottom + kLevelAboveScan : kOsdMargin;
+    m_osdLevel.Reposition();
+    m_osdLevel.Refresh();
 }
 
 // ---- cursor ----
@@ -226,10 +316,12 @@ BOOL CTVVideoWnd::PreTranslateMessage(MSG* pMsg)
 
 void CTVVideoWnd::OnLButtonDblClk(UINT, CPoint) { m_control.SendMessage(WM_COMMAND, ID_FULL_SCREEN); }
 
-void CTVVideoWnd::OnRButtonDown(UINT, CPoint)
+void CTVVideoWnd::OnRButtonDown(UINT, CPoint point)
 {
     ShowCursorState(TRUE);
     StopCursorTimer();
+    ClientToScreen(&point);
+    m_control.ShowContextMenu(point);
 }
 
 void CTVVideoWnd::OnMouseMove(UINT nFlags, CPoint point)
@@ -280,6 +372,11 @@ void CTVVideoWnd::OnSize(UINT nType, int cx, int cy)
         StopCursorTimer();
     }
     m_bMaximiseLatch = (nType == SIZE_MAXIMIZED && !m_bDesktopVideo) || (nType == SIZE_MINIMIZED && m_bDesktopVideo);
+    // The texts keep their place in the picture: their shapes follow the new size.
+    for (COsdTextWnd* pOsd : m_arrOsd) {
+        pOsd->Reposition();
+        pOsd->Refresh();
+    }
     PlaceVideo();
     if (IsDeviceMissing()) Invalidate();
 }
@@ -291,9 +388,25 @@ void CTVVideoWnd::PlaceVideo()
     g_tvManager.SetVideoPosition(rcClient);
 }
 
+void CTVVideoWnd::OnMove(int x, int y)
+{
+    CBmpFrameDialog::OnMove(x, y);
+    for (COsdTextWnd* pOsd : m_arrOsd) pOsd->Reposition();
+}
+
+void CTVVideoWnd::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == SC_MINIMIZE)
+        for (COsdTextWnd* pOsd : m_arrOsd)
+            if (pOsd->m_nAutoHideMs > 0) pOsd->Show(FALSE);
+    CBmpFrameDialog::OnSysCommand(nID, lParam);
+}
+
 void CTVVideoWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CBmpFrameDialog::OnShowWindow(bShow, nStatus);
+    if (!bShow)
+        for (COsdTextWnd* pOsd : m_arrOsd) pOsd->Show(FALSE);
     if (!::IsWindow(m_control.GetSafeHwnd())) return;
     DetachControlWindow(!bShow);
     m_control.UpdateWindow();
@@ -358,6 +471,7 @@ void CTVVideoWnd::OnDestroy()
 {
     StopCursorTimer();
     SavePlacement();
+    for (COsdTextWnd* pOsd : m_arrOsd) pOsd->DestroyWindow();
     CBmpFrameDialog::OnDestroy();
 }
 
@@ -394,6 +508,14 @@ void CTVVideoWnd::BeginChannelScan()
         m_nScanStart = 0;
         m_nScanEnd = std::max(1, g_tvManager.m_nFreqCount);
     }
+    if (IsWindowVisible()) {
+        CString strScanning;
+        strScanning.LoadString(IDS_SCANNING);
+        m_osdScan.SetProgress(0);
+        m_osdScan.SetText(strScanning);
+        m_osdScan.Show(TRUE);
+        SetLevelBarAboveScan(TRUE);
+    }
     m_control.EnableScanLock(1);
     g_tvManager.SetMute(1);
 }
@@ -412,12 +534,19 @@ void CTVVideoWnd::OnScanPoint(LONG lKHz, BOOL bFound)
         }
         channels.Add(new CChannel(nId, lKHz, strName, kChannelCreated));
     }
-    if (g_tvManager.m_nTVInput != kBandSweepInput) ++m_nScanStep;
+    const BOOL bSweep = g_tvManager.m_nTVInput == kBandSweepInput;
+    const LONG lPosition = bSweep ? lKHz : ++m_nScanStep;
+    if (m_nScanEnd > m_nScanStart) {
+        m_osdScan.SetProgress(static_cast<int>((lPosition - m_nScanStart) * 100 / (m_nScanEnd - m_nScanStart)));
+        m_osdScan.Invalidate();
+    }
 }
 
 void CTVVideoWnd::OnScanDone()
 {
     g_tvManager.OnScanFinished(m_savedChannels);
+    m_osdScan.Show(FALSE);
+    SetLevelBarAboveScan(FALSE);
     m_control.EnableScanLock(0);
     g_tvManager.SetMute(0);
     g_tvManager.m_tvChannels.TuneCurrentOrNearest();
@@ -451,6 +580,27 @@ LRESULT CTVVideoWnd::OnVideoNotify(WPARAM, LPARAM lParam)
     return 0;
 }
 
+// ---- the sibling programs ----
+
+// The on-screen menu and the floating toolbar are the overlays a sibling
+// program would cover; neither is part of the program yet.
+void CTVVideoWnd::HideOverlays() {}
+
+void CTVVideoWnd::YieldToSibling()
+{
+    m_control.ShowControlWindow(FALSE);
+    ShowWindow(SW_HIDE);
+    if (g_tvManager.IsRecording()) g_tvManager.StopRecording();
+    g_tvManager.SetNoDiskSpace(TRUE);
+}
+
+void CTVVideoWnd::ReturnFromSibling()
+{
+    g_tvManager.SetNoDiskSpace(FALSE);
+    m_control.ApplyShowControl();
+    m_control.ShowVideoAndControl(SW_SHOWNORMAL);
+}
+
 BOOL CTVVideoWnd::IsDeviceMissing() const { return g_tvManager.m_tvGraph.m_bDeviceLost; }
 
 void CTVVideoWnd::OnDeviceRemoval()
@@ -466,7 +616,7 @@ void CTVVideoWnd::OnDeviceRemoval()
 void CTVVideoWnd::OnDeviceArrival(BOOL)
 {
     TraceMessage("Device Open");
-    if (m_bSiblingRunning) return;
+    if (m_siblings.IsSiblingRunning()) return;
     g_nRemoteKeySwallow = 0;
     m_control.EnableDeviceCommands(1);
     g_tvManager.RunPreview(TRUE);

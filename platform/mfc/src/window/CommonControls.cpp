@@ -174,3 +174,45 @@ BOOL CImageList::DeleteImageList()
     if (!m_hImageList) return FALSE;
     return ::ImageList_Destroy(Detach());
 }
+
+// ---------------------------------------------------------------------------
+// Tabs, date-time pickers
+
+BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, WC_TABCONTROLA, nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
+{
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>(lpszItem);
+    return static_cast<LONG>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+
+DWORD CDateTimeCtrl::GetTime(CTime& timeDest) const
+{
+    SYSTEMTIME time{};
+    const DWORD result = GetTime(&time);
+    if (result == GDT_VALID) timeDest = CTime(time);
+    return result;
+}
+
+BOOL CDateTimeCtrl::SetTime(const CTime* pTimeNew)
+{
+    if (!pTimeNew) return SetTime(static_cast<LPSYSTEMTIME>(nullptr));
+    SYSTEMTIME time{};
+    return pTimeNew->GetAsSystemTime(time) && SetTime(&time);
+}
+
+void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value)
+{
+    HWND picker = pDX->PrepareCtrl(nIDC);
+    SYSTEMTIME time{};
+    if (pDX->m_bSaveAndValidate) {
+        if (::SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) == GDT_VALID) value = CTime(time);
+    } else if (value.GetAsSystemTime(time)) {
+        ::SendMessageA(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+    }
+}

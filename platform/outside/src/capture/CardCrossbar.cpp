@@ -12,7 +12,10 @@ constexpr LONG kInputs[] = {PhysConn_Video_Tuner, PhysConn_Video_Composite, Phys
                             PhysConn_Audio_Tuner, PhysConn_Audio_Line};
 constexpr LONG kOutputs = 2;
 
-bool IsAudio(LONG input) { return kInputs[input] >= PhysConn_Audio_Tuner; }
+// Inputs past the five listed are further audio lines.
+LONG PhysicalType(LONG input) { return input < static_cast<LONG>(std::size(kInputs)) ? kInputs[input] : PhysConn_Audio_Line; }
+
+bool IsAudio(LONG input) { return PhysicalType(input) >= PhysConn_Audio_Tuner; }
 
 }  // namespace
 
@@ -20,8 +23,8 @@ dshow::MediaType AnalogVideoType() { return dshow::MediaType(MEDIATYPE_AnalogVid
 
 dshow::MediaType AnalogAudioType() { return dshow::MediaType(MEDIATYPE_AnalogAudio, MEDIASUBTYPE_None, FORMAT_None); }
 
-CardCrossbarFilter::CardCrossbarFilter(REFCLSID clsid, std::string name, VideoRoute onVideoRoute)
-    : Implements(clsid, std::move(name)), m_onVideoRoute(std::move(onVideoRoute))
+CardCrossbarFilter::CardCrossbarFilter(REFCLSID clsid, std::string name, VideoRoute onVideoRoute, LONG inputs)
+    : Implements(clsid, std::move(name)), m_onVideoRoute(std::move(onVideoRoute)), m_inputs(inputs)
 {
     AddOutput("0: Video Decoder Out", {AnalogVideoType()});
     AddOutput("1: Audio Decoder Out", {AnalogAudioType()});
@@ -32,7 +35,7 @@ HRESULT CardCrossbarFilter::get_PinCounts(LONG* outputs, LONG* inputs)
     if (!outputs || !inputs) return E_POINTER;
     if (std::optional<HRESULT> refused = Faults().Check("get_PinCounts")) return *refused;
     *outputs = kOutputs;
-    *inputs = static_cast<LONG>(std::size(kInputs));
+    *inputs = m_inputs;
     return S_OK;
 }
 
@@ -67,28 +70,28 @@ HRESULT CardCrossbarFilter::get_IsRoutedTo(LONG output, LONG* input)
 HRESULT CardCrossbarFilter::get_CrossbarPinInfo(BOOL isInput, LONG index, LONG* relatedIndex, LONG* physicalType)
 {
     if (!relatedIndex || !physicalType) return E_POINTER;
-    const LONG count = isInput ? static_cast<LONG>(std::size(kInputs)) : kOutputs;
+    const LONG count = isInput ? m_inputs : kOutputs;
     if (index < 0 || index >= count) return E_INVALIDARG;
-    *physicalType = isInput ? kInputs[index] : (index == 0 ? PhysConn_Video_VideoDecoder : PhysConn_Audio_AudioDecoder);
-    *relatedIndex = isInput ? (index == 0 ? 3 : index == 3 ? 0 : index == 1 ? 4 : 1) : 1 - index;
+    *physicalType = isInput ? PhysicalType(index) : (index == 0 ? PhysConn_Video_VideoDecoder : PhysConn_Audio_AudioDecoder);
+    *relatedIndex = isInput ? (index == 0 ? 3 : index == 3 ? 0 : index == 1 ? 4 : index == 4 ? 1 : -1) : 1 - index;
     return S_OK;
 }
 
 bool CardCrossbarFilter::Valid(LONG output, LONG input) const
 {
-    return output >= 0 && output < kOutputs && input >= 0 && input < static_cast<LONG>(std::size(kInputs));
+    return output >= 0 && output < kOutputs && input >= 0 && input < m_inputs;
 }
 
 dshow::Device CrossbarDevice(std::string name, std::string path, REFCLSID clsid,
-                             CardCrossbarFilter::VideoRoute onVideoRoute)
+                             CardCrossbarFilter::VideoRoute onVideoRoute, LONG inputs)
 {
     dshow::Device device;
     device.category = AM_KSCATEGORY_CROSSBAR;
     device.friendlyName = name;
     device.clsid = clsid;
     device.devicePath = std::move(path);
-    device.bind = [name, clsid, onVideoRoute](REFIID iid, void** object) {
-        auto* filter = new CardCrossbarFilter(clsid, name, onVideoRoute);
+    device.bind = [name, clsid, onVideoRoute, inputs](REFIID iid, void** object) {
+        auto* filter = new CardCrossbarFilter(clsid, name, onVideoRoute, inputs);
         HRESULT result = filter->QueryInterface(iid, object);
         filter->Release();
         return result;

@@ -19,12 +19,17 @@ namespace platform::outside {
 dshow::MediaType AnalogVideoType();
 dshow::MediaType AnalogAudioType();
 
+// The inputs of the plain crossbar; the PCI TV cards' crossbars have eight.
+inline constexpr LONG kCardInputs = 5;
+inline constexpr LONG kTvCardInputs = 8;
+
 // Outputs are named "<index>: <kind> Decoder Out", as the proxy names the
 // pins of a crossbar.
 class CardCrossbarFilter final : public dshow::Implements<dshow::Filter, IAMCrossbar> {
 public:
     using VideoRoute = std::function<void(LONG input)>;
-    CardCrossbarFilter(REFCLSID clsid, std::string name, VideoRoute onVideoRoute);
+    // Inputs past the first five are further audio lines.
+    CardCrossbarFilter(REFCLSID clsid, std::string name, VideoRoute onVideoRoute, LONG inputs = kCardInputs);
 
     HRESULT get_PinCounts(LONG* outputs, LONG* inputs) override;
     HRESULT CanRoute(LONG output, LONG input) override;
@@ -36,12 +41,13 @@ private:
     bool Valid(LONG output, LONG input) const;
 
     const VideoRoute m_onVideoRoute;
+    const LONG m_inputs;
     std::mutex m_routeLock;
     LONG m_routed[2] = {0, 3};
 };
 
 // The device enumerator's entry of a crossbar; each bind makes a new filter.
 dshow::Device CrossbarDevice(std::string name, std::string path, REFCLSID clsid,
-                             CardCrossbarFilter::VideoRoute onVideoRoute = {});
+                             CardCrossbarFilter::VideoRoute onVideoRoute = {}, LONG inputs = kCardInputs);
 
 }  // namespace platform::outside

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "CardBusDriver.h"
+#include "CardCompanions.h"
 #include "CardCrossbar.h"
+#include "RaptorDriver.h"
 #include "amvideo.h"
 #include "ks.h"
 #include "windows.h"
@@ -20,178 +23,6 @@ namespace {
 using hardware::Board;
 using hardware::BoardKind;
 using hardware::TransferResult;
-
-constexpr DWORD kPayload = 24;
-
-DWORD DwordAt(const void* buffer, DWORD offset)
-{
-    DWORD value;
-    std::memcpy(&value, static_cast<const BYTE*>(buffer) + offset, sizeof value);
-    return value;
-}
-
-void PutDwordAt(void* buffer, DWORD offset, DWORD value)
-{
-    std::memcpy(static_cast<BYTE*>(buffer) + offset, &value, sizeof value);
-}
-
-HRESULT MovedAll(const TransferResult& done, size_t asked)
-{
-    if (done.result != S_OK) return done.result;
-    return done.moved == asked ? S_OK : E_FAIL;
-}
-
-bool PictureLocked(const Board& board)
-{
-    std::optional<hardware::Signal> signal = board.Receiving();
-    return signal && signal->pictureLocked;
-}
-
-// The card bus property set: I2C, GPIO, registers and notification of one
-// board, as the driver of a ks-property card maps them.
-class CardBusDriver {
-public:
-    explicit CardBusDriver(std::shared_ptr<Board> board) : m_board(std::move(board)) {}
-
-    HRESULT Get(DWORD id, BYTE* data, DWORD length)
-    {
-        std::lock_guard lock(m_lock);
-        switch (id) {
-        case 0:
-            if (length < 28) return E_INVALIDARG;
-            PutWord(data, 24, kChipFamily);
-            PutWord(data, 26, kChipRevision);
-            return S_OK;
-        case 2: {
-            if (length < 33) return E_INVALIDARG;
-            const BYTE sub = static_cast<BYTE>(DwordAt(data, 28));
-            return MovedAll(m_board->Bus().WriteRead(data[24], {&sub, 1}, {data + 32, 1}), 1);
-        }
-        case 4: {
-            if (length < 32) return E_INVALIDARG;
-            DWORD word = 0;
-            HRESULT result = m_board->Gpio().Read(&word);
-            if (result == S_OK) PutDwordAt(data, 28, word & DwordAt(data, 24));
-            return result;
-        }
-        case 5: {
-            if (length < 32) return E_INVALIDARG;
-            DWORD value = 0;
-            HRESULT result = ReadRegister(DwordAt(data, 24), &value);
-            if (result == S_OK) PutDwordAt(data, 28, value);
-            return result;
-        }
-        case 6: {
-            std::optional<int> count = BlockLength(data, length);
-            if (!count) return E_INVALIDARG;
-            return MovedAll(m_board->Bus().Read(data[24], {data + 24, static_cast<size_t>(*count)}),
-                            static_cast<size_t>(*count));
-        }
-        default: return E_PROP_ID_UNSUPPORTED;
-        }
-    }
-
-    HRESULT Set(DWORD id, const BYTE* data, DWORD length)
-    {
-        std::lock_guard lock(m_lock);
-        switch (id) {
-        case 2: {
-            if (length < 33) return E_INVALIDARG;
-            const BYTE bytes[2] = {static_cast<BYTE>(DwordAt(data, 28)), data[32]};
-            return MovedAll(m_board->Bus().Write(data[24], bytes), 2);
-        }
-        case 4:
-            if (length < 32) return E_INVALIDARG;
-            return m_board->Gpio().Write(DwordAt(data, 28), DwordAt(data, 24));
-        case 5:
-            if (length < 32) return E_INVALIDARG;
-            return WriteRegister(DwordAt(data, 24), DwordAt(data, 28));
-        case 6: {
-            std::optional<int> count = BlockLength(data, length);
-            if (!count || *count < 2) return E_INVALIDARG;
-            const size_t moving = static_cast<size_t>(*count - 1);
-            return MovedAll(m_board->Bus().Write(data[24], {data + 25, moving}), moving);
-        }
-        case 7:
-            if (length < kPayload + sizeof(ULONG_PTR)) return E_INVALIDARG;
-            ULONG_PTR handle;
-            std::memcpy(&handle, data + kPayload, sizeof handle);
-            m_notifyEvent = reinterpret_cast<HANDLE>(handle);
-            return S_OK;
-        case 8:
-        case 10:
-            if (length < 28) return E_INVALIDARG;
-            m_notifyValues[id] = DwordAt(data, kPayload);
-            return S_OK;
-        case 9: m_notifyValues.erase(8); return S_OK;
-        default: return E_PROP_ID_UNSUPPORTED;
-        }
-    }
-
-    HANDLE NotifyEvent() const
-    {
-        std::lock_guard lock(m_lock);
-        return m_notifyEvent;
-    }
-
-private:
-    // Our own chip identification values.
-    static constexpr WORD kChipFamily = 0x7134;
-    static constexpr WORD kChipRevision = 0x0002;
-    static constexpr DWORD kGpioSelect = 0x1B0;
-    static constexpr DWORD kGpioData = 0x1B4;
-    static constexpr DWORD kStrobe = 0x80000000;
-
-    static void PutWord(BYTE* data, DWORD offset, WORD value)
-    {
-        data[offset] = static_cast<BYTE>(value);
-        data[offset + 1] = static_cast<BYTE>(value >> 8);
-    }
-
-    // The block payload length at 280: 1 to 256 bytes.
-    static std::optional<int> BlockLength(const BYTE* data, DWORD length)
-    {
-        if (length < 284) return std::nullopt;
-        const DWORD count = DwordAt(data, 280);
-        if (count < 1 || count > 256) return std::nullopt;
-        return static_cast<int>(count);
-    }
-
-    HRESULT ReadRegister(DWORD reg, DWORD* value)
-    {
-        if (reg == kGpioData) return m_board->Gpio().Read(value);
-        if (reg == kLockRegister) {
-            *value = PictureLocked(*m_board) ? 0 : 0x10000;
-            return S_OK;
-        }
-        if (reg == kGpioSelect) {
-            *value = m_select;
-            return S_OK;
-        }
-        auto found = m_registers.find(reg);
-        *value = found == m_registers.end() ? 0 : found->second;
-        return S_OK;
-    }
-
-    // The data register changes the GPIO lines the select register names.
-    HRESULT WriteRegister(DWORD reg, DWORD value)
-    {
-        if (reg == kGpioSelect) {
-            m_select = value;
-            return S_OK;
-        }
-        if (reg == kGpioData) return m_board->Gpio().Write(value, m_select & ~kStrobe);
-        m_registers[reg] = value;
-        return S_OK;
-    }
-
-    const std::shared_ptr<Board> m_board;
-    mutable std::mutex m_lock;
-    DWORD m_select = 0;
-    std::map<DWORD, DWORD> m_registers;
-    std::map<DWORD, DWORD> m_notifyValues;
-    HANDLE m_notifyEvent = nullptr;
-};
 
 // The driver command set of a ks-command card: each command comes as a SET
 // request that runs it and a GET request that returns its answer. I2C moves
@@ -334,7 +165,7 @@ private:
     DWORD m_block = 0;
 };
 
-VIDEOINFOHEADER CaptureFormat()
+VIDEOINFOHEADER CaptureFormat(const GUID& subtype = MEDIASUBTYPE_YUY2, WORD bits = 16)
 {
     VIDEOINFOHEADER format{};
     format.AvgTimePerFrame = 400000;
@@ -342,9 +173,10 @@ VIDEOINFOHEADER CaptureFormat()
     format.bmiHeader.biWidth = 720;
     format.bmiHeader.biHeight = 576;
     format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 16;
-    format.bmiHeader.biCompression = MEDIASUBTYPE_YUY2.Data1;  // its four-character code
-    format.bmiHeader.biSizeImage = 720 * 576 * 2;
+    format.bmiHeader.biBitCount = bits;
+    // The four-character code; RGB is uncompressed.
+    format.bmiHeader.biCompression = IsEqualGUID(subtype, MEDIASUBTYPE_RGB24) ? BI_RGB : subtype.Data1;
+    format.bmiHeader.biSizeImage = 720 * 576 * bits / 8;
     format.rcSource = {0, 0, 720, 576};
     format.rcTarget = format.rcSource;
     return format;
@@ -353,10 +185,8 @@ VIDEOINFOHEADER CaptureFormat()
 // A capture pin whose format the program may choose among YUY2 pictures.
 class StreamPin final : public dshow::Implements<dshow::Pin, IAMStreamConfig> {
 public:
-    StreamPin(dshow::Filter& owner, std::string name, const GUID& category)
-        : Implements(owner, PINDIR_OUTPUT, std::move(name),
-                     {dshow::MediaType::WithFormat(MEDIATYPE_Video, MEDIASUBTYPE_YUY2, FORMAT_VideoInfo,
-                                                   CaptureFormat())})
+    StreamPin(dshow::Filter& owner, std::string name, const GUID& category, std::vector<dshow::MediaType> types)
+        : Implements(owner, PINDIR_OUTPUT, std::move(name), std::move(types))
     {
         SetCategory(category);
     }
@@ -393,6 +223,17 @@ public:
     }
 };
 
+// What a card's capture pins offer; a USB camera offers more kinds of picture.
+std::vector<dshow::MediaType> CaptureTypes(BoardKind kind)
+{
+    auto type = [](const GUID& subtype, WORD bits) {
+        return dshow::MediaType::WithFormat(MEDIATYPE_Video, subtype, FORMAT_VideoInfo, CaptureFormat(subtype, bits));
+    };
+    if (kind == BoardKind::UsbCamera)
+        return {type(MEDIASUBTYPE_YUY2, 16), type(MEDIASUBTYPE_RGB24, 24), type(MEDIASUBTYPE_I420, 12)};
+    return {type(MEDIASUBTYPE_YUY2, 16)};
+}
+
 struct ProcAmpRange {
     LONG minimum, maximum, step, defaultValue;
 };
@@ -411,10 +252,11 @@ class KsCaptureFilter final
     : public dshow::Implements<dshow::Filter, IKsPropertySet, IKsObject, IAMVideoProcAmp, IAMAnalogVideoDecoder> {
 public:
     explicit KsCaptureFilter(std::shared_ptr<Board> board)
-        : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board)
+        : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board)
     {
-        AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE);
-        AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW);
+        AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
+        AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
+        AddCompanionInputs();
         for (size_t index = 0; index < std::size(kProcAmpRanges); ++index)
             m_procAmp[index] = kProcAmpRanges[index].defaultValue;
         if (CarriesCommandSet()) m_handle = dshow::OpenKsDevice(std::make_shared<CommandDriver>(board));
@@ -429,29 +271,39 @@ public:
     ULONG AddRef() override { return Implements::AddRef(); }
     ULONG Release() override { return Implements::Release(); }
 
-    // IKsPropertySet: the card bus set on ks-property cards.
+    // IKsPropertySet: the card bus set on ks-property cards, the Raptor set
+    // on the Raptor card.
     HRESULT Set(REFGUID set, DWORD id, LPVOID instanceData, DWORD instanceLength, LPVOID propertyData,
                 DWORD dataLength) override
     {
         Record("IKsPropertySet::Set " + std::to_string(id));
-        if (!CarriesBusSet() || !IsEqualGUID(set, KSPROPSETID_CardBus)) return E_PROP_SET_UNSUPPORTED;
+        const bool raptor = CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor);
+        if (!raptor && (!CarriesBusSet() || !IsEqualGUID(set, KSPROPSETID_CardBus))) return E_PROP_SET_UNSUPPORTED;
         if (!propertyData) return E_POINTER;
         if (!m_board->Plugged()) return hardware::kDeviceGone;
-        return m_bus.Set(id, static_cast<const BYTE*>(propertyData), dataLength);
+        const auto* data = static_cast<const BYTE*>(propertyData);
+        return raptor ? m_raptor.Set(id, data, dataLength) : m_bus.Set(id, data, dataLength);
     }
     HRESULT Get(REFGUID set, DWORD id, LPVOID instanceData, DWORD instanceLength, LPVOID propertyData,
                 DWORD dataLength, DWORD* bytesReturned) override
     {
         Record("IKsPropertySet::Get " + std::to_string(id));
-        if (!CarriesBusSet() || !IsEqualGUID(set, KSPROPSETID_CardBus)) return E_PROP_SET_UNSUPPORTED;
+        const bool raptor = CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor);
+        if (!raptor && (!CarriesBusSet() || !IsEqualGUID(set, KSPROPSETID_CardBus))) return E_PROP_SET_UNSUPPORTED;
         if (!propertyData) return E_POINTER;
         if (!m_board->Plugged()) return hardware::kDeviceGone;
-        HRESULT result = m_bus.Get(id, static_cast<BYTE*>(propertyData), dataLength);
+        auto* data = static_cast<BYTE*>(propertyData);
+        HRESULT result = raptor ? m_raptor.Get(id, data, dataLength) : m_bus.Get(id, data, dataLength);
         if (bytesReturned) *bytesReturned = result == S_OK ? dataLength : 0;
         return result;
     }
     HRESULT QuerySupported(REFGUID set, DWORD id, DWORD* typeSupport) override
     {
+        if (CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor)) {
+            const DWORD support = RaptorDriver::Support(id);
+            if (typeSupport) *typeSupport = support;
+            return support ? S_OK : S_FALSE;
+        }
         const bool command = IsEqualGUID(set, KSPROPSETID_CardCommand) && id == kCardCommandProperty;
         const bool bus = IsEqualGUID(set, KSPROPSETID_CardBus);
         const bool carried = (command && CarriesCommandSet()) || (bus && CarriesBusSet());
@@ -543,7 +395,46 @@ public:
 private:
     bool CarriesBusSet() const
     {
-        return m_board->Kind() == BoardKind::KsProperty || m_board->Kind() == BoardKind::KsBoth;
+        switch (m_board->Kind()) {
+        case BoardKind::KsProperty:
+        case BoardKind::KsBoth:
+        case BoardKind::PciTv:
+        case BoardKind::Pci713x:
+        case BoardKind::PhTVTune: return true;
+        default: return false;
+        }
+    }
+    bool CarriesRaptorSet() const { return m_board->Kind() == BoardKind::Raptor; }
+
+    // Input pins whose companions the capture graph builder brings in when
+    // it searches upstream: the crossbar, the TV tuner, the TV audio filter.
+    void AddCompanionInputs()
+    {
+        const std::shared_ptr<Board> board = m_board;
+        if (board->TunerName().empty() && board->TvAudioName().empty()) return;
+        const std::string crossbar = board->CrossbarName();
+        AddInput("Crossbar In", {AnalogVideoType()})
+            .SetCompanion({std::u16string(crossbar.begin(), crossbar.end()), [crossbar](REFIID iid, void** object) {
+                               auto* filter = new CardCrossbarFilter(CLSID_KsCrossbarFilter, crossbar, {},
+                                                                     kTvCardInputs);
+                               HRESULT result = filter->QueryInterface(iid, object);
+                               filter->Release();
+                               return result;
+                           }});
+        if (!board->TunerName().empty()) {
+            const std::string& name = board->TunerName();
+            AddInput("Analog Video In", {AnalogVideoType()})
+                .SetCompanion({std::u16string(name.begin(), name.end()), [board](REFIID iid, void** object) {
+                                   return MakeTvTunerFilter(board, iid, object);
+                               }});
+        }
+        if (!board->TvAudioName().empty()) {
+            const std::string& name = board->TvAudioName();
+            AddInput("Analog Audio In", {AnalogAudioType()})
+                .SetCompanion({std::u16string(name.begin(), name.end()), [board](REFIID iid, void** object) {
+                                   return MakeTvAudioFilter(board, iid, object);
+                               }});
+        }
     }
     bool CarriesCommandSet() const
     {
@@ -556,6 +447,7 @@ private:
 
     const std::shared_ptr<Board> m_board;
     CardBusDriver m_bus;
+    RaptorDriver m_raptor;
     HANDLE m_handle = nullptr;
     std::mutex m_settingsLock;
     LONG m_procAmp[std::size(kProcAmpRanges)] = {};
@@ -564,8 +456,12 @@ private:
 
 bool IsKsCard(BoardKind kind)
 {
-    return kind == BoardKind::KsCommand || kind == BoardKind::KsProperty || kind == BoardKind::KsBoth ||
-           kind == BoardKind::KsNeither;
+    switch (kind) {
+    case BoardKind::Go7007:
+    case BoardKind::SoundCard:
+    case BoardKind::DvCamcorder: return false;
+    default: return true;
+    }
 }
 
 KsCaptureFilter* AsKsCaptureFilter(IUnknown* filter) { return dynamic_cast<KsCaptureFilter*>(dshow::Filter::From(filter)); }
@@ -603,7 +499,12 @@ std::vector<dshow::Device> PluggedCards()
         const std::string path = "ks:" + board->FriendlyName() + "#" + std::to_string(instances[board->FriendlyName()]++);
         devices.push_back(DeviceFor<KsCaptureFilter>(CLSID_VideoInputDeviceCategory, board->FriendlyName(), path,
                                                      CLSID_KsCaptureFilter, board));
-        devices.push_back(CrossbarDevice(board->FriendlyName() + " Crossbar", path + "/crossbar", CLSID_KsCrossbarFilter));
+        const bool oldKind = board->Kind() <= BoardKind::KsNeither;
+        if (board->Kind() != BoardKind::UsbCamera)
+            devices.push_back(CrossbarDevice(board->CrossbarName(), path + "/crossbar", CLSID_KsCrossbarFilter, {},
+                                             oldKind ? kCardInputs : kTvCardInputs));
+        if (!board->TunerName().empty()) devices.push_back(TvTunerDevice(board, path + "/tuner"));
+        if (!board->TvAudioName().empty()) devices.push_back(TvAudioDevice(board, path + "/tvaudio"));
     }
     return devices;
 }

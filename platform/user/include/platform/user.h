@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -80,6 +81,25 @@ void SetDialogResponder(DialogResponder responder);  // empty: the loop alone
 std::vector<DialogCall> DialogCalls();
 void ClearDialogCalls();
 
+// The file dialogs (GetOpenFileName, GetSaveFileName) are real modal dialogs.
+// A test answers them as a person would: the responder hears what the dialog
+// asks and answers the name to type into its name box (a path, or a name in
+// the folder it shows), after which OK is pressed; a question that follows
+// (overwrite, missing file) goes to the message-box responder; a dialog
+// still up after that is cancelled. Nothing is Cancel. Without a responder
+// the dialog is left to the dialog responder like any other.
+struct FileDialogCall {
+    bool save;
+    std::string title;
+    std::string folder;  // the folder the dialog opened in
+    std::string name;    // the name in its name box at the start
+    std::vector<std::pair<std::string, std::string>> filters;  // description, patterns
+    std::string defaultExtension;
+    DWORD flags;
+};
+using FileResponder = std::function<std::optional<std::string>(const FileDialogCall&)>;
+void SetFileResponder(FileResponder responder);  // empty: no answer
+
 // Pop-up menus never wait for a person in a test either: TrackPopupMenu calls
 // the responder the test installed with the menu, on the calling thread, and
 // takes the command it picks; 0, or a command that is not an enabled item of
@@ -116,6 +136,15 @@ struct ModalHooks {
     std::function<bool(long idleCount)> onIdle;
 };
 INT_PTR RunModalDialog(HWND dialog, const ModalHooks& hooks = {});
+
+// What a dialog template says of the dialog before it exists: its caption
+// and its size in pixels (the dialog units mapped). Nothing for a template
+// that cannot be read.
+struct DialogTemplateFacts {
+    std::string caption;
+    SIZE size{0, 0};
+};
+std::optional<DialogTemplateFacts> DescribeDialogTemplate(LPCDLGTEMPLATEA dialogTemplate);
 
 // The image being dragged (ImageList_BeginDrag .. ImageList_EndDrag): where it
 // is, over which window, and whether it shows.

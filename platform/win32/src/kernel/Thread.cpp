@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -16,10 +17,29 @@
 #include "errhandlingapi.h"
 #include "process.h"
 #include "synchapi.h"
+#include "platform/threads.h"
+
+namespace platform {
+
+namespace {
+std::atomic<int> g_failingThreadStarts{0};
+}  // namespace
+
+void FailThreadStarts(int count) { g_failingThreadStarts = count > 0 ? count : 0; }
+
+}  // namespace platform
 
 namespace platform::kernel {
 
 namespace {
+
+bool TakeThreadStartFailure()
+{
+    int pending = g_failingThreadStarts.load();
+    while (pending > 0)
+        if (g_failingThreadStarts.compare_exchange_weak(pending, pending - 1)) return true;
+    return false;
+}
 
 class Thread final : public Waitable {
 public:
@@ -90,6 +110,10 @@ size_t HostDefaultStackSize()
 // Null on failure (last error set).
 HANDLE Start(size_t stackSize, std::function<DWORD()> entry, bool suspended, DWORD* threadId)
 {
+    if (TakeThreadStartFailure()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     auto thread = std::make_shared<Thread>(std::move(entry), suspended ? 1 : 0);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);

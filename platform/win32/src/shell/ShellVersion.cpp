@@ -1,7 +1,9 @@
-// The shell's version: what Shlwapi.dll's DllGetVersion reports, and what
-// programs ask to choose between the shell's old dialogs and its new ones.
+// Shlwapi.dll's exports: the shell's version (what DllGetVersion reports, and
+// what programs ask to choose between the shell's old dialogs and its new
+// ones) and auto-completion for edit boxes, recorded.
 
 #include <atomic>
+#include <cstdio>
 
 #include "SystemCalls.h"
 #include "platform/resources.h"
@@ -28,11 +30,26 @@ HRESULT CALLBACK DllGetVersion(DLLVERSIONINFO* info)
     return S_OK;
 }
 
+HRESULT CALLBACK SHAutoComplete(HWND window, DWORD flags)
+{
+    if (!window) return E_INVALIDARG;
+    char line[80];
+    std::snprintf(line, sizeof line, "SHAutoComplete window=%p flags=0x%X", static_cast<void*>(window), flags);
+    platform::shell_impl::Record(line);
+    return S_OK;
+}
+
+template <class Function>
+FARPROC Export(Function* function)
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
 const struct ShlwapiRegistrar {
     ShlwapiRegistrar()
     {
         platform::resources::RegisterSystemLibrary(
-            "Shlwapi.dll", {{"DllGetVersion", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&DllGetVersion))}});
+            "Shlwapi.dll", {{"DllGetVersion", Export(&DllGetVersion)}, {"SHAutoComplete", Export(&SHAutoComplete)}});
     }
 } g_shlwapi;
 

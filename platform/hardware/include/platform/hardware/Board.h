@@ -27,6 +27,7 @@
 
 #include "platform/hardware/Air.h"
 #include "platform/hardware/Eeprom.h"
+#include "platform/hardware/GpioController.h"
 #include "platform/hardware/GpioWord.h"
 #include "platform/hardware/I2cBus.h"
 #include "platform/hardware/IfDemodulator.h"
@@ -47,6 +48,13 @@ enum class BoardKind {
     KsNeither,   // a PCI card whose driver offers neither (an unsupported card)
     SoundCard,   // a sound card: a wave-in capture filter and its mixer
     DvCamcorder, // a DV camcorder on the 1394 bus: its deck's transport and timecode
+    PciTv,       // a PCI TV card: the card bus set on its capture filter, keys in the GPIO low byte
+    Pci713x,     // a 713x card: the card bus set, the GPIO controller with the split byte, TV audio
+    Pci2388x,    // a 2388x card: the card bus set on its TV tuner filter, the controller with bits 16-23
+    PhTVTune,    // a PhTVTune card: tuner bytes at 160 and 161, the controller with the split byte
+    Raptor,      // the Raptor card: its own property set, key receiver at BA, tuner, crossbar and TV audio
+    BlackBird,   // the BlackBird card: its property set on the TV tuner filter
+    UsbCamera,   // a plain USB camera: a capture filter with proc-amp and stream formats, no bus
 };
 
 // Further chips a description can place (addresses in the 8-bit write form).
@@ -77,6 +85,12 @@ struct BoardDescription {
     std::optional<BYTE> keys;  // address of the remote-key controller
     std::vector<ChipPlacement> chips;
     DWORD gpio = 0;            // the GPIO word at power-on
+    GpioKeyWiring gpioKeys = GpioKeyWiring::None;  // the controller on the GPIO word
+    // Friendly names of the driver's further filters; empty: none (the
+    // crossbar: "<name> Crossbar").
+    std::string crossbarName;
+    std::string tunerName;
+    std::string tvAudioName;
 
     bool operator==(const BoardDescription&) const = default;
 };
@@ -90,6 +104,13 @@ struct BoardKindInfo {
     size_t tunerMakerOffset;  // and the one that records its maker letter
     std::optional<BYTE> keys;
     std::vector<ChipPlacement> chips;
+    GpioKeyWiring gpioKeys = GpioKeyWiring::None;
+    bool tunerFilter = false;  // the driver installs a TV tuner filter ("<name> Tuner")
+    bool tvAudio = false;      // and a TV audio filter ("<name> TV Audio")
+    DWORD gpio = 0;            // the GPIO word at power-on
+    BYTE keyStatusRegister = KeyController::kStatusRegister;
+    BYTE keyRegister = KeyController::kKeyRegister;
+    DWORD firmwareResetLine = 0x40000;  // the GPIO line that restarts a firmware tuner
 };
 
 const BoardKindInfo& KindInfo(BoardKind kind);
@@ -120,6 +141,13 @@ public:
     const std::shared_ptr<IfDemodulator>& Demodulator() const { return m_demodulator; }
     const std::shared_ptr<VideoDecoder>& Decoder() const { return m_decoder; }
     const std::shared_ptr<KeyController>& Keys() const { return m_keys; }
+    // The controller on the GPIO word; null on boards without one.
+    const std::shared_ptr<GpioController>& GpioKeys() const { return m_gpioKeys; }
+    // The friendly names of the driver's crossbar, TV tuner and TV audio
+    // filters; empty where it installs none.
+    std::string CrossbarName() const;
+    const std::string& TunerName() const { return m_description.tunerName; }
+    const std::string& TvAudioName() const { return m_description.tvAudioName; }
     const std::shared_ptr<Eeprom>& EepromChip() const { return m_eeprom; }
     // The recording side of a sound card, the deck of a DV camcorder; null
     // on other boards.
@@ -155,6 +183,7 @@ private:
     std::shared_ptr<IfDemodulator> m_demodulator;
     std::shared_ptr<VideoDecoder> m_decoder;
     std::shared_ptr<KeyController> m_keys;
+    std::shared_ptr<GpioController> m_gpioKeys;
     std::shared_ptr<Eeprom> m_eeprom;
     std::shared_ptr<SoundCard> m_soundCard;
     std::shared_ptr<DvDeck> m_deck;

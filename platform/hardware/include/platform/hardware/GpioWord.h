@@ -28,7 +28,13 @@ public:
     DWORD Lines() const;
 
     void SetWriteHook(WriteHook hook);
+    // Runs `hook` on what the present write hook returns.
+    void AddWriteHook(WriteHook hook);
     void SetReadHook(ReadHook hook);
+    // Each read takes `ms` of platform time on the virtual clock, as a driver
+    // call takes time on a real machine, so that a loop polling the word for
+    // a change that never comes still reaches its time limit.
+    void SetReadCost(DWORD ms);
     // The next `count` reads and writes fail with `result` and change nothing.
     void FailNext(int count, HRESULT result = E_FAIL);
     // From now on reads and writes fail with `result` (the board was unplugged).
@@ -41,6 +47,7 @@ private:
     DWORD m_lines;
     WriteHook m_writeHook;
     ReadHook m_readHook;
+    DWORD m_readCostMs = 0;
     int m_failures = 0;
     HRESULT m_failure = S_OK;
     HRESULT m_disconnected = S_OK;

@@ -1,5 +1,6 @@
 // The remote-key controller: register 0x30 reads 1 while a key waits,
-// reading register 0x31 takes the key. Keys pressed faster than the program
+// reading register 0x31 takes the key (the Raptor card's receiver uses 0xAA
+// and 0xAB). Keys pressed faster than the program
 // polls queue up, as the controller's buffer holds them; the other registers
 // (a board code at 0x32, for instance) keep what is written or preset.
 #pragma once
@@ -18,6 +19,8 @@ public:
     static constexpr BYTE kKeyRegister = 0x31;
     static constexpr size_t kBufferSize = 16;
 
+    KeyController(BYTE statusRegister = kStatusRegister, BYTE keyRegister = kKeyRegister);
+
     // A key press from the remote control; dropped when the buffer is full.
     void Press(BYTE key);
     size_t PendingKeys() const;
@@ -27,6 +30,8 @@ protected:
     void OnWrite(BYTE reg, BYTE value) override;
 
 private:
+    const BYTE m_statusRegister;
+    const BYTE m_keyRegister;
     std::deque<BYTE> m_pending;
 };
 

@@ -1,0 +1,304 @@
+// The PCI TV card families end to end on their simulated boards: each card
+// opens by its filter name, reads its tuner from the EEPROM, tunes a station
+// of the air and sees it locked, switches its inputs, and takes remote keys
+// and commands through the controller its board carries.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "CardMachine.h"
+#include "GpioLockCards.h"
+#include "PciTvCards.h"
+#include "Philips713xCards.h"
+#include "TestClock.h"
+#include "Tuner.h"
+#include "ksmedia.h"
+#include "uuids.h"
+
+namespace {
+
+using device_test::CardTest;
+using platform::hardware::BoardDescription;
+using platform::hardware::BoardKind;
+using platform::hardware::StandardBoard;
+
+constexpr float kValeTwoKHz = 471250.0f;
+
+class PciFamily : public CardTest {
+protected:
+    template <class Wrapper>
+    Wrapper* Open(const GUID& category, const char* name)
+    {
+        return dynamic_cast<Wrapper*>(m_graph.AddByName(&category, name, name, 0, 0));
+    }
+
+    std::shared_ptr<platform::hardware::Board> PlugCard(BoardDescription board)
+    {
+        device_test::Plug(board);
+        return platform::hardware::FindBoard(board.name);
+    }
+
+    testing_support::VirtualClock m_clock;
+};
+
+BoardDescription HarnixBoard()
+{
+    BoardDescription board = StandardBoard(BoardKind::Pci2388x, "card", "Harnix Capture Card", 72);
+    board.tunerName = "Harnix Tuner";
+    board.crossbarName = "Harnix Crossbar";
+    return board;
+}
+
+// Bits 12-14 of the card's lines after each switch, from lines 0x4000 (muted).
+struct SwitchCase {
+    const char* name;
+    int kind;
+    int enable;
+    DWORD lines;
+};
+void PrintTo(const SwitchCase& value, std::ostream* out) { *out << value.name; }
+
+class GpioLockInputs : public PciFamily, public testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(GpioLockInputs, TheInputLinesFollowTheKindAndTheMuteLineStays)
+{
+    auto board = PlugCard(HarnixBoard());
+    auto* card = Open<CHarnixCapture>(CLSID_VideoInputDeviceCategory, "Harnix Capture Card");
+    ASSERT_NE(nullptr, card);
+    board->Gpio().Write(0x4000, 0x7000);
+    EXPECT_EQ(S_OK, card->SetVideoInput(GetParam().kind, GetParam().enable));
+    EXPECT_EQ(GetParam().lines, board->Gpio().Lines() & 0x7000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GpioLockInputs,
+                         testing::Values(SwitchCase{"Tuner", 0, 1, 0x4000}, SwitchCase{"Composite", 1, 1, 0x5000},
+                                         SwitchCase{"SVideo", 2, 1, 0x6000}, SwitchCase{"Disabled", 1, 0, 0x7000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PciFamily, AGpioLockCardOpensOnItsTunerFilterAndTunesAStation)
+{
+    auto board = PlugCard(HarnixBoard());
+    auto* card = Open<CHarnixCapture>(CLSID_VideoInputDeviceCategory, "Harnix Capture Card");
+    ASSERT_NE(nullptr, card);
+    EXPECT_TRUE(card->m_bValid);
+    EXPECT_EQ(3, card->GetBusKind());
+    EXPECT_EQ(72, card->GetTunerType()) << "read from EEPROM offset 33";
+    EXPECT_NE(nullptr, card->m_pTunerFilter);
+    EXPECT_EQ(1, card->TuneTV(kValeTwoKHz));
+    LONG locked = 0;
+    EXPECT_EQ(S_OK, card->IsSignalLocked(&locked));
+    EXPECT_EQ(1, locked);
+    EXPECT_EQ(500, card->m_nKeyTimeoutMs);
+    card->SetKeyTimeout(0);
+    EXPECT_EQ(500, card->m_nKeyTimeoutMs) << "a time-out of 0 is refused";
+
+    auto* crossbar = Open<CHarnixCrossbar>(AM_KSCATEGORY_CROSSBAR, "Harnix Crossbar");
+    ASSERT_NE(nullptr, crossbar);
+    ASSERT_EQ(1, crossbar->RouteVideoInput(2));
+    ASSERT_EQ(1, crossbar->RouteAudioInput(0));
+    IAMCrossbar* routes = QueryFilter<IAMCrossbar>(crossbar->m_pFilter, IID_IAMCrossbar);
+    ASSERT_NE(nullptr, routes);
+    LONG video = -1;
+    LONG audio = -1;
+    routes->get_IsRoutedTo(0, &video);
+    routes->get_IsRoutedTo(1, &audio);
+    routes->Release();
+    EXPECT_EQ(0, video);
+    EXPECT_EQ(4, audio);
+}
+
+TEST_F(PciFamily, WithoutItsTunerFilterAGpioLockCardStaysInvalid)
+{
+    BoardDescription board = HarnixBoard();
+    board.tunerName = "Some Other Tuner";
+    PlugCard(board);
+    EXPECT_EQ(nullptr, Open<CHarnixCapture>(CLSID_VideoInputDeviceCategory, "Harnix Capture Card"));
+}
+
+TEST_F(PciFamily, TheControllerTakesKeysAndKeepsAControlWord)
+{
+    auto board = PlugCard(HarnixBoard());
+    auto* card = Open<CHarnixCapture>(CLSID_VideoInputDeviceCategory, "Harnix Capture Card");
+    ASSERT_NE(nullptr, card);
+    BYTE key = 0;
+    EXPECT_EQ(0, card->ReadRemoteKey(&key)) << "no key waits";
+    board->GpioKeys()->Press(0x5A);
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0x5A, key);
+
+    EXPECT_EQ(1, card->SendControlWord(0x1234));
+    EXPECT_EQ(0x1234, board->GpioKeys()->ControlWord());
+    EXPECT_EQ((std::vector<std::string>{"high 12", "low 34", "query 01", "query 10"}),
+              board->GpioKeys()->Transcript());
+    DWORD word = 0;
+    EXPECT_EQ(1, card->ReadControlWord(&word));
+    EXPECT_EQ(0x1234u, word);
+    EXPECT_EQ(1, card->WaitControlReady(0));
+    EXPECT_EQ(1, card->WaitControlReady(1));
+}
+
+TEST_F(PciFamily, AControllerThatNeverAnswersTimesOut)
+{
+    // A 2388x card whose board has no controller: the strobe never moves.
+    BoardDescription board = HarnixBoard();
+    board.gpioKeys = platform::hardware::GpioKeyWiring::None;
+    PlugCard(board);
+    auto* card = Open<CHarnixCapture>(CLSID_VideoInputDeviceCategory, "Harnix Capture Card");
+    ASSERT_NE(nullptr, card);
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(0, card->WaitControlReady(0));
+    EXPECT_GE(GetTickCount() - started, 500u) << "five attempts with their pauses";
+}
+
+TEST_F(PciFamily, APlainPciCardPollsEvery140MsAndFindsItsTunerAmongFiveAddresses)
+{
+    auto board = PlugCard(StandardBoard(BoardKind::PciTv, "card", "Pombery Capture", 72));
+    auto* card = Open<CPomberyCapture>(CLSID_VideoInputDeviceCategory, "Pombery Capture");
+    ASSERT_NE(nullptr, card);
+    EXPECT_EQ(2, card->GetBusKind());
+    EXPECT_EQ(140, card->m_nRemotePollMs);
+    EXPECT_EQ(1, card->TuneTV(kValeTwoKHz));
+    card->m_pTuner->SetI2CAddresses(0x87, 0x86);
+    EXPECT_NE(0, card->DetectTunerAddress(card->m_pTuner));
+    EXPECT_EQ(0xC0, card->m_pTuner->Parameters().bytes.writeAddress);
+    EXPECT_EQ(0xC1, card->m_pTuner->Parameters().bytes.readAddress);
+    EXPECT_EQ(0, card->DetectTunerAddress(nullptr));
+
+    BYTE key = 0;
+    EXPECT_EQ(0, card->ReadRemoteKey(&key));
+    board->GpioKeys()->Press(0xDE);
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0xDE, key);
+
+    PlugCard(StandardBoard(BoardKind::PciTv, "card", "Ellisand TV Card Capture", 72));
+    auto* ellisand = Open<CEllisandCapture>(CLSID_VideoInputDeviceCategory, "Ellisand TV Card Capture");
+    ASSERT_NE(nullptr, ellisand);
+    EXPECT_EQ(100, ellisand->m_nRemotePollMs);
+}
+
+// Each mode the TV audio filter is asked for, and whether it takes it.
+struct AudioModeCase {
+    const char* name;
+    LONG mode;
+    int taken;
+};
+void PrintTo(const AudioModeCase& value, std::ostream* out) { *out << value.name; }
+
+class TvAudioModes : public PciFamily, public testing::WithParamInterface<AudioModeCase> {};
+
+TEST_P(TvAudioModes, TheWrapperSetsWhatTheSoundDecoderKnows)
+{
+    BoardDescription board = StandardBoard(BoardKind::Pci713x, "card", "713x TV Card Capture", 72);
+    board.tvAudioName = "713x TV Card TV Audio (Proteus)";
+    PlugCard(board);
+    auto* audio = Open<C713xTvAudio>(AM_KSCATEGORY_TVAUDIO, "713x TV Card TV Audio (Proteus)");
+    ASSERT_NE(nullptr, audio);
+    LONG hardware = 0;
+    ASSERT_EQ(1, audio->GetHardwareTVAudioModes(&hardware));
+    EXPECT_EQ(AMTVAUDIO_MODE_MONO | AMTVAUDIO_MODE_STEREO | AMTVAUDIO_MODE_LANG_A | AMTVAUDIO_MODE_LANG_B, hardware);
+    EXPECT_EQ(GetParam().taken, audio->SetTVAudioMode(GetParam().mode));
+    LONG mode = 0;
+    ASSERT_EQ(1, audio->GetTVAudioMode(&mode));
+    EXPECT_EQ(GetParam().taken ? GetParam().mode : AMTVAUDIO_MODE_STEREO, mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TvAudioModes,
+                         testing::Values(AudioModeCase{"Mono", AMTVAUDIO_MODE_MONO, 1},
+                                         AudioModeCase{"Stereo", AMTVAUDIO_MODE_STEREO, 1},
+                                         AudioModeCase{"LanguageA", AMTVAUDIO_MODE_LANG_A, 1},
+                                         AudioModeCase{"LanguageB", AMTVAUDIO_MODE_LANG_B, 1},
+                                         AudioModeCase{"LanguageCIsUnknown", AMTVAUDIO_MODE_LANG_C, 0},
+                                         AudioModeCase{"NoMode", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PciFamily, ATvAudioWrapperRefusesAFilterWithoutTvAudio)
+{
+    // The card's crossbar answers no IAMTVAudio.
+    PlugCard(StandardBoard(BoardKind::Pci713x, "card", "713x TV Card Capture", 72));
+    CTVAudioWrapper wrapper(&m_graph, &AM_KSCATEGORY_CROSSBAR, "713x TV Card Capture Crossbar", 0);
+    EXPECT_EQ(0, wrapper.Init());
+}
+
+TEST_F(PciFamily, AUsbCameraKeepsItsPictureWithin640By480)
+{
+    PlugCard(StandardBoard(BoardKind::UsbCamera, "camera", "Usb_Cam_Capture", 0));
+    auto* camera = Open<CUsbCamCapture>(CLSID_VideoInputDeviceCategory, "Usb_Cam_Capture");
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(1, camera->OffersI420());
+    ASSERT_EQ(1, camera->SetCaptureSize(720, 400));
+    VideoStreamFormat format;
+    ASSERT_EQ(S_OK, camera->GetStreamFormat(&format));
+    EXPECT_EQ(640, format.header.biWidth);
+    EXPECT_EQ(480, format.header.biHeight);
+    EXPECT_EQ(2, format.subtype) << "YUY2";
+    EXPECT_EQ(S_OK, camera->SetProcAmp(VideoProcAmp_Brightness, 90));
+    ProcAmpRecord record{};
+    ASSERT_EQ(S_OK, camera->GetProcAmp(VideoProcAmp_Brightness, &record));
+    EXPECT_EQ(90, record.value);
+    m_graph.SetState(1);
+    EXPECT_EQ(0, camera->ShowPropertyPages(0, nullptr, "Camera", 1)) << "refused while the graph runs";
+}
+
+TEST_F(PciFamily, TheTunerAndTvAudioFiltersAreFoundUpstreamOfTheCapture)
+{
+    PlugCard(HarnixBoard());
+    auto* card = Open<CHarnixCapture>(CLSID_VideoInputDeviceCategory, "Harnix Capture Card");
+    ASSERT_NE(nullptr, card);
+    IAMTVTuner* tuner = nullptr;
+    ASSERT_EQ(S_OK, m_graph.m_pBuilder->FindInterface(&LOOK_UPSTREAM_ONLY, nullptr, card->m_pFilter, IID_IAMTVTuner,
+                                                       reinterpret_cast<void**>(&tuner)));
+    EXPECT_EQ(S_OK, tuner->put_Mode(AMTUNER_MODE_TV));
+    tuner->Release();
+}
+
+std::atomic<int> g_driverEvents{0};
+
+TEST_F(PciFamily, A713xCardReadsSplitByteKeysAndRunsItsCallbackOnDriverEvents)
+{
+    auto board = PlugCard(StandardBoard(BoardKind::Pci713x, "card", "713x_IO TV Card Capture", 72));
+    auto* card = Open<C713xIoCapture>(CLSID_VideoInputDeviceCategory, "713x_IO TV Card Capture");
+    ASSERT_NE(nullptr, card);
+    EXPECT_EQ(2, card->GetBusKind());
+    EXPECT_EQ(1, card->TuneTV(kValeTwoKHz));
+    EXPECT_EQ(0x04D00000u, card->GpioDataByte(0x5A, 1));
+    EXPECT_EQ(0x5Au, card->GpioDataByte(0x04D00000 | 0x01000000, 0)) << "bit 24 is no data lane";
+
+    board->GpioKeys()->Press(0x65);
+    BYTE key = 0;
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0x65, key);
+    EXPECT_EQ(1, card->SendControlWord(0x1234));
+    EXPECT_EQ(0x1234, board->GpioKeys()->ControlWord());
+
+    g_driverEvents = 0;
+    ASSERT_EQ(1, card->SetDeviceEvent([] { ++g_driverEvents; }));
+    ASSERT_EQ(1, card->StartDeviceEvents(1));
+    board->GpioKeys()->Press(0x11);
+    EXPECT_TRUE(testing_support::Eventually([] { return g_driverEvents > 0; }));
+    EXPECT_EQ(1, card->StopDeviceEvents());
+}
+
+TEST_F(PciFamily, APhTVTuneCardReadsItsTunerFromTheSecondAreaAndSetsOneInputBit)
+{
+    auto board = PlugCard(StandardBoard(BoardKind::PhTVTune, "card", "Marrowick Video Capture", 72));
+    auto* card = Open<CMarrowickCapture>(CLSID_VideoInputDeviceCategory, "Marrowick Video Capture");
+    ASSERT_NE(nullptr, card);
+    EXPECT_EQ(72, card->GetTunerType()) << "EEPROM offset 161";
+    EXPECT_EQ(1, card->TuneTV(kValeTwoKHz));
+    for (auto [kind, enable, lines] : {std::tuple{1, 1, 0x1000u}, std::tuple{2, 1, 0x1000u}, std::tuple{0, 0, 0x7000u}}) {
+        EXPECT_EQ(S_OK, card->SetVideoInput(kind, enable));
+        EXPECT_EQ(lines, board->Gpio().Lines() & 0x7000) << kind << " " << enable;
+    }
+    board->GpioKeys()->Press(0x9A);
+    BYTE key = 0;
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0x9A, key);
+    EXPECT_EQ(1, card->WaitControlReady(1));
+}
+
+}  // namespace
