@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ XvfbServer::XvfbServer()
     if (pipe(ready) != 0) return;
     m_pid = fork();
     if (m_pid == 0) {
+        // A test that crashes takes its server along (and the server the
+        // clients it started), so that nothing holds the test's output open.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(ready[0]);
         std::string fd = std::to_string(ready[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",

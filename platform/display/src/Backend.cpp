@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "Input.h"
+#include "SystemTray.h"
 #include "platform/display.h"
+#include "platform/shell.h"
 #include "platform/user.h"
 #include "winuser.h"
 
@@ -102,6 +104,8 @@ public:
     void WindowChanged(const TopLevelWindow& window) override;
     void WindowDrawn(HWND window) override { Wake(); }
     void WindowGone(HWND window) override;
+    // The notification area changed (the shell's listener).
+    void IconsChanged();
 
     void StartThread();
     void StopThread();
@@ -155,14 +159,28 @@ private:
     unsigned m_fontShape = XC_left_ptr;
     std::unordered_map<unsigned, Cursor> m_cursors;  // made on first use
     platform::display_impl::InputTranslator m_input;
+    std::unique_ptr<platform::display_impl::SystemTray> m_tray;
+    std::atomic<bool> m_iconsChanged{true};
 
     std::atomic<uint64_t> m_copies{0}, m_pixels{0}, m_nanoseconds{0};
 };
+
+// Windows of other clients (a tray host) may go at any moment: a request
+// naming one that went is no reason to end the program.
+int ReportXError(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    char text[128] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "display: X error \"%s\" for request %d\n", text, error->request_code);
+    return 0;
+}
 
 std::shared_ptr<Backend> Backend::Open(const std::string& displayName)
 {
     Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!display) return nullptr;
+    XSetErrorHandler(ReportXError);
     Visual* visual = DefaultVisual(display, DefaultScreen(display));
     // Surfaces hold 0x00RRGGBB words; only a true-colour screen of that layout takes them as they are.
     if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF ||
@@ -231,6 +249,12 @@ void Backend::WindowChanged(const TopLevelWindow& window)
     Wake();
 }
 
+void Backend::IconsChanged()
+{
+    m_iconsChanged = true;
+    Wake();
+}
+
 void Backend::WindowGone(HWND window)
 {
     {
@@ -267,6 +291,7 @@ void Backend::Run()
 {
     // Windows that existed before the backend started.
     for (const TopLevelWindow& window : platform::user::TopLevelWindows()) WindowChanged(window);
+    m_tray = std::make_unique<platform::display_impl::SystemTray>(m_display, m_screen);
     while (!m_stop) {
         if (!XPending(m_display)) {
             pollfd waits[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
@@ -281,6 +306,7 @@ void Backend::Run()
             flushTicket = m_flushRequested;
         }
         ApplyPending();
+        if (m_iconsChanged.exchange(false)) m_tray->Follow(platform::shell::NotifyIcons());
         for (auto& [handle, shown] : m_shown)
             if (shown.mapped) CopyDamage(shown);
         while (XPending(m_display)) {
@@ -298,6 +324,7 @@ void Backend::Run()
             XFlush(m_display);
         }
     }
+    m_tray.reset();
 }
 
 void Backend::ApplyPending()
@@ -516,6 +543,7 @@ void Backend::FollowWindowManager(Shown& shown, const XConfigureEvent& event)
 
 void Backend::HandleEvent(XEvent& event)
 {
+    if (m_tray->Handle(event)) return;
     auto found = m_byX.find(event.xany.window);
     if (found == m_byX.end()) return;
     Shown& shown = m_shown[found->second];
@@ -582,6 +610,9 @@ bool platform::display::Start(const std::string& displayName)
     backend->StartThread();
     TheCurrent().backend = backend;
     platform::user::SetWindowObserver(backend);
+    platform::shell::SetNotifyIconListener([weak = std::weak_ptr<Backend>(backend)] {
+        if (auto listening = weak.lock()) listening->IconsChanged();
+    });
     platform::user::SetPersonAtScreen(true);
     return true;
 }
@@ -596,6 +627,7 @@ void platform::display::Stop()
     if (!backend) return;
     platform::user::SetPersonAtScreen(false);
     platform::user::SetWindowObserver(nullptr);
+    platform::shell::SetNotifyIconListener({});
     backend->StopThread();
 }
 

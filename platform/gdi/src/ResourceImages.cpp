@@ -150,6 +150,13 @@ HICON CopyIcon(HICON icon)
     return static_cast<HICON>(AddObject(copy));
 }
 
+std::optional<platform::gdi::IconPixels> platform::gdi::PixelsOfIcon(HICON icon)
+{
+    auto found = FindAs<IconObject>(icon);
+    if (!found || !found->picture) return std::nullopt;
+    return IconPixels{found->picture, found->mask};
+}
+
 WORD platform::gdi::SystemCursorId(HCURSOR cursor)
 {
     auto found = FindAs<IconObject>(cursor);

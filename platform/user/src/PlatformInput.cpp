@@ -4,6 +4,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "NotifyIconInput.h"
 #include "UserState.h"
 #include "platform/user.h"
 
@@ -49,23 +50,6 @@ bool ClassTakesDoubleClicks(HWND window)
     std::lock_guard lock(state.mutex);
     const Window* found = state.FindCreated(window);
     return found && (found->windowClass->style & CS_DBLCLKS);
-}
-
-// A press that completes a double click: the same button on the same window
-// and part of it, soon and near enough. A double click starts over.
-bool CompletesDoubleClick(UINT kind, HWND window, bool client, DWORD time, POINT at)
-{
-    LastPress& last = ThePress();
-    std::lock_guard lock(last.mutex);
-    const bool twice = last.kind == kind && last.window == window && last.client == client &&
-                       time - last.time <= kDoubleClickMs && std::abs(at.x - last.at.x) <= kDoubleClickDistance &&
-                       std::abs(at.y - last.at.y) <= kDoubleClickDistance;
-    last.kind = twice ? 0 : kind;
-    last.window = window;
-    last.client = client;
-    last.time = time;
-    last.at = at;
-    return twice;
 }
 
 // The deepest visible child under the point, then its parents while they
@@ -130,8 +114,24 @@ void CookMouse(MSG& msg)
 
 namespace platform::user_impl {
 
+bool CompletesDoubleClick(UINT kind, HWND window, bool client, DWORD time, POINT at)
+{
+    LastPress& last = ThePress();
+    std::lock_guard lock(last.mutex);
+    const bool twice = last.kind == kind && last.window == window && last.client == client &&
+                       time - last.time <= kDoubleClickMs && std::abs(at.x - last.at.x) <= kDoubleClickDistance &&
+                       std::abs(at.y - last.at.y) <= kDoubleClickDistance;
+    last.kind = twice ? 0 : kind;
+    last.window = window;
+    last.client = client;
+    last.time = time;
+    last.at = at;
+    return twice;
+}
+
 void CookPlatformInput(MSG& msg)
 {
+    if (CookNotifyIconInput(msg)) return;
     if (msg.message == kRawMouseMessage) {
         CookMouse(msg);
     } else if (msg.message == kWindowMovedMessage) {

@@ -13,4 +13,9 @@ namespace platform::user_impl {
 // nothing is left of it); other messages stay as they are.
 void CookPlatformInput(MSG& msg);
 
+// Whether a press completes a double click: the same button on the same
+// window and part of it, soon and near enough after the last press of the
+// process. A double click starts over.
+bool CompletesDoubleClick(UINT kind, HWND window, bool client, DWORD time, POINT at);
+
 }  // namespace platform::user_impl

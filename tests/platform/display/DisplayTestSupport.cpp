@@ -23,7 +23,7 @@ std::vector<Received> g_received;
 bool IsInput(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_CLOSE;
+           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_CLOSE || message == kIconCallback;
 }
 
 // Bands of colour with the title written over them, so that misplaced rows or

@@ -21,6 +21,10 @@ struct _XDisplay;  // Xlib's, whose macros stay out of the tests' headers
 
 namespace display_test {
 
+// The callback message of the notification icons the tests add for a window
+// of the painting class, which records it with the input.
+constexpr UINT kIconCallback = WM_APP + 1;
+
 struct Received {
     HWND window;
     UINT message;

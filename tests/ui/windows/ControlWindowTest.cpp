@@ -317,6 +317,20 @@ TEST_F(ControlWindowTest, AboutShowsTheAboutBoxAndAMissingImageBrowserIsReported
     EXPECT_EQ(boxes[0].text, ResourceString(IDS_BROWSER_MISSING));
 }
 
+// The settings button runs the settings sheet modally over the video window;
+// afterwards the buttons work again and the settings are saved.
+TEST_F(ControlWindowTest, SettingsRunsTheSheetAndSavesWhatItChanged)
+{
+    Run("", [&](Viewer& viewer) {
+        Command(viewer, ID_SETTINGS);
+        EXPECT_EQ(viewer.control.m_pOpenSheet, nullptr);
+        EXPECT_TRUE(Enabled(viewer, ID_EXIT));
+        EXPECT_TRUE(std::filesystem::exists(ProgramFile("TVParam.ini")));
+    });
+    ASSERT_EQ(m_otherDialogs.size(), 1u);
+    EXPECT_THAT(m_otherDialogs[0], testing::StartsWith(ResourceString(35230)));
+}
+
 // The picture: the box's test card drawn into the video window's client area,
 // moving on as time passes; the frame around it from the frame bitmaps.
 TEST_F(ControlWindowTest, TheVideoWindowShowsTheLivePictureInsideItsFrame)

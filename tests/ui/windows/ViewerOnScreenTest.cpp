@@ -158,6 +158,15 @@ protected:
             }
         return levels;
     }
+    int GreenAtTopRight(const XPlace& video)
+    {
+        auto screen = Screen();
+        int green = 0;
+        for (int y = video.y + 26; screen && y < video.y + 80; y += 2)
+            for (int x = video.x + video.width / 2; x < video.x + video.width; x += 2)
+                green += screen->Inside(x, y) && screen->Color(x, y) == RGB(0, 255, 0);
+        return green;
+    }
     static int Differing(const std::vector<int>& a, const std::vector<int>& b)
     {
         int count = 0;
@@ -272,18 +281,19 @@ TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
         name = Band(video, 0.76, 0.86);
         return std::count_if(name.begin(), name.end(), [](int level) { return level > 200; }) > 20;
     }));
+    // The first channel's caption has gone by itself.
+    ASSERT_TRUE(WaitFor([&] { return GreenAtTopRight(video) < 10; }, 20s));
     Click(control.x + kNextChannelX, control.y + kNextChannelY);
-    EXPECT_TRUE(WaitFor([&] { return Differing(name, Band(video, 0.76, 0.86)) > 20; }, 20s))
-        << "the next station's name is in the picture";
-    // Its caption over the picture: a green box at the top right.
-    EXPECT_TRUE(WaitFor([&] {
-        auto screen = Screen();
-        int green = 0;
-        for (int y = video.y + 26; screen && y < video.y + 80; y += 2)
-            for (int x = video.x + video.width / 2; x < video.x + video.width; x += 2)
-                green += screen->Inside(x, y) && screen->Color(x, y) == RGB(0, 255, 0);
-        return green > 100;
-    }, 10s)) << "the channel's caption shows over the picture";
+    // The next station's name in the picture, and its caption over the
+    // picture for a few seconds: a green box at the top right.
+    bool nameChanged = false, captionShown = false;
+    WaitFor([&] {
+        nameChanged = nameChanged || Differing(name, Band(video, 0.76, 0.86)) > 20;
+        captionShown = captionShown || GreenAtTopRight(video) > 100;
+        return nameChanged && captionShown;
+    }, 20s);
+    EXPECT_TRUE(nameChanged) << "the next station's name is in the picture";
+    EXPECT_TRUE(captionShown) << "the channel's caption shows over the picture";
     SaveShot(video, "video-next-channel.png");
 }
 

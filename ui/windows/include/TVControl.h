@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ControlMenus.h"
+#include "SettingsControl.h"
 #include "TavrinIds.h"
 #include "ToolTipHelper.h"
 
@@ -24,7 +25,7 @@ class CDialog;
 // device comes back, and the next remote key then only resets it.
 extern int g_nRemoteKeySwallow;
 
-class CTVControl : public CDialog {
+class CTVControl : public CDialog, public ISettingsControl {
 public:
     enum { IDD = IDD_CONTROL_WINDOW };
 
@@ -44,7 +45,7 @@ public:
 
     // Enabling rules.
     void EnableCommand(UINT nId, BOOL bEnable);
-    void AfterSwitch();
+    void AfterSwitch() override;
     void SetRecordingUi(BOOL bRecording);
     void EnableScanLock(BOOL bLock);
     void EnableDeviceCommands(BOOL bEnable);
@@ -68,7 +69,7 @@ public:
 
     // The mute around a channel or input switch: the first switch remembers
     // the graph's mute state, the sound comes back 100 ms after the last.
-    void MuteDuringSwitch();
+    void MuteDuringSwitch() override;
     void RestoreMute();
 
     // Channel commands; each reports whether a channel was found.
@@ -95,6 +96,8 @@ public:
     int m_bAccelEnabled = 1;
     int m_bKeysEnabled = 0;
     CPropertySheet* m_pOpenSheet = nullptr;
+    // The settings sheet's page shown last, shown first next time.
+    int m_nSettingsPage = 0;
     CDialog* m_pOpenAbout = nullptr;
     // The main, preset and FM menus and the channel sub-menu.
     CControlMenus m_menus;
@@ -119,6 +122,7 @@ protected:
     afx_msg void OnChannelRecall() { RecallChannel(); }
     afx_msg void OnSnapshot();
     afx_msg void OnChannelScan();
+    afx_msg void OnSettings();
     afx_msg void OnNextInput() { NextInput(); }
     afx_msg void OnFavoritesOnly();
     afx_msg void OnMute();

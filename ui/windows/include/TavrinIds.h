@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+// Ids that the resource library's own header names too (its notices, menus
+// and the sibling programs' texts).
+#include "resource.h"
+
 // ---- templates, icon, bitmaps ----
 #define IDD_CONTROL_WINDOW 102
 #define IDD_VIDEO_WINDOW 129
@@ -33,28 +37,9 @@
 #define IDS_SNAPSHOT_TAKEN 33968
 #define IDS_SNAPSHOT_FAILED 33969
 #define IDS_EMPTY_CHANNEL_LIST 34023
-#define IDS_SCAN_QUESTION 34024
-#define IDS_COMPANION_START_FAILED 34043
-// Notices of the sibling programs' starts.
-#define IDS_UPDATER_START_FAILED 34052
-#define IDS_UPDATER_MISSING 34053
-#define IDS_BROWSER_MISSING 34054
-#define IDS_PLAYER_MISSING 34055
-#define IDS_PLAYER_START_FAILED 34056
-#define IDS_BROWSER_START_FAILED 34057
 #define IDS_SKIN_MISSING 34045
-#define IDS_START_FAILED 34046
 #define IDS_HELP_MISSING 35244
-// The updater's parameters name the product by these texts.
-#define IDS_UPDATE_PRODUCT 45300
-#define IDS_UPDATE_SERVER 45301
-#define IDS_UPDATE_VERSION 45302
-#define IDS_CHANNEL_MENU 45303
-#define IDS_NO_CHANNELS 45304
-#define IDS_MORE_CHANNELS 45305
 #define IDS_VIDEO_TITLE 57001
-#define IDS_APP_TITLE 57344
-#define IDS_NO_DEVICE 57345
 
 // ---- items of the control window (template 102) ----
 #define IDC_VOLUME 1081
@@ -111,11 +96,6 @@
 #define ID_TF_STOP 44152
 
 // ---- menus ----
-#define IDR_MAIN_MENU 131
-#define IDR_PRESET_MENU 144
-#define IDR_FM_MENU 280
-// The menu icons: a toolbar resource.
-#define IDR_MENU_ICONS 239
 
 // ---- timers ----
 // The video window's.

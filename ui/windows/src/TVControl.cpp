@@ -6,6 +6,8 @@
 
 #include "AboutDlg.h"
 #include "FileUtils.h"
+#include "PropSheet.h"
+#include "SettingsIds.h"
 #include "SkinBmpButton.h"
 #include "SkinManager.h"
 #include "SkinStatic.h"
@@ -80,6 +82,7 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND(ID_CHANNEL_RECALL, OnChannelRecall)
     ON_COMMAND(ID_SNAPSHOT, OnSnapshot)
     ON_COMMAND(ID_CHANNEL_SCAN, OnChannelScan)
+    ON_COMMAND(ID_SETTINGS, OnSettings)
     ON_COMMAND(ID_NEXT_INPUT, OnNextInput)
     ON_COMMAND(ID_FAVORITES_ONLY, OnFavoritesOnly)
     ON_COMMAND(ID_MUTE, OnMute)
@@ -134,6 +137,7 @@ void CTVControl::InitControlWindow()
     g_tvManager.RefreshDisks(m_hWnd);
     SetupToolTips();
     m_bKeysEnabled = 1;
+    SetSettingsControl(this);
 }
 
 void CTVControl::SetupToolTips()
@@ -172,6 +176,7 @@ void CTVControl::OnClose() { OnExit(); }
 
 void CTVControl::OnDestroy()
 {
+    if (GetSettingsControl() == this) SetSettingsControl(nullptr);
     if (m_pSkin != nullptr) {
         m_pSkin->DetachSkin();
         m_pSkin->Clear();
@@ -547,6 +552,27 @@ void CTVControl::OnChannelScan()
         g_tvManager.StartChannelScan(1);
     }
     if (CWnd* pItem = GetDlgItem(ID_CHANNEL_SCAN)) pItem->Invalidate();
+}
+
+void CTVControl::OnSettings()
+{
+    if (IsRecording() || m_pOpenSheet != nullptr || IsDesktopVideo()) return;
+    m_videoWnd.ShowCursorState(TRUE);
+    m_bKeysEnabled = m_bAccelEnabled = 0;
+    EnableAllButtons(0);
+    CPropSheet sheet(IDS_SETTINGS_CAPTION, &m_videoWnd, static_cast<UINT>(m_nSettingsPage));
+    sheet.AddSettingsPages();
+    m_pOpenSheet = &sheet;
+    sheet.DoModal();
+    m_pOpenSheet = nullptr;
+    EnableAllButtons(1);
+    m_nSettingsPage = sheet.m_nActivePage;
+    g_tvManager.SaveChannels();
+    g_tvManager.SaveSchedule();
+    g_tvManager.SaveSettings();
+    m_bKeysEnabled = m_bAccelEnabled = 1;
+    AfterSwitch();
+    if (IsScanning()) EnableScanLock(1);
 }
 
 void CTVControl::OnFavoritesOnly()

@@ -120,6 +120,15 @@ std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap);
 // A new bitmap handle over existing pixels (a copy of a window, a decoded picture).
 HBITMAP NewBitmap(std::shared_ptr<PixelBuffer> pixels);
 
+// The pixels of an icon or cursor: its picture, and its 1-bit mask (1 keeps
+// what lies below; none: the picture covers its whole square). Both stay as
+// they are for as long as anyone holds them. Nothing for another handle.
+struct IconPixels {
+    std::shared_ptr<const PixelBuffer> picture;
+    std::shared_ptr<const PixelBuffer> mask;
+};
+std::optional<IconPixels> PixelsOfIcon(HICON icon);
+
 // The IDC_ number of one of the system's own cursors; 0 for any other handle.
 WORD SystemCursorId(HCURSOR cursor);
 

@@ -195,6 +195,14 @@ HWND KeyboardTarget(HWND topLevel);
 // window under the pointer, or a double click (client ones only for classes
 // with CS_DBLCLKS); the capture takes every one as a client message.
 void PostMouseInput(HWND topLevel, UINT message, WPARAM keyFlags, POINT screen);
+// What a display reports of the mouse over the notification icon that
+// `owner` added with `id` (Shell_NotifyIcon): `message` as for
+// PostMouseInput, or WM_MOUSELEAVE when the pointer left the icon. The
+// owner's thread reads it as the icon's callback message, wParam the id and
+// lParam the mouse message (a second press soon and near enough is a double
+// click), with the cursor at `screen`; the pointer resting on the icon shows
+// the icon's tip in a tool tip under it.
+void PostNotifyIconInput(HWND owner, UINT id, UINT message, POINT screen);
 // The window manager moved a top-level window: its thread moves it there.
 void PostWindowMoved(HWND topLevel, POINT corner);
 

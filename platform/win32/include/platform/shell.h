@@ -110,6 +110,12 @@ std::vector<NotifyIcon> NotifyIcons();
 // Programs hear of it through the registered message "TaskbarCreated",
 // which the test sends.
 void RestartNotificationArea();
+// A display that shows the icons hears of every change to the area (an icon
+// added, changed or deleted, the area restarted) and reads NotifyIcons().
+// Called on the changing thread with no lock held; it returns quickly. One
+// listener at a time; empty removes it.
+using NotifyIconListener = std::function<void()>;
+void SetNotifyIconListener(NotifyIconListener listener);
 
 // Puts everything above back to its default.
 void ResetShell();

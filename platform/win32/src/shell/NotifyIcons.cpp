@@ -1,9 +1,11 @@
-// The notification area without a desktop: icons are kept and recorded, and
-// a test reads them and clicks them by sending their callback message.
+// The notification area: icons are kept and recorded; a display shows them
+// (it listens for changes), and a test reads them and clicks them by sending
+// their callback message.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace {
 struct NotificationArea {
     std::mutex mutex;
     std::vector<NotifyIcon> icons;
+    platform::shell::NotifyIconListener listener;
 };
 
 NotificationArea& TheArea()
@@ -63,6 +66,16 @@ const char* MessageName(DWORD message)
     }
 }
 
+void TellListener()
+{
+    platform::shell::NotifyIconListener listener;
+    {
+        std::lock_guard lock(TheArea().mutex);
+        listener = TheArea().listener;
+    }
+    if (listener) listener();
+}
+
 }  // namespace
 
 BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data)
@@ -95,6 +108,7 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data)
         }
     }
     Record(done ? line : line + " failed");
+    if (done) TellListener();
     return done;
 }
 
@@ -106,6 +120,15 @@ std::vector<NotifyIcon> platform::shell::NotifyIcons()
 
 void platform::shell::RestartNotificationArea()
 {
+    {
+        std::lock_guard lock(TheArea().mutex);
+        TheArea().icons.clear();
+    }
+    TellListener();
+}
+
+void platform::shell::SetNotifyIconListener(NotifyIconListener listener)
+{
     std::lock_guard lock(TheArea().mutex);
-    TheArea().icons.clear();
+    TheArea().listener = std::move(listener);
 }
