@@ -46,10 +46,9 @@ public:
     void ShowLevelBar(BOOL bShow, LPCTSTR lpszText = nullptr, int nPercent = 0);
 
     // The sibling programs, started by the control window's commands and
-    // the about box.
+    // (the updater) by the about box.
     BOOL LaunchImageBrowser() { return m_siblings.LaunchImageBrowser(); }
     BOOL LaunchVideoPlayer() { return m_siblings.LaunchVideoPlayer(); }
-    BOOL LaunchUpdater() { return m_siblings.LaunchUpdater(); }
     CSiblingPrograms& GetSiblings() { return m_siblings; }
 
     // Window state.
