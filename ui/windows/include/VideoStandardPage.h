@@ -29,6 +29,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CComboBox m_comboSources;
+    CComboBox m_comboStandards;
+
     void FillSources();
     void FillStandards();
     void ApplyStandard();

@@ -41,6 +41,8 @@ void CVideoStandardPage::LoadValues() { m_nCancelSource = g_tvManager.m_tvGraph.
 BOOL CVideoStandardPage::OnInitDialog()
 {
     CSettingsPage::OnInitDialog();
+    m_comboSources.SubclassDlgItem(IDC_INPUT_SOURCE, this);
+    m_comboStandards.SubclassDlgItem(IDC_VIDEO_STANDARD, this);
     m_nSource = g_tvManager.m_tvGraph.m_nVideoSource;
     m_nAudioChannel = m_nCancelAudio = g_tvManager.m_tvGraph.m_nAudioChannel;
     FillSources();
@@ -73,7 +75,7 @@ void CVideoStandardPage::OnReset()
 
 void CVideoStandardPage::FillSources()
 {
-    CComboBox* sources = static_cast<CComboBox*>(GetDlgItem(IDC_INPUT_SOURCE));
+    CComboBox* sources = &m_comboSources;
     const int rows = g_tvManager.m_bHasFM ? kFMSource + 1 : kFMSource;
     for (int row = 0; row < rows && row < g_tvManager.m_arrInputNames.GetSize(); ++row) {
         const IdName& input = g_tvManager.m_arrInputNames[row];
@@ -86,7 +88,7 @@ void CVideoStandardPage::FillSources()
 
 void CVideoStandardPage::OnSourceChanged()
 {
-    CComboBox* sources = static_cast<CComboBox*>(GetDlgItem(IDC_INPUT_SOURCE));
+    CComboBox* sources = &m_comboSources;
     const int entry = sources->GetCurSel();
     if (entry < 0) return;
     const int source = static_cast<int>(sources->GetItemData(entry));
@@ -104,7 +106,7 @@ void CVideoStandardPage::OnSourceChanged()
 // current one elsewhere; the first-run wizard takes the second every time.
 void CVideoStandardPage::FillStandards()
 {
-    CComboBox* standards = static_cast<CComboBox*>(GetDlgItem(IDC_VIDEO_STANDARD));
+    CComboBox* standards = &m_comboStandards;
     standards->ResetContent();
     const DWORD current = static_cast<DWORD>(g_tvManager.m_tvGraph.GetVideoStandard());
     CDWordArray masks;
@@ -135,7 +137,7 @@ void CVideoStandardPage::FillStandards()
 void CVideoStandardPage::ApplyStandard()
 {
     CTVGraph& graph = g_tvManager.m_tvGraph;
-    CComboBox* standards = static_cast<CComboBox*>(GetDlgItem(IDC_VIDEO_STANDARD));
+    CComboBox* standards = &m_comboStandards;
     const int entry = standards->GetCurSel();
     if (graph.m_nVideoSource != kTVSource || entry < 0) return;
     const int mask = static_cast<int>(standards->GetItemData(entry));
