@@ -66,6 +66,16 @@ RECT Inset(RECT rect, int by) { return RECT{rect.left + by, rect.top + by, rect.
 void FillWith(HDC dc, RECT rect, int color) { FillRect(dc, &rect, GetSysColorBrush(color)); }
 void FrameWith(HDC dc, RECT rect, int color) { FrameRect(dc, &rect, GetSysColorBrush(color)); }
 
+HGDIOBJ BeginEditFace(HWND control, HDC dc, const RECT& client, HFONT font)
+{
+    FillRect(dc, &client, ControlBrush(control, dc, WM_CTLCOLOREDIT));
+    FrameWith(dc, client, COLOR_WINDOWFRAME);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    if (!IsWindowEnabled(control)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    return old;
+}
+
 void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed)
 {
     constexpr int kMarkInset = 3;

@@ -55,6 +55,10 @@ void DrawControlText(HWND control, HDC dc, RECT rect, UINT format);
 RECT Inset(RECT rect, int by);
 void FillWith(HDC dc, RECT rect, int color);
 void FrameWith(HDC dc, RECT rect, int color);
+// An edit-like control's face: filled as an edit box, framed, its font
+// selected (when it has one), grey text when disabled, a transparent text
+// background. Returns the font it replaced, or null.
+HGDIOBJ BeginEditFace(HWND control, HDC dc, const RECT& client, HFONT font);
 // A box kCheckBoxSize square with its top-left corner at `at`, filled to show
 // BST_CHECKED or greyed to show BST_INDETERMINATE; face-coloured while pushed.
 constexpr int kCheckBoxSize = 13;

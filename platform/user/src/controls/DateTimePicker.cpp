@@ -177,11 +177,7 @@ void Paint(HWND window, const Picker& picker)
     HDC dc = paint.Dc();
     RECT client;
     GetClientRect(window, &client);
-    FillRect(dc, &client, ControlBrush(window, dc, WM_CTLCOLOREDIT));
-    FrameWith(dc, client, COLOR_WINDOWFRAME);
-    HGDIOBJ old = picker.font ? SelectObject(dc, picker.font) : nullptr;
-    if (!IsWindowEnabled(window)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = BeginEditFace(window, dc, client, picker.font);
     const std::string text = TextOf(window, picker);
     RECT line{client.left + kMargin, client.top, client.right - kButtonWidth, client.bottom};
     constexpr UINT kFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;

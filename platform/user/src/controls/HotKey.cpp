@@ -104,11 +104,7 @@ void Paint(HWND window, const HotKey& hotKey)
     HDC dc = paint.Dc();
     RECT client;
     GetClientRect(window, &client);
-    FillRect(dc, &client, ControlBrush(window, dc, WM_CTLCOLOREDIT));
-    FrameWith(dc, client, COLOR_WINDOWFRAME);
-    HGDIOBJ old = hotKey.font ? SelectObject(dc, hotKey.font) : nullptr;
-    if (!IsWindowEnabled(window)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = BeginEditFace(window, dc, client, hotKey.font);
     const std::string text = TextOf(hotKey);
     RECT line{client.left + kMargin, client.top, client.right - kMargin, client.bottom};
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
