@@ -275,14 +275,20 @@ TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
     StartViewer();
     std::vector<XPlace> windows;
     ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
-    XPlace video = windows[0], control = windows[1];
-    std::vector<int> name;
+    XPlace video = windows[0];
     ASSERT_TRUE(WaitFor([&] {
-        name = Band(video, 0.76, 0.86);
-        return std::count_if(name.begin(), name.end(), [](int level) { return level > 200; }) > 20;
+        std::vector<int> shown = Band(video, 0.76, 0.86);
+        return std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
     }));
     // The first channel's caption has gone by itself.
     ASSERT_TRUE(WaitFor([&] { return GreenAtTopRight(video) < 10; }, 20s));
+    // The windows settle where the program puts them while it starts: the
+    // person looks again just before clicking.
+    windows = ViewerWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    video = windows[0];
+    const XPlace control = windows[1];
+    const std::vector<int> name = Band(video, 0.76, 0.86);
     Click(control.x + kNextChannelX, control.y + kNextChannelY);
     // The next station's name in the picture, and its caption over the
     // picture for a few seconds: a green box at the top right.
@@ -292,7 +298,9 @@ TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
         captionShown = captionShown || GreenAtTopRight(video) > 100;
         return nameChanged && captionShown;
     }, 20s);
-    EXPECT_TRUE(nameChanged) << "the next station's name is in the picture";
+    EXPECT_TRUE(nameChanged) << "the next station's name is in the picture; video window at " << video.x << ","
+                             << video.y << " " << video.width << "x" << video.height << ", control window at "
+                             << control.x << "," << control.y;
     EXPECT_TRUE(captionShown) << "the channel's caption shows over the picture";
     SaveShot(video, "video-next-channel.png");
 }
