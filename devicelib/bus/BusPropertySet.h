@@ -59,10 +59,14 @@ constexpr DWORD InstanceLength(Property id)
     }
 }
 
-// One property call's buffer.
+// One property call's buffer, in the card bus set or a set that repeats its
+// ids and layouts.
 class Call {
 public:
-    explicit Call(Property id) : m_id(id), m_bytes(InstanceLength(id) + kPayload, 0) {}
+    explicit Call(Property id, const GUID& set = PROPSETID_CardBus)
+        : m_set(set), m_id(id), m_bytes(InstanceLength(id) + kPayload, 0)
+    {
+    }
 
     void PutDword(DWORD offset, DWORD value) { std::memcpy(&m_bytes[offset], &value, sizeof value); }
     void PutByte(DWORD offset, BYTE value) { m_bytes[offset] = value; }
@@ -81,16 +85,17 @@ public:
     {
         DWORD returned = 0;
         const DWORD length = InstanceLength(m_id);
-        return properties->Get(PROPSETID_CardBus, m_id, m_bytes.data(), length, m_bytes.data(), length + kPayload,
+        return properties->Get(m_set, m_id, m_bytes.data(), length, m_bytes.data(), length + kPayload,
                                &returned);
     }
     HRESULT Set(IKsPropertySet* properties)
     {
         const DWORD length = InstanceLength(m_id);
-        return properties->Set(PROPSETID_CardBus, m_id, m_bytes.data(), length, m_bytes.data(), length + kPayload);
+        return properties->Set(m_set, m_id, m_bytes.data(), length, m_bytes.data(), length + kPayload);
     }
 
 private:
+    GUID m_set;
     Property m_id;
     std::vector<BYTE> m_bytes;
 };

@@ -208,3 +208,24 @@ int CXCEIVE2028::LoadStandardFirmwareAlt(int standard)
     const int image = RunScript(ScriptBytes(row->loader2.standard).data());
     return reset && base && image ? 1 : 0;
 }
+
+void CXCEIVE2028::LoadBaseFirmware()
+{
+    PulseReset();
+    Sleep(kBetweenScriptsMs);
+    if (!RunScript(ScriptBytes(FirmwareScript::Base2).data())) return;
+    Sleep(kBetweenScriptsMs);
+    RunScript(ScriptBytes(FirmwareScript::BBgi).data());
+}
+
+void CXCEIVE2028::SetResetLine()
+{
+    if (m_pBus) m_pBus->SetResetLine(0);
+}
+
+int CXCEIVE2028::ReadStatusBytes()
+{
+    if (!m_pBus) return 0;
+    BYTE status[3] = {kChip, 0, 0};
+    return m_pBus->I2C_ReadSeq(status, 3) == S_OK ? 1 : 0;
+}

@@ -40,6 +40,13 @@ public:
     int LoadStandardFirmwareAlt(int standard);
     int IsRaptorBus();
     int IsUsbBridgeBus();
+    // Reset, 100 ms, the NTSC base and, when it went out, 100 ms and the
+    // second series' B/G/I image.
+    void LoadBaseFirmware();
+    // Drives the chip's reset line low and leaves it there.
+    void SetResetLine();
+    // Three status bytes from the chip; 1 when the read succeeded.
+    int ReadStatusBytes();
 
 protected:
     enum class Pulse { GpioUnlessDirect, Gpio, AuxLine };

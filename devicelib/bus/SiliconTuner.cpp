@@ -12,6 +12,8 @@ using namespace video_standard;
 constexpr int kPalNCombo = 0x100000;
 
 constexpr BYTE kTunerAddress = 0xC2;
+constexpr BYTE kTunerReadAddress = 0xC3;
+constexpr int kUnusedImageByte = 9;
 constexpr BYTE kDemodAddress = 0x96;
 constexpr BYTE kDemodReadAddress = 0x97;
 constexpr int kDemodReads = 10;
@@ -175,13 +177,35 @@ int CSiliconTuner::WriteTuner(BYTE subAddress, BYTE value)
     return m_pPort->WriteRegister(kTunerAddress, subAddress, value);
 }
 
+BYTE CSiliconTuner::ImageSubAddress(int index) { return static_cast<BYTE>((index < 9 ? index : index - 1) * 0x10); }
+
 void CSiliconTuner::WriteImage()
 {
+    for (int index = 0; index < kImageSize; ++index)
+        if (index != kUnusedImageByte) WriteTuner(ImageSubAddress(index), m_image[index]);
+}
+
+int CSiliconTuner::ReadImage()
+{
+    m_demodulator.SetI2CGate(true);
+    int answered = 1;
     for (int index = 0; index < kImageSize; ++index) {
-        if (index == 9) continue;
-        const int slot = index < 9 ? index : index - 1;
-        WriteTuner(static_cast<BYTE>(slot * 0x10), m_image[index]);
+        if (index == kUnusedImageByte) continue;
+        BYTE value = 0;
+        if (m_pPort->ReadRegister(kTunerReadAddress, ImageSubAddress(index), &value)) m_image[index] = value;
+        else answered = 0;
     }
+    m_demodulator.SetI2CGate(false);
+    return answered;
+}
+
+int CSiliconTuner::WriteBlock(const BYTE* data, int length)
+{
+    if (!data || length < 1) return 0;
+    m_demodulator.SetI2CGate(true);
+    const int written = m_pPort->WriteBlock(kTunerAddress, data, length);
+    m_demodulator.SetI2CGate(false);
+    return written;
 }
 
 int CSiliconTuner::SetFrequency(DWORD hz, int ifOffset, BYTE ntscM, bool firstPass)

@@ -59,6 +59,11 @@ public:
     void Init();
     // Every image byte but image[9], each to its sub-address.
     void WriteImage();
+    // The chip's registers back into the image (image[9] kept), through the
+    // open gate; 1 when every read answered.
+    int ReadImage();
+    // `length` bytes (sub-address first) to the tuner through the open gate.
+    int WriteBlock(const BYTE* data, int length);
     int SetStandard(int standard) { return m_demodulator.SetStandard(standard); }
     // Two programming passes around the demodulator's lock wait, then up to
     // three recovery steps; the result of the second pass.
@@ -71,6 +76,8 @@ public:
 
 private:
     int WriteTuner(BYTE subAddress, BYTE value);
+    // The sub-address of image byte `index` (there is none for byte 9).
+    static BYTE ImageSubAddress(int index);
     void PrepareDemodulator(BYTE mode);
     void ResettleDemodulator();
     // True when the signal is good enough to end the recovery.

@@ -104,6 +104,8 @@ CPinInfo* CCaptureDevice::FindPin(const char* name)
 
 void CCaptureDevice::SetDefaults() {}
 
+void CCaptureDevice::ReportOpeningLockFailed() {}
+
 BOOL CCaptureDevice::Init()
 {
     m_pBus = nullptr;
@@ -120,7 +122,10 @@ BOOL CCaptureDevice::Init()
     if (!CFilterWrapper::Init()) return 0;
     // Released and closed on every path when it goes out of scope.
     CNamedMutex opening("Mutex_Remote_Control", FALSE);
-    if (!opening.Lock()) return 0;
+    if (!opening.Lock()) {
+        ReportOpeningLockFailed();
+        return 0;
+    }
     BOOL result = 0;
     if (OpenBus() == S_OK && m_nBusKind != kBusNone) {
         FindCapturePins();

@@ -142,6 +142,29 @@ public:
     int AdoptTuner(CTuner* tuner);
     HRESULT QueryTunerInterface(void** tuner);
     const char* GetName() const { return m_strName.c_str(); }
+
+    // One-line passes to the current tuner; 0 without one.
+    int IsTunerScanning();
+    int SetTunerRadioStep(int kHz);
+    int SetTunerRadioRange(int startKHz, int endKHz);
+    int SetTunerSweepParams(int foundAdvanceKHz, int halfWindowKHz);
+    int SetTunerScanRange(int lowKHz, int highKHz);
+    int SetTunerRadioLockAdvance(int kHz);
+    int SetTunerSettleTime(int ms);
+    int IsTunerTVLocked();
+    int IsTunerRadioLocked();
+    int ReadTunerTVStatus(int* code);
+    int ReadTunerRadioStatus(int* code);
+    // The tuner's second model code.
+    int GetTunerTypeId();
+    // Whether a tuner of `type` would lock at `kHz`: a trial tuner of the
+    // model is made, tuned, given 150 ms and deleted; the current tuner stays.
+    int ProbeTunerType(int type, float kHz);
+    // The stream format of a card's capture filter, subtype indices 0 RGB555,
+    // 1 RGB24, 2 YUY2, 3 YVU9, 4 YV12, 6 UYVY, 7 "CXF1", 8 "CXF2" (written as
+    // YUY2 for 5 and any unlisted index).
+    HRESULT GetStreamFormat(VideoStreamFormat* format);
+    HRESULT SetStreamFormat(const VideoStreamFormat& format);
     CBusAccess* GetBus() const { return m_pBus; }
 
     CRemoteKeyThread* m_pRemoteThread = nullptr;
@@ -162,6 +185,8 @@ public:
     CEventWorkerThread* m_pEventWorker = nullptr;
 
 protected:
+    // Init could not take "Mutex_Remote_Control": most cards stay silent.
+    virtual void ReportOpeningLockFailed();
     void FindCapturePins();
     // Waits out the input switch's settling time, then reads the GPIO word.
     HRESULT ReadGpioForSwitch(DWORD* word);

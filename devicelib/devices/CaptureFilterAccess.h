@@ -39,3 +39,40 @@ HRESULT PutFilterTVFormat(IBaseFilter* filter, LONG standard);
 HRESULT GetFilterPinMediaType(CRootGraph* graph, IBaseFilter* filter, AM_MEDIA_TYPE** type, int pin);
 // The pin's IAMStreamConfig, with a reference, or null.
 IAMStreamConfig* FindPinStreamConfig(CRootGraph* graph, IBaseFilter* filter, int pin);
+
+// One stream format as its callers fill it: the subtype as an index into the
+// caller's table, the rectangles, rates, frame time and bitmap header of the
+// VIDEOINFOHEADER, and the pin (1 the capture pin, any other the preview pin).
+struct VideoStreamFormat {
+    int subtype = 2;
+    RECT source = {};
+    RECT target = {};
+    DWORD bitRate = 0;
+    DWORD bitErrorRate = 0;
+    DWORD reserved = 0;
+    REFERENCE_TIME averageTimePerFrame = 0;
+    BITMAPINFOHEADER header = {};
+    int pin = 1;
+};
+
+// What each subtype index of a stream-format record stands for. Reading
+// reports -1 for a subtype without a readable entry; writing uses the
+// fallback entry for an index without a subtype.
+struct StreamSubtype {
+    const GUID* subtype;
+    bool readable;
+};
+struct StreamSubtypeTable {
+    const StreamSubtype* entries;
+    int count;
+    int fallback;
+};
+
+// The capture pin's format; E_FAIL unless it carries a VIDEOINFOHEADER.
+HRESULT ReadFilterStreamFormat(CRootGraph* graph, IBaseFilter* filter, const StreamSubtypeTable& subtypes,
+                               VideoStreamFormat* format);
+// The pin's current type must carry a VIDEOINFOHEADER; the image size
+// follows the header's size and depth. E_INVALIDARG without the pin's
+// stream configuration.
+HRESULT WriteFilterStreamFormat(CRootGraph* graph, IBaseFilter* filter, const StreamSubtypeTable& subtypes,
+                                const VideoStreamFormat& format);

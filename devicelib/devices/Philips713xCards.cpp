@@ -110,6 +110,8 @@ int C713xPipCapture::WriteGpioSequence(DWORD value, DWORD mask, int pauseMs)
     return FAILED(m_pBus->GPIO_Write(frame, kPipFrameMask)) ? 0 : 1;
 }
 
+void C713xPipCapture::ReportOpeningLockFailed() { MessageBoxA(nullptr, "Initfilter lock failed", nullptr, MB_OK); }
+
 template <class Card, class Access>
 int CPhTVTuneCard<Card, Access>::SetVideoInput(int kind, int enable)
 {

@@ -64,6 +64,10 @@ public:
     void SetDefaults() override { m_strName = "PhTVTune"; }
     int WriteGpioSequence(DWORD value, DWORD mask, int pauseMs) override;
     static FilterDescriptor s_descriptor;
+
+protected:
+    // Tells the user, as the only card of its family to do so.
+    void ReportOpeningLockFailed() override;
 };
 
 // The tuner bytes at EEPROM 160 and 161; every external video kind sets

@@ -13,26 +13,14 @@
 
 namespace {
 
-// Indices 0-5 of the stream-format record.
-const GUID* const kSubtypes[] = {&MEDIASUBTYPE_RGB555, &MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_YUY2,
-                                 &MEDIASUBTYPE_YVU9,   &MEDIASUBTYPE_YV12,  &MEDIASUBTYPE_I420};
-constexpr int kReadableSubtypes = 5;  // I420 is only written
+// Indices 0-5 of the stream-format record; I420 is only written.
+constexpr StreamSubtype kSubtypeEntries[] = {{&MEDIASUBTYPE_RGB555, true}, {&MEDIASUBTYPE_RGB24, true},
+                                             {&MEDIASUBTYPE_YUY2, true},   {&MEDIASUBTYPE_YVU9, true},
+                                             {&MEDIASUBTYPE_YV12, true},   {&MEDIASUBTYPE_I420, false}};
 constexpr int kYuy2 = 2;
+constexpr StreamSubtypeTable kSubtypes = {kSubtypeEntries, static_cast<int>(std::size(kSubtypeEntries)), kYuy2};
 constexpr int kLargestWidth = 640;
 constexpr int kLargestHeight = 480;
-
-int SubtypeIndex(const GUID& subtype)
-{
-    for (int index = 0; index < kReadableSubtypes; ++index)
-        if (IsEqualGUID(subtype, *kSubtypes[index])) return index;
-    return -1;
-}
-
-const GUID& SubtypeOf(int index)
-{
-    const bool listed = index >= 0 && index < static_cast<int>(std::size(kSubtypes));
-    return *kSubtypes[listed ? index : kYuy2];
-}
 
 bool IsOutput(IPin* pin)
 {
@@ -82,52 +70,12 @@ HRESULT CVideoCaptureWrapper::GetPinMediaType(AM_MEDIA_TYPE** type, int pin)
 
 HRESULT CVideoCaptureWrapper::GetStreamFormat(VideoStreamFormat* format)
 {
-    if (!format) return E_INVALIDARG;
-    AM_MEDIA_TYPE* type = nullptr;
-    HRESULT result = GetPinMediaType(&type, 1);
-    if (FAILED(result)) return result;
-    if (!IsEqualGUID(type->formattype, FORMAT_VideoInfo) || type->cbFormat < sizeof(VIDEOINFOHEADER)) {
-        DeleteMediaType(type);
-        return E_FAIL;
-    }
-    const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat);
-    format->subtype = SubtypeIndex(type->subtype);
-    format->source = info->rcSource;
-    format->target = info->rcTarget;
-    format->bitRate = info->dwBitRate;
-    format->bitErrorRate = info->dwBitErrorRate;
-    format->averageTimePerFrame = info->AvgTimePerFrame;
-    format->header = info->bmiHeader;
-    format->pin = 1;
-    DeleteMediaType(type);
-    return S_OK;
+    return ReadFilterStreamFormat(m_pGraph, m_pFilter, kSubtypes, format);
 }
 
 HRESULT CVideoCaptureWrapper::SetStreamFormat(const VideoStreamFormat& format)
 {
-    IAMStreamConfig* config = FindPinStreamConfig(m_pGraph, m_pFilter, format.pin);
-    if (!config) return E_INVALIDARG;
-    AM_MEDIA_TYPE* type = nullptr;
-    HRESULT result = GetPinMediaType(&type, format.pin);
-    if (SUCCEEDED(result) &&
-        (!IsEqualGUID(type->formattype, FORMAT_VideoInfo) || type->cbFormat < sizeof(VIDEOINFOHEADER)))
-        result = E_FAIL;
-    if (SUCCEEDED(result)) {
-        auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->pbFormat);
-        info->rcSource = format.source;
-        info->rcTarget = format.target;
-        info->dwBitRate = format.bitRate;
-        info->dwBitErrorRate = format.bitErrorRate;
-        info->AvgTimePerFrame = format.averageTimePerFrame;
-        info->bmiHeader = format.header;
-        info->bmiHeader.biSizeImage =
-            static_cast<DWORD>(info->bmiHeader.biBitCount / 8 * info->bmiHeader.biHeight * info->bmiHeader.biWidth);
-        type->subtype = SubtypeOf(format.subtype);
-        result = config->SetFormat(type);
-    }
-    if (type) DeleteMediaType(type);
-    config->Release();
-    return result;
+    return WriteFilterStreamFormat(m_pGraph, m_pFilter, kSubtypes, format);
 }
 
 int CVideoCaptureWrapper::SetCaptureSize(int width, int height)

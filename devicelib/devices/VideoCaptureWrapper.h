@@ -9,22 +9,6 @@
 #include "CaptureFilterAccess.h"
 #include "FilterWrapper.h"
 
-// One stream format as its callers fill it: the subtype as an index (0
-// RGB555, 1 RGB24, 2 YUY2, 3 YVU9, 4 YV12, 5 I420; -1 read back for any other
-// subtype), the rectangles, rates, frame time and bitmap header of the
-// VIDEOINFOHEADER, and the pin (1 the capture pin, any other the preview pin).
-struct VideoStreamFormat {
-    int subtype = 2;
-    RECT source = {};
-    RECT target = {};
-    DWORD bitRate = 0;
-    DWORD bitErrorRate = 0;
-    DWORD reserved = 0;
-    REFERENCE_TIME averageTimePerFrame = 0;
-    BITMAPINFOHEADER header = {};
-    int pin = 1;
-};
-
 class CVideoCaptureWrapper : public CFilterWrapper {
 public:
     using CFilterWrapper::CFilterWrapper;

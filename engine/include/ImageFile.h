@@ -14,6 +14,8 @@
 #define IMAGE_ERR_NO_PICTURE (-201)   // nothing is loaded
 #define IMAGE_ERR_PALETTE (-202)      // the screen palette cannot be built
 #define IMAGE_ERR_DRAW (-204)         // the picture could not be drawn whole
+#define IMAGE_ERR_ANGLE (-207)        // a rotation other than 90, 180 or 270 degrees
+#define IMAGE_ERR_ROTATE (-208)       // the turned picture could not be made
 
 class CImageFile {
 public:
@@ -33,6 +35,16 @@ public:
     HGLOBAL GetDIB() const { return m_hDib; }
     // Releases the picture; the object is empty again.
     void Free();
+    // The path of the picture loaded, kept from the moment its kind was
+    // known; empty after Free.
+    const CString& GetFileName() const { return m_strFileName; }
+
+    // The picture mirrored top to bottom, or left to right.
+    BOOL FlipVertical();
+    BOOL FlipHorizontal();
+    // The picture turned clockwise by 90, 180 or 270 degrees (its width and
+    // height swap for 90 and 270); any other angle sets IMAGE_ERR_ANGLE.
+    BOOL Rotate(int nDegrees);
 
     // Writes the picture as a JPEG of nQuality in place of the file at
     // lpszPath: into a temporary file beside it first, which replaces the
@@ -59,6 +71,11 @@ private:
     // through one.
     BOOL BuildPalette();
     BOOL Draw(HDC hDC, int x, int y);
+    // A new picture of nWidth x nHeight whose pixel (x, y), counted from the
+    // top left, is the old picture's pixel source(x, y); the headers and the
+    // colour table are kept.
+    template <typename Source>
+    BOOL Remap(int nWidth, int nHeight, Source source);
 
     int m_nLastError = 0;
     int m_nScreenBitsPerPixel = 0;
@@ -73,6 +90,7 @@ private:
     int m_nDrawY = 0;
     HPALETTE m_hPalette = nullptr;
     HGLOBAL m_hDib = nullptr;
+    CString m_strFileName;
 };
 
 extern CImageFile g_imageFile;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ImageLoad.h"
@@ -80,6 +81,7 @@ BOOL CImageFile::Load(LPCTSTR lpszPath, HDC hDC, int x, int y)
     Free();
     int nType = FileType(lpszPath);
     if (nType < PIC_TYPE_BMP || nType > PIC_TYPE_TIF) return Fail(IMAGE_ERR_UNKNOWN_TYPE);
+    m_strFileName = lpszPath;
     HGLOBAL hDib = kLoaders[nType - 1](lpszPath);
     if (!hDib) return Fail(GetLastPicLibError());
     m_hDib = hDib;
@@ -103,6 +105,7 @@ void CImageFile::Free()
     if (m_hPalette) DeleteObject(m_hPalette);
     m_hPalette = nullptr;
     m_nPaletteBytes = m_nWidth = m_nHeight = m_nPlanes = m_nBitsPerPixel = m_nNumColors = m_nFileType = 0;
+    m_strFileName.Empty();
 }
 
 BOOL CImageFile::ReplaceFileWithJpeg(LPCTSTR lpszPath, int nQuality)
@@ -182,4 +185,116 @@ BOOL CImageFile::Draw(HDC hDC, int x, int y)
     // Ours goes back out before Free can delete it while it is selected.
     if (hOldPalette) SelectPalette(hDC, hOldPalette, FALSE);
     return nDrawn >= nLines;
+}
+
+namespace {
+
+constexpr size_t kFileSizeOffset = 2;
+constexpr size_t kImageSizeOffset = 34;
+
+// One pixel of a row of nBits bits a pixel (1, 4, 8, 16, 24 or 32), its
+// bytes little-endian, sub-byte pixels from the high bits down.
+DWORD PixelAt(const BYTE* pRow, int x, int nBits)
+{
+    if (nBits >= 8) {
+        DWORD value = 0;
+        std::memcpy(&value, pRow + static_cast<size_t>(x) * (nBits / 8), static_cast<size_t>(nBits / 8));
+        return value;
+    }
+    const size_t nBit = static_cast<size_t>(x) * static_cast<size_t>(nBits);
+    const int nShift = 8 - nBits - static_cast<int>(nBit % 8);
+    return (pRow[nBit / 8] >> nShift) & ((1u << nBits) - 1);
+}
+
+void PutPixel(BYTE* pRow, int x, int nBits, DWORD value)
+{
+    if (nBits >= 8) {
+        std::memcpy(pRow + static_cast<size_t>(x) * (nBits / 8), &value, static_cast<size_t>(nBits / 8));
+        return;
+    }
+    const size_t nBit = static_cast<size_t>(x) * static_cast<size_t>(nBits);
+    const int nShift = 8 - nBits - static_cast<int>(nBit % 8);
+    const BYTE mask = static_cast<BYTE>(((1u << nBits) - 1) << nShift);
+    pRow[nBit / 8] = static_cast<BYTE>((pRow[nBit / 8] & ~mask) | ((value << nShift) & mask));
+}
+
+void PutInt(BYTE* pImage, size_t nOffset, int32_t nValue) { std::memcpy(pImage + nOffset, &nValue, sizeof nValue); }
+
+}  // namespace
+
+template <typename Source>
+BOOL CImageFile::Remap(int nWidth, int nHeight, Source source)
+{
+    if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    const int nBits = m_nBitsPerPixel;
+    const bool bKnownDepth = nBits == 1 || nBits == 4 || nBits == 8 || nBits == 16 || nBits == 24 || nBits == 32;
+    const int nOldLines = std::abs(m_nHeight);
+    const bool bTopDown = m_nHeight < 0;
+    const size_t nBitsOffset = kHeadersBytes + static_cast<size_t>(m_nPaletteBytes);
+    const size_t nOldRow = RowBytes(m_nWidth, nBits);
+    const size_t nNewRow = RowBytes(nWidth, nBits);
+    CLockedImage image(m_hDib);
+    if (!bKnownDepth || m_nWidth <= 0 || nOldRow == 0 ||
+        image.BytesFrom(nBitsOffset) / nOldRow < static_cast<size_t>(nOldLines))
+        return Fail(IMAGE_ERR_ROTATE);
+    const size_t nNewSize = nBitsOffset + nNewRow * static_cast<size_t>(nHeight);
+    HGLOBAL hNew = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nNewSize);
+    BYTE* pNew = hNew ? static_cast<BYTE*>(GlobalLock(hNew)) : nullptr;
+    if (!pNew) {
+        if (hNew) GlobalFree(hNew);
+        return Fail(IMAGE_ERR_ROTATE);
+    }
+    const BYTE* pOld = image.Bytes();
+    std::memcpy(pNew, pOld, nBitsOffset);
+    PutInt(pNew, kFileSizeOffset, static_cast<int32_t>(nNewSize));
+    PutInt(pNew, kWidthOffset, nWidth);
+    PutInt(pNew, kHeightOffset, bTopDown ? -nHeight : nHeight);
+    PutInt(pNew, kImageSizeOffset, static_cast<int32_t>(nNewRow * static_cast<size_t>(nHeight)));
+    // Row y from the top, in storage order.
+    auto oldRow = [&](int y) {
+        return pOld + nBitsOffset + nOldRow * static_cast<size_t>(bTopDown ? y : nOldLines - 1 - y);
+    };
+    auto newRow = [&](int y) {
+        return pNew + nBitsOffset + nNewRow * static_cast<size_t>(bTopDown ? y : nHeight - 1 - y);
+    };
+    for (int y = 0; y < nHeight; ++y) {
+        for (int x = 0; x < nWidth; ++x) {
+            const auto [nSourceX, nSourceY] = source(x, y);
+            PutPixel(newRow(y), x, nBits, PixelAt(oldRow(nSourceY), nSourceX, nBits));
+        }
+    }
+    GlobalUnlock(hNew);
+    GlobalFree(m_hDib);
+    m_hDib = hNew;
+    m_nWidth = nWidth;
+    m_nHeight = bTopDown ? -nHeight : nHeight;
+    m_nLastError = 0;
+    return TRUE;
+}
+
+BOOL CImageFile::FlipVertical()
+{
+    const int nLines = std::abs(m_nHeight);
+    return Remap(m_nWidth, nLines, [nLines](int x, int y) { return std::pair{x, nLines - 1 - y}; });
+}
+
+BOOL CImageFile::FlipHorizontal()
+{
+    const int nWidth = m_nWidth;
+    return Remap(nWidth, std::abs(m_nHeight), [nWidth](int x, int y) { return std::pair{nWidth - 1 - x, y}; });
+}
+
+BOOL CImageFile::Rotate(int nDegrees)
+{
+    const int nWidth = m_nWidth;
+    const int nLines = std::abs(m_nHeight);
+    switch (nDegrees) {
+    // The new top row is the old left column, read from the bottom up.
+    case 90: return Remap(nLines, nWidth, [nLines](int x, int y) { return std::pair{y, nLines - 1 - x}; });
+    case 180:
+        return Remap(nWidth, nLines,
+                     [nWidth, nLines](int x, int y) { return std::pair{nWidth - 1 - x, nLines - 1 - y}; });
+    case 270: return Remap(nLines, nWidth, [nWidth](int x, int y) { return std::pair{nWidth - 1 - y, x}; });
+    default: return Fail(IMAGE_ERR_ANGLE);
+    }
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../platform/gdi/GdiTestSupport.h"
@@ -229,6 +230,98 @@ TEST_F(ImageFileTest, NothingLoadedIsNothingToSave)
     PlaceStill(16, 16);
     EXPECT_FALSE(m_image.ReplaceFileWithJpeg(kStill, 90));
     EXPECT_EQ(m_image.GetLastError(), IMAGE_ERR_NO_PICTURE);
+}
+
+// A transformed picture as GDI draws it: the DIB written out as a file of its
+// own and loaded again with a device context at (0, 0).
+struct TurnCase {
+    const char* name;
+    int bits;
+    bool topDown;
+    int degrees;  // 0: a horizontal flip, -1: a vertical flip
+};
+void PrintTo(const TurnCase& value, std::ostream* out) { *out << value.name; }
+
+class Turns : public ImageFileTest, public ::testing::WithParamInterface<TurnCase> {
+protected:
+    // Where pixel (x, y) of the result comes from in the 7 x 5 pattern.
+    static std::pair<int, int> SourceOf(int degrees, int x, int y)
+    {
+        switch (degrees) {
+        case 90: return {y, 4 - x};
+        case 180: return {6 - x, 4 - y};
+        case 270: return {6 - y, x};
+        case 0: return {6 - x, y};
+        default: return {x, 4 - y};
+        }
+    }
+    std::string Expected(int degrees, int width, int height)
+    {
+        std::string rows;
+        for (int y = 0; y < kSurfaceHeight; ++y) {
+            for (int x = 0; x < kSurfaceWidth; ++x) {
+                if (x >= width || y >= height) {
+                    rows += '.';
+                    continue;
+                }
+                const auto [sourceX, sourceY] = SourceOf(degrees, x, y);
+                rows += PatternAt(sourceX, sourceY, 7, 5) == kPatternRed ? 'R' : 'W';
+            }
+            rows += '\n';
+        }
+        return rows;
+    }
+};
+
+TEST_P(Turns, TheTurnedPictureIsDrawnAsTheOriginalTurned)
+{
+    const TurnCase& turn = GetParam();
+    std::string path = Place("in.bmp", PatternBmp(7, 5, turn.bits, turn.topDown));
+    ASSERT_TRUE(m_image.Load(path.c_str(), nullptr, 0, 0));
+    EXPECT_EQ(path, std::string(m_image.GetFileName()));
+    const int rowOrder = m_image.GetHeight() < 0 ? -1 : 1;  // kept as the library loaded it
+    const BOOL done = turn.degrees == 0    ? m_image.FlipHorizontal()
+                      : turn.degrees == -1 ? m_image.FlipVertical()
+                                           : m_image.Rotate(turn.degrees);
+    ASSERT_TRUE(done);
+    const bool swapped = turn.degrees == 90 || turn.degrees == 270;
+    EXPECT_EQ(swapped ? 5 : 7, m_image.GetWidth());
+    EXPECT_EQ((swapped ? 7 : 5) * rowOrder, m_image.GetHeight());
+
+    HGLOBAL dib = m_image.GetDIB();
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(dib));
+    std::vector<unsigned char> file(bytes, bytes + GlobalSize(dib));
+    GlobalUnlock(dib);
+    std::string turned = Place("turned.bmp", file);
+    CImageFile reader;
+    gdi_test::MemoryBitmap surface(kSurfaceWidth, kSurfaceHeight, 32);
+    surface.Fill(RGB(0, 0, 0));
+    ASSERT_TRUE(reader.Load(turned.c_str(), surface.Dc(), 0, 0));
+    EXPECT_EQ(0, reader.GetLastError()) << "drawn whole";
+    EXPECT_EQ(Expected(turn.degrees, swapped ? 5 : 7, swapped ? 7 : 5), PictureOf(surface));
+}
+
+INSTANTIATE_TEST_SUITE_P(, Turns,
+                         ::testing::Values(TurnCase{"Rotate90At24Bits", 24, false, 90},
+                                           TurnCase{"Rotate180At8Bits", 8, false, 180},
+                                           TurnCase{"Rotate270At4BitsTopDown", 4, true, 270},
+                                           TurnCase{"Rotate90At1Bit", 1, false, 90},
+                                           TurnCase{"FlipHorizontalAt1Bit", 1, false, 0},
+                                           TurnCase{"FlipVerticalAt32Bits", 32, false, -1},
+                                           TurnCase{"FlipHorizontalAt16Bits", 16, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageFileTest, OnlyQuarterTurnsAreMadeAndFreeForgetsTheFileName)
+{
+    std::string path = Place("in.bmp", PatternBmp(7, 5, 24, false));
+    EXPECT_FALSE(m_image.Rotate(90)) << "nothing loaded";
+    EXPECT_EQ(IMAGE_ERR_NO_PICTURE, m_image.GetLastError());
+    ASSERT_TRUE(m_image.Load(path.c_str(), nullptr, 0, 0));
+    EXPECT_FALSE(m_image.Rotate(45));
+    EXPECT_EQ(IMAGE_ERR_ANGLE, m_image.GetLastError());
+    EXPECT_EQ(7, m_image.GetWidth());
+    m_image.Free();
+    EXPECT_TRUE(m_image.GetFileName().IsEmpty());
 }
 
 }  // namespace

@@ -22,8 +22,12 @@ void FirmwareTuner::Reset()
 {
     std::lock_guard lock(m_lock);
     // The boot loader keeps a first part it took whole, and then waits for
-    // the second; otherwise it starts over.
-    m_stage = m_stage == Stage::FirstSettings ? Stage::SecondPart : Stage::FirstPart;
+    // the second, through further resets until the second part's first byte
+    // (a board whose reset call is itself a full pulse resets twice);
+    // otherwise it starts over.
+    const bool waitingForSecond =
+        m_stage == Stage::FirstSettings || (m_stage == Stage::SecondPart && m_count == 0);
+    m_stage = waitingForSecond ? Stage::SecondPart : Stage::FirstPart;
     m_count = 0;
     m_sum = 0;
     m_standardSize = 0;

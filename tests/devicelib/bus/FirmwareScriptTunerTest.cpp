@@ -233,4 +233,29 @@ TEST(FirmwareScriptTuner, TheDevicesBusKindChoosesPulseStatusLoaderAndSignal)
     }
 }
 
+TEST(FirmwareScriptTuner, TheBaseLoadResetsThenSendsTheNtscBaseAndTheBgiImage)
+{
+    testing_support::VirtualClock clock;
+    RecordingBus bus;
+    CXCEIVE2028 tuner(&bus);
+    tuner.LoadBaseFirmware();
+    std::vector<std::string> expected = TransfersOf(FirmwareScript::Base2);
+    const std::vector<std::string> image = TransfersOf(FirmwareScript::BBgi);
+    expected.insert(expected.end(), image.begin(), image.end());
+    EXPECT_EQ(expected, bus.Writes());
+    EXPECT_EQ((std::vector<std::string>{"reset 0", "reset 1"}),
+              std::vector<std::string>(bus.log.begin(), bus.log.begin() + 2));
+
+    bus.log.clear();
+    tuner.SetResetLine();
+    EXPECT_EQ((std::vector<std::string>{"reset 0"}), bus.log) << "driven low and left there";
+    bus.log.clear();
+    EXPECT_EQ(1, tuner.ReadStatusBytes());
+    EXPECT_EQ((std::vector<std::string>{"read 3"}), bus.log);
+
+    CXCEIVE2028 unattached(nullptr);
+    unattached.SetResetLine();
+    EXPECT_EQ(0, unattached.ReadStatusBytes());
+}
+
 }  // namespace

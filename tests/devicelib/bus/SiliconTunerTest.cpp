@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -340,5 +341,30 @@ INSTANTIATE_TEST_SUITE_P(Status, PhilipsTda8275aStatus,
                          testing::Values(StatusCase{"Locked", true, 1, 1, 2}, StatusCase{"Unlocked", true, 0, 1, 4},
                                          StatusCase{"NoDevice", false, 0, 0, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SiliconTuner, TheImageIsReadBackAndABlockWrittenThroughTheOpenGate)
+{
+    RegisterBus bus;
+    CBusRegisterPort port(&bus);
+    CSiliconTuner tuner(&port);
+    for (int slot = 0; slot < 13; ++slot) bus.demod[static_cast<BYTE>(slot * 0x10)] = static_cast<BYTE>(0xA0 + slot);
+    EXPECT_EQ(1, tuner.ReadImage());
+    const std::array<BYTE, 14> image = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6,
+                                        0xA7, 0xA8, 0x00, 0xA9, 0xAA, 0xAB, 0xAC};
+    EXPECT_EQ(image, tuner.Image()) << "byte 9 has no register";
+    EXPECT_EQ("96 21=C0", bus.log.front());
+    EXPECT_EQ("C3 C0?", bus.log[13]);
+    EXPECT_EQ("96 21=80", bus.log.back());
+
+    bus.log.clear();
+    const BYTE block[] = {0x30, 0x1C, 0x04};
+    EXPECT_EQ(1, tuner.WriteBlock(block, 3));
+    EXPECT_EQ((std::vector<std::string>{"96 21=C0", "block C2 30 1C 04", "96 21=80"}), bus.log);
+
+    bus.log.clear();
+    bus.alwaysFail = true;
+    EXPECT_EQ(0, tuner.ReadImage());
+    EXPECT_EQ(image, tuner.Image()) << "registers that did not answer keep their bytes";
+}
 
 }  // namespace

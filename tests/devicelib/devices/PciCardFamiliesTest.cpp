@@ -7,10 +7,14 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
 #include <tuple>
 #include <string>
 #include <vector>
 
+#include "BusAccess.h"
 #include "CardMachine.h"
 #include "GpioLockCards.h"
 #include "PciTvCards.h"
@@ -18,6 +22,7 @@
 #include "TestClock.h"
 #include "Tuner.h"
 #include "ksmedia.h"
+#include "platform/user.h"
 #include "uuids.h"
 
 namespace {
@@ -299,6 +304,149 @@ TEST_F(PciFamily, APhTVTuneCardReadsItsTunerFromTheSecondAreaAndSetsOneInputBit)
     ASSERT_EQ(1, card->ReadRemoteKey(&key));
     EXPECT_EQ(0x9A, key);
     EXPECT_EQ(1, card->WaitControlReady(1));
+}
+
+// The card's own bus with every GPIO write noted as "value/mask" (a paused
+// write adds its pause); it takes the card's bus over and goes with the card.
+class GpioWriteRecorder final : public CBusAccess {
+public:
+    explicit GpioWriteRecorder(CBusAccess* inner) : m_inner(inner) {}
+    ~GpioWriteRecorder() override { delete m_inner; }
+
+    HRESULT Attach(IUnknown* filter, ULONG_PTR context) override { return m_inner->Attach(filter, context); }
+    HRESULT I2C_ReadByte(BYTE device, int subAddress, BYTE* value) override
+    {
+        return m_inner->I2C_ReadByte(device, subAddress, value);
+    }
+    HRESULT I2C_WriteByte(BYTE device, int subAddress, BYTE value) override
+    {
+        return m_inner->I2C_WriteByte(device, subAddress, value);
+    }
+    HRESULT I2C_ReadSeq(BYTE* buffer, int length) override { return m_inner->I2C_ReadSeq(buffer, length); }
+    HRESULT I2C_WriteSeq(BYTE* buffer, int length) override { return m_inner->I2C_WriteSeq(buffer, length); }
+    HRESULT GPIO_Read(DWORD* word) override { return m_inner->GPIO_Read(word); }
+    HRESULT GPIO_Write(DWORD value, DWORD mask) override
+    {
+        writes.push_back(Describe(value, mask));
+        return m_inner->GPIO_Write(value, mask);
+    }
+    HRESULT GPIO_WriteWait(DWORD value, DWORD mask, DWORD pauseMs) override
+    {
+        writes.push_back(Describe(value, mask) + " " + std::to_string(pauseMs) + "ms");
+        return m_inner->GPIO_WriteWait(value, mask, pauseMs);
+    }
+
+    std::vector<std::string> writes;
+
+private:
+    static std::string Describe(DWORD value, DWORD mask)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%X/%X", value, mask);
+        return text;
+    }
+
+    CBusAccess* m_inner;
+};
+
+// Each exchange of the split-byte controller as the GPIO words the card
+// writes: every command framed by the idle word, the data byte on bits
+// 19-23 and 25-27, the state in bits 9-10.
+struct LaneExchange {
+    const char* name;
+    const char* card;
+    DWORD lines;  // bits 12-14 before the exchange
+    std::function<int(CGpioControllerCard&)> run;
+    std::vector<std::string> writes;
+    std::vector<std::string> decoded;  // what the controller understood
+};
+void PrintTo(const LaneExchange& value, std::ostream* out) { *out << value.name; }
+
+class LaneTranscript : public PciFamily, public testing::WithParamInterface<LaneExchange> {};
+
+TEST_P(LaneTranscript, TheCardWritesTheseWordsAndTheControllerReadsTheseBytes)
+{
+    const LaneExchange& exchange = GetParam();
+    auto board = PlugCard(StandardBoard(BoardKind::Pci713x, "card", exchange.card, 72));
+    auto* card = Open<CGpioControllerCard>(CLSID_VideoInputDeviceCategory, exchange.card);
+    ASSERT_NE(nullptr, card);
+    board->GpioKeys()->SetControlWord(0x1234);
+    board->Gpio().Write(exchange.lines, 0x7000);
+    auto* recorder = new GpioWriteRecorder(card->m_pBus);
+    card->m_pBus = recorder;
+    EXPECT_EQ(1, exchange.run(*card));
+    EXPECT_EQ(exchange.writes, recorder->writes);
+    EXPECT_EQ(exchange.decoded, board->GpioKeys()->Transcript());
+    EXPECT_EQ(exchange.lines, board->Gpio().Lines() & 0x7000) << "the input and mute lines";
+}
+
+const std::vector<std::string> kReadBack = {"8600/8600", "80600/EF88600 10ms", "8600/8600",
+                                            "8600/8600", "800600/EF88600 10ms", "8600/8600"};
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchanges, LaneTranscript,
+    testing::Values(
+        LaneExchange{"SendControlWord", "713x_IO TV Card Capture", 0,
+                     [](CGpioControllerCard& card) { return card.SendControlWord(0x1234); },
+                     Joined({"8600/8600", "900400/EF88600 10ms", "8600/8600", "8600/8600", "2A00200/EF88600 10ms",
+                             "8600/8600"},
+                            kReadBack),
+                     {"high 12", "low 34", "query 01", "query 10"}},
+        LaneExchange{"ReadControlWord", "713x_3 TV Card Capture", 0,
+                     [](CGpioControllerCard& card) {
+                         DWORD word = 0;
+                         return card.ReadControlWord(&word) && word == 0x1234 ? 1 : 0;
+                     },
+                     kReadBack, {"query 01", "query 10"}},
+        LaneExchange{"FirstReadyQuery", "713x_IO TV Card Capture", 0,
+                     [](CGpioControllerCard& card) { return card.WaitControlReady(0); },
+                     {"8600/8600", "2000600/EF88600 10ms", "8600/8600"}, {"query 20"}},
+        LaneExchange{"SecondReadyQuery", "713x_IO TV Card Capture", 0,
+                     [](CGpioControllerCard& card) { return card.WaitControlReady(1); },
+                     {"8600/8600", "2080600/EF88600 10ms", "8600/8600"}, {"query 21"}},
+        LaneExchange{"PipKeepsTheInputLines", "713x_PIP TV Card Capture", 0x5000,
+                     [](CGpioControllerCard& card) { return card.SendControlWord(0xFF00); },
+                     {"D600/F600", "EF85400/EF8F600 10ms", "D600/F600", "D600/F600", "5200/EF8F600 10ms",
+                      "D600/F600", "D600/F600", "85600/EF8F600 10ms", "D600/F600", "D600/F600",
+                      "805600/EF8F600 10ms", "D600/F600"},
+                     {"high FF", "low 00", "query 01", "query 10"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PciFamily, OnlyThePipCardTellsTheUserThatItsOpeningLockWasHeld)
+{
+    testing_support::ScaledClock fast(100);
+    PlugCard(StandardBoard(BoardKind::Pci713x, "card", "713x_PIP TV Card Capture", 72));
+    HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        HANDLE mutex = CreateMutexA(nullptr, TRUE, "Mutex_Remote_Control");
+        SetEvent(taken);
+        WaitForSingleObject(release, INFINITE);
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    });
+    WaitForSingleObject(taken, INFINITE);
+    platform::user::ClearMessageBoxCalls();
+    EXPECT_EQ(nullptr, Open<C713xPipCapture>(CLSID_VideoInputDeviceCategory, "713x_PIP TV Card Capture"));
+    std::vector<platform::user::MessageBoxCall> calls = platform::user::MessageBoxCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("Initfilter lock failed", calls[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), calls[0].type);
+
+    platform::user::ClearMessageBoxCalls();
+    PlugCard(StandardBoard(BoardKind::Pci713x, "card", "713x_3 TV Card Capture", 72));
+    EXPECT_EQ(nullptr, Open<C713x3Capture>(CLSID_VideoInputDeviceCategory, "713x_3 TV Card Capture"));
+    EXPECT_TRUE(platform::user::MessageBoxCalls().empty()) << "its siblings stay silent";
+    SetEvent(release);
+    holder.join();
+    CloseHandle(taken);
+    CloseHandle(release);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ std::vector<BYTE> Image(size_t size, bool counted = false)
 // What a loader sends, as a list of steps a test may spoil.
 struct Load {
     std::vector<BYTE> firstPart = Image(2512);
-    bool secondReset = true;
+    int secondResets = 1;
     std::vector<BYTE> secondPart = Image(3856);
     std::vector<BYTE> standard = Image(100, true);
 };
@@ -64,7 +64,7 @@ public:
         Reset();
         Send(0x01, load.firstPart);
         Send(0x02, std::vector<BYTE>(6, 0x11));
-        if (load.secondReset) Reset();
+        for (int reset = 0; reset < load.secondResets; ++reset) Reset();
         Send(0x01, load.secondPart);
         Send(0x02, std::vector<BYTE>(55, 0x22));
         Send(0x02, load.standard);
@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"OtherBase", [](Load& load) { load.secondPart = Image(3836); }, true},
                     LoadCase{"SeriesBStandard", [](Load& load) { load.standard = Image(98, true); }, true},
                     LoadCase{"CorruptByte", [](Load& load) { load.firstPart[100] ^= 0x01; }, false},
-                    LoadCase{"NoSecondReset", [](Load& load) { load.secondReset = false; }, false},
+                    LoadCase{"NoSecondReset", [](Load& load) { load.secondResets = 0; }, false},
+                    LoadCase{"SecondResetTwice", [](Load& load) { load.secondResets = 2; }, true},
                     LoadCase{"SecondPartOfUnknownSize", [](Load& load) { load.secondPart = Image(3000); }, false},
                     LoadCase{"StandardShort", [](Load& load) { load.standard.pop_back(); }, false},
                     LoadCase{"StandardTooLong", [](Load& load) { load.standard.push_back(0); }, false}),

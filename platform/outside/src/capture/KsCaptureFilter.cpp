@@ -9,6 +9,7 @@
 #include "CardCompanions.h"
 #include "CardCrossbar.h"
 #include "RaptorDriver.h"
+#include "RaptorEncoder.h"
 #include "amvideo.h"
 #include "ks.h"
 #include "windows.h"
@@ -505,6 +506,7 @@ std::vector<dshow::Device> PluggedCards()
                                              oldKind ? kCardInputs : kTvCardInputs));
         if (!board->TunerName().empty()) devices.push_back(TvTunerDevice(board, path + "/tuner"));
         if (!board->TvAudioName().empty()) devices.push_back(TvAudioDevice(board, path + "/tvaudio"));
+        if (board->Kind() == BoardKind::Raptor) devices.push_back(RaptorEncoderDevice(path + "/encoder"));
     }
     return devices;
 }

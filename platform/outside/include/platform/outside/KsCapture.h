@@ -63,6 +63,13 @@ DEFINE_GUID(CLSID_KsTvAudioFilter, 0x3A7F9C15, 0x5B2E, 0x4D61, 0x8E, 0x0A, 0x71,
 inline constexpr LONG kCardTvAudioModes = AMTVAUDIO_MODE_MONO | AMTVAUDIO_MODE_STEREO | AMTVAUDIO_MODE_LANG_A |
                                           AMTVAUDIO_MODE_LANG_B;
 
+// The Raptor card's hardware encoder, listed among the encoders beside each
+// plugged raptor board: its own property set {CFA8C7E7-...} keeps what each
+// property was last set to.
+DEFINE_GUID(KSPROPSETID_RaptorEncoder, 0xCFA8C7E7, 0x5FF7, 0x40D3, 0x9B, 0x37, 0xC4, 0x5C, 0xBC, 0xC9, 0xBD, 0x53);
+DEFINE_GUID(CLSID_KsRaptorEncoder, 0x3A7F9C16, 0x5B2E, 0x4D61, 0x8E, 0x0A, 0x71, 0xC4, 0x2D, 0x9B, 0x56, 0x13);
+inline constexpr char kRaptorEncoderName[] = "Conexant Raptor Encoder";
+
 // True for the board kinds these filters stand for.
 bool IsKsCard(hardware::BoardKind kind);
 
