@@ -397,5 +397,85 @@ TEST_F(OsdMenuTest, ThePowerOffPageSetsTheTimeAndTakesADayPastTheMonthsEndAsItsL
     });
 }
 
+// ---- items alone, in a row of a plain window ----
+
+class OsdMenuItemTest : public testing_support::MachineTest {
+protected:
+    void SetUp() override
+    {
+        testing_support::MachineTest::SetUp();
+        ASSERT_TRUE(m_page.CreateEx(0, AfxRegisterWndClass(0), "Page", WS_POPUP, 0, 0, 700, 60, nullptr, nullptr));
+        ASSERT_TRUE(m_row.Create(CRect(0, 0, 620, 45), &m_page, 1));
+    }
+    template <class ITEM>
+    ITEM& Add(int nLeft)
+    {
+        auto* pItem = new ITEM;
+        EXPECT_TRUE(pItem->Create(CRect(nLeft, 0, nLeft + 100, 45), &m_row, 2, "item"));
+        m_row.AddItem(pItem);
+        return *pItem;
+    }
+    int Send(int nCode) { return static_cast<int>(m_row.SendMessage(WM_MCODE, static_cast<WPARAM>(nCode))); }
+
+    CWnd m_page;
+    MRow m_row;
+};
+
+TEST_F(OsdMenuItemTest, TheFocusPassesFromTheLabelToTheValueAndBack)
+{
+    MLabel& label = Add<MLabel>(20);
+    MNumber& number = Add<MNumber>(250);
+    number.SetRange(0, 23);
+    number.SetValue(23);
+    EXPECT_EQ(Send(OSD_KEY_UP), OSD_NOT_TAKEN) << "the label leaves Up to the page";
+    EXPECT_EQ(Send(OSD_KEY_RIGHT), OSD_ROW_TAKEN) << "the label passes Right on to the number";
+    EXPECT_EQ(label.GetState(), 1);
+    EXPECT_EQ(m_row.GetCurItem(), 1);
+    EXPECT_EQ(number.GetState(), 1) << "the number is in edit";
+    EXPECT_EQ(Send(OSD_KEY_UP), OSD_ROW_TAKEN) << "a number at its maximum still takes Up";
+    EXPECT_EQ(number.GetValue(), 23);
+    EXPECT_EQ(Send(OSD_KEY_DOWN), OSD_ROW_TAKEN);
+    EXPECT_EQ(number.GetValue(), 22);
+    EXPECT_EQ(Send(OSD_KEY_LEFT), OSD_ROW_TAKEN) << "Left ends the edit and comes back to the label";
+    EXPECT_EQ(m_row.GetCurItem(), 0);
+    EXPECT_EQ(label.GetState(), 0);
+    EXPECT_EQ(number.GetState(), 0);
+    EXPECT_EQ(Send(OSD_KEY_OK), OSD_NOT_TAKEN);
+}
+
+TEST_F(OsdMenuItemTest, ADisabledItemTakesNoKeyAndTheRowGoesOnceAroundToWhereItStarted)
+{
+    Add<MItem>(20);
+    MSlider& slider = Add<MSlider>(250);
+    slider.SetRange(0, 100);
+    slider.SetPos(50);
+    slider.Enable(0);
+    EXPECT_EQ(Send(OSD_KEY_RIGHT), OSD_NOT_TAKEN);
+    EXPECT_EQ(Send(OSD_KEY_LEFT), OSD_NOT_TAKEN);
+    EXPECT_EQ(m_row.GetCurItem(), 0);
+    EXPECT_EQ(slider.GetPos(), 50);
+}
+
+TEST_F(OsdMenuItemTest, ChoicesWrapAndPositionBarsTakeOnlyAStepUpToHalfTheirRange)
+{
+    MChoice& choice = Add<MChoice>(20);
+    EXPECT_EQ(std::string(choice.GetText()), "") << "an empty choice has no text";
+    for (const char* text : {"a", "b", "c"}) choice.AddString(text);
+    choice.SetCurSel(2);
+    EXPECT_EQ(Send(OSD_KEY_RIGHT), OSD_ROW_TAKEN);
+    EXPECT_EQ(choice.GetCurSel(), 0);
+    EXPECT_EQ(Send(OSD_KEY_LEFT), OSD_ROW_TAKEN);
+    EXPECT_EQ(std::string(choice.GetText()), "c");
+
+    MPosBar bar;
+    bar.SetRange(99000, 103000);
+    bar.SetStep(50);
+    EXPECT_EQ(bar.GetStep(), 50);
+    bar.SetStep(3000);
+    EXPECT_EQ(bar.GetStep(), 50) << "a step beyond half the range is refused";
+    bar.SetPos(98000);
+    EXPECT_EQ(bar.GetPos(), 99000);
+}
+
 }  // namespace
 }  // namespace viewer_test
