@@ -282,6 +282,7 @@ void CTVControl::SetRecordingUi(BOOL bRecording)
         pRecord->SetCheck(bRecording);
         pRecord->Invalidate();
     }
+    ShowOsd(0);
 }
 
 void CTVControl::EnableScanLock(BOOL bLock)
@@ -535,6 +536,7 @@ BOOL CTVControl::NextInput()
 void CTVControl::TakeSnapshot()
 {
     if (IsRecording() || IsScanning() || IsDesktopVideo()) return;
+    m_osdMenu.ShowMenu(FALSE);
     CString strResult;
     strResult.LoadString(g_tvManager.TakeSnapshot() ? IDS_SNAPSHOT_TAKEN : IDS_SNAPSHOT_FAILED);
     m_videoWnd.SetOsdText(OsdText::Status, strResult);
