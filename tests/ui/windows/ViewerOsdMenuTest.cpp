@@ -17,6 +17,8 @@
 #include "SettingsMenuPages.h"
 #include "TVManager.h"
 #include "ViewerTestSupport.h"
+#include "platform/display.h"
+#include "platform/user.h"
 
 namespace viewer_test {
 namespace {
@@ -44,6 +46,15 @@ protected:
     static void Keys(MMenuHost& menu, const std::vector<int>& codes)
     {
         for (int nCode : codes) EXPECT_EQ(menu.SendMessage(WM_MCODE, static_cast<WPARAM>(nCode)), 0);
+    }
+    // A picture of the menu's window in the tests' output folder.
+    static void SaveMenuShot(MMenuHost& menu, const char* lpszName)
+    {
+        const std::filesystem::path output = std::filesystem::path(ORVANE_TEST_OUTPUT) / "viewer";
+        std::filesystem::create_directories(output);
+        const auto surface = platform::user::WindowSurface(menu.GetSafeHwnd());
+        ASSERT_NE(surface, nullptr);
+        EXPECT_TRUE(platform::display::SavePng(*surface, output / lpszName));
     }
     // A key pressed in the menu's window, as the message loop offers it.
     static void Key(MMenuHost& menu, UINT nKey)
@@ -173,6 +184,7 @@ TEST_F(OsdMenuTest, TheMenuOpensByCommandAndByEscapeAndHidesByEscapeAndTheEngine
         Key(menu, VK_ESCAPE);
         ASSERT_TRUE(menu.IsMenuVisible()) << "escape shows a hidden menu";
         EXPECT_EQ(PageIndex(menu), OSD_PAGE_ROOT);
+        SaveMenuShot(menu, "osd-menu-root.png");
         Key(menu, OSD_KEY_OK);
         EXPECT_EQ(PageIndex(menu), OSD_PAGE_CHANNEL) << "the keyboard's menu keys reach the page";
         Key(menu, VK_ESCAPE);
@@ -245,6 +257,8 @@ TEST_F(OsdMenuTest, ItemsDrawOverTheirRowsBitmapAndTheSliderFillsItsShareOfTheRa
             EXPECT_EQ(MenuPixel(menu, slider, 10, y), BitmapPixel(at.left, 10, y));
             EXPECT_EQ(MenuPixel(menu, slider, nRight, y), BitmapPixel(at.right, nRight, y));
         }
+
+        SaveMenuShot(menu, "osd-menu-picture.png");
 
         // The reset choice's arrows: the normal pair, the highlighted pair
         // once its row is current.
