@@ -299,7 +299,13 @@ TEST_F(OsdMenuTest, BackOrOkDuringAScanStopsItAndTheLastStepReturnsToTheChannelP
         EXPECT_EQ(menu.GetPage(OSD_PAGE_SCAN)->Slider(0)->GetPos(), 4);
         menu.SetScanProgress(0, 10, 10);
         EXPECT_EQ(PageIndex(menu), OSD_PAGE_CHANNEL);
-        g_tvManager.StopChannelScan();
+        // OK on the scan row while the scan runs stops it and opens the
+        // progress page, which the scan's end leaves again.
+        Keys(menu, {OSD_KEY_OK});
+        EXPECT_EQ(g_tvManager.IsScanning(), nullptr);
+        EXPECT_EQ(PageIndex(menu), OSD_PAGE_SCAN);
+        viewer.video.OnScanDone();
+        EXPECT_EQ(PageIndex(menu), OSD_PAGE_CHANNEL);
         Advance(500);
     });
 }
@@ -404,7 +410,10 @@ TEST_F(OsdMenuTest, ThePowerOffPageSetsTheTimeAndTakesADayPastTheMonthsEndAsItsL
         EXPECT_EQ(menu.GetPage(OSD_PAGE_VIDEO)->Choice(MVideoFrame::ROW_POWER_OFF)->GetCurSel(), 0)
             << "the video page shows the switch on";
 
+        // Times reach the settings as 32-bit seconds since 1970.
         Keys(menu, {OSD_KEY_OK});
+        page.Number(0, 1)->SetValue(2090);
+        EXPECT_EQ(page.Number(0, 1)->GetValue(), 2037);
         page.Choice(MTimerFrame::ROW_SWITCH)->SetCurSel(1);
         Keys(menu, {OSD_KEY_OK});
         EXPECT_FALSE(g_tvManager.GetEnableShut());

@@ -50,6 +50,12 @@ private:
     CTime m_time;
 };
 
+// The ranges of the date numbers (year, month, day) and the time numbers
+// (hour, minute, second). The last year is 2037: the schedule file and the
+// settings keep times as 32-bit seconds since 1970.
+extern const int kMenuDateRanges[3][2];
+extern const int kMenuTimeRanges[3][2];
+
 // The date and time of two rows of three numbers (date row: year, month,
 // day; time row: hour, minute, second at the items 1, 3 and 5), made a local
 // time. A day past the month's end is taken as the month's last day.

@@ -77,15 +77,13 @@ MScheduleFrame::~MScheduleFrame() { g_tvManager.m_pEditRec = nullptr; }
 
 BOOL MScheduleFrame::InitItems()
 {
-    const int kDate[3][2] = {{2003, 2100}, {1, 12}, {1, 31}};
-    const int kTime[3][2] = {{0, 23}, {0, 59}, {0, 59}};
     const struct {
         UINT label;
         const int (*ranges)[3][2];
         UINT separator;
-    } kNumberRows[] = {{IDS_OSD_DATE, &kDate, IDS_OSD_DATE_SEPARATOR},
-                       {IDS_OSD_TIME, &kTime, IDS_OSD_TIME_SEPARATOR},
-                       {IDS_OSD_LENGTH, &kTime, IDS_OSD_TIME_SEPARATOR}};
+    } kNumberRows[] = {{IDS_OSD_DATE, &kMenuDateRanges, IDS_OSD_DATE_SEPARATOR},
+                       {IDS_OSD_TIME, &kMenuTimeRanges, IDS_OSD_TIME_SEPARATOR},
+                       {IDS_OSD_LENGTH, &kMenuTimeRanges, IDS_OSD_TIME_SEPARATOR}};
     for (const auto& row : kNumberRows) {
         MRow* pRow = CreateLabelledRow(m_nControlId, row.label);
         if (pRow == nullptr) return 0;

@@ -53,6 +53,9 @@ int DaysInMonth(int nYear, int nMonth)
 
 }  // namespace
 
+const int kMenuDateRanges[3][2] = {{2003, 2037}, {1, 12}, {1, 31}};
+const int kMenuTimeRanges[3][2] = {{0, 23}, {0, 59}, {0, 59}};
+
 CTime MenuTimeFromRows(const MFrame& page, int nDateRow, int nTimeRow)
 {
     const int nYear = page.Number(nDateRow, 1)->GetValue(), nMonth = page.Number(nDateRow, 3)->GetValue();
@@ -252,13 +255,12 @@ MTimerFrame::MTimerFrame() : MFrame(IDC_OSD_TIMER_PAGE) {}
 BOOL MTimerFrame::InitItems()
 {
     m_time = CTime::GetCurrentTime();
-    const int kDate[3][2] = {{2003, 2100}, {1, 12}, {1, 31}};
-    const int kTime[3][2] = {{0, 23}, {0, 59}, {0, 59}};
     const struct {
         UINT label;
         const int (*ranges)[3][2];
         UINT separator;
-    } kNumberRows[] = {{IDS_OSD_OFF_DATE, &kDate, IDS_OSD_DATE_SEPARATOR}, {IDS_OSD_OFF_TIME, &kTime, IDS_OSD_TIME_SEPARATOR}};
+    } kNumberRows[] = {{IDS_OSD_OFF_DATE, &kMenuDateRanges, IDS_OSD_DATE_SEPARATOR},
+                       {IDS_OSD_OFF_TIME, &kMenuTimeRanges, IDS_OSD_TIME_SEPARATOR}};
     UINT nRowId = m_nControlId;
     for (const auto& row : kNumberRows) {
         MRow* pRow = CreateLabelledRow(nRowId++, row.label);
