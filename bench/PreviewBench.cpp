@@ -11,8 +11,8 @@
 // Both report milliseconds of CPU per second of video.
 //
 // The preview case also reports the start-up to the first frame in the video
-// window, less the half second the program waits with the sound muted before
-// it opens the device, and the program's peak resident memory.
+// window (and to the window's first showing), less the waits start-up makes
+// on purpose, and the program's peak resident memory.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -45,8 +45,10 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kSeconds = 10;
-// The program keeps the sound muted this long before it opens the device.
-constexpr double kFixedStartWaitMs = 500;
+// The waits start-up makes on purpose: the sound muted before the device
+// opens (500 ms), the box's three EEPROM pauses (50 ms each) and the input
+// settling after the video source is set (800 ms).
+constexpr double kFixedStartWaitMs = 500 + 3 * 50 + 800;
 // The video window's frame around its picture: caption above, border around.
 constexpr int kCaption = 26, kBorder = 4;
 
@@ -157,12 +159,14 @@ void LivePreview(benchmark::State& state)
         Window video = 0;
         XWindowAttributes attributes{};
         bool shown = false;
+        auto since = [&start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+        double windowMs = 0;
         while (tavrin > 0 && !shown && Clock::now() - start < 60s) {
-            if (!video) video = FindVideoWindow(display, attributes);
+            if (!video && (video = FindVideoWindow(display, attributes))) windowMs = since();
             shown = video && ShowsPicture(display, video, attributes);
             if (!shown) std::this_thread::sleep_for(2ms);
         }
-        const double firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double firstFrameMs = since();
         if (!shown) {
             if (tavrin > 0) kill(tavrin, SIGKILL), waitpid(tavrin, nullptr, 0);
             state.SkipWithError("no picture in the video window within a minute");
@@ -181,6 +185,7 @@ void LivePreview(benchmark::State& state)
         state.counters["tavrin_cpu_ms_per_s"] = ours * 1000 / kSeconds;
         state.counters["x_server_cpu_ms_per_s"] = xServer * 1000 / kSeconds;
         state.counters["first_frame_ms"] = firstFrameMs - kFixedStartWaitMs;
+        state.counters["window_shown_ms"] = windowMs - kFixedStartWaitMs;
         state.counters["peak_rss_mb"] = peakMb;
         state.counters["picture_width"] = g_shownPicture.width;
         state.counters["picture_height"] = g_shownPicture.height;
