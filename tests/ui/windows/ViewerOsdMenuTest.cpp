@@ -132,6 +132,17 @@ TEST_F(OsdMenuTest, EachPageTakesTheMenuKeysAndChangesTheEngineValueOfItsRow)
          }},
         {"the record format row sets the format and its preset", {DOWN, DOWN, DOWN, OK, DOWN, RIGHT}, OSD_PAGE_RECORD, 1,
          1, [] { g_tvManager.SetRecordFormat(0); }, [](MMenuHost&) { EXPECT_EQ(g_tvManager.GetRecordFormat(), 1); }},
+        {"the record quality row's first entry, high quality, is the switch on",
+         {DOWN, DOWN, DOWN, OK, DOWN, DOWN, RIGHT}, OSD_PAGE_RECORD, 2, 1, [] { g_tvManager.SetHighQuality(TRUE); },
+         [](MMenuHost& menu) {
+             EXPECT_FALSE(g_tvManager.GetHighQuality());
+             EXPECT_EQ(menu.GetPage(OSD_PAGE_RECORD)->Choice(MRecordFrame::ROW_QUALITY)->GetCurSel(), 1);
+         }},
+        {"reset shows the values the engine took", {DOWN, OK, RIGHT, UP, RIGHT, OK}, OSD_PAGE_PICTURE, 5, 1, {},
+         [](MMenuHost& menu) {
+             EXPECT_EQ(menu.GetPage(OSD_PAGE_PICTURE)->Slider(0)->GetPos(), g_tvManager.GetBrightness());
+             EXPECT_EQ(menu.GetPage(OSD_PAGE_PICTURE)->Slider(2)->GetPos(), g_tvManager.GetHue() + 128);
+         }},
         {"the jpeg quality slider stays inside 0 to 100", {DOWN, DOWN, DOWN, OK, UP, RIGHT, RIGHT}, OSD_PAGE_RECORD, 4,
          1, [] { g_tvManager.m_nJpgQuality = 99; }, [](MMenuHost&) { EXPECT_EQ(g_tvManager.m_nJpgQuality, 100); }},
         {"the power-off row switches at once and stays on its page", {UP, OK, UP, RIGHT}, OSD_PAGE_VIDEO, 5, 1,
