@@ -26,6 +26,8 @@ public:
     virtual void ShowAutoCloseNotice(UINT nIconId, UINT nMessageId, int nSeconds) = 0;
     // Asks the program's main window to close.
     virtual void CloseMainWindow() = 0;
+    // Hides the on-screen menu, where the program has one.
+    virtual void HideOsdMenu() {}
 };
 
 void SetEngineWindows(IEngineWindows* pWindows);

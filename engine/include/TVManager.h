@@ -54,6 +54,8 @@ public:
     BOOL InitTVManager();
     void CloseDevice();
     BOOL SaveSchedule();
+    // Hides the windows' on-screen menu; the menu's own pages call it.
+    void HideOsdMenu();
 
     // Forwarders to the graph controller.
     int RunPreview(BOOL bRefresh);

@@ -83,6 +83,8 @@ BOOL CTVManager::LoadSchedule()
 
 BOOL CTVManager::SaveSchedule() { return m_recList.Save(ProgramFile("Rec")); }
 
+void CTVManager::HideOsdMenu() { EngineWindows().HideOsdMenu(); }
+
 BOOL CTVManager::InitTVManager()
 {
     LoadCountryList();

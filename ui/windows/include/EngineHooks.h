@@ -24,6 +24,7 @@ public:
     int ShowMessageBox(HWND hOwner, UINT nTextId, UINT nCaptionId, UINT nType) override;
     void ShowAutoCloseNotice(UINT nIconId, UINT nMessageId, int nSeconds) override;
     void CloseMainWindow() override;
+    void HideOsdMenu() override;
 
 private:
     CTVApp& m_app;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ControlMenus.h"
+#include "MenuHost.h"
 #include "SettingsControl.h"
 #include "TavrinIds.h"
 #include "ToolTipHelper.h"
@@ -165,4 +166,21 @@ private:
     void SetupToolTips();
 
     CTVVideoWnd& m_videoWnd;
+
+    // ---- the on-screen menu ----
+public:
+    // Nothing in desktop-video mode or while recording; showing it puts the
+    // video window on the whole screen.
+    void ShowOsd(BOOL bShow);
+    // The preset's name in the status text and the format's mark in the menu.
+    void ShowRecordFormat(int nFormat);
+    // The on-screen schedule and power-off pages' changes.
+    void CheckSchedule();
+    void BuildHourList(const CTime& time);
+    void SetPowerOffTime(const CTime& time, BOOL bEnable);
+
+    MMenuHost m_osdMenu;
+
+protected:
+    afx_msg void OnOsdMenu();
 };

@@ -31,3 +31,5 @@ void CEngineHooks::CloseMainWindow()
     CWnd* pMain = m_app.GetMainWnd();
     if (pMain != nullptr && ::IsWindow(pMain->GetSafeHwnd())) pMain->SendMessage(WM_CLOSE);
 }
+
+void CEngineHooks::HideOsdMenu() { m_control.m_osdMenu.ShowMenu(FALSE); }

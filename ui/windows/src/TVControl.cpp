@@ -105,6 +105,7 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND(ID_IMAGE_BROWSER, OnImageBrowser)
     ON_COMMAND_RANGE(ID_CHANNEL_MENU_FIRST, ID_CHANNEL_MENU_LAST, OnChannelMenu)
     ON_COMMAND_RANGE(ID_PRESET_MENU_FIRST, ID_PRESET_MENU_LAST, OnPresetMenu)
+    ON_COMMAND(ID_OSD_MENU, OnOsdMenu)
 END_MESSAGE_MAP()
 
 CTVControl::CTVControl(CTVVideoWnd& videoWnd) : m_videoWnd(videoWnd) {}
@@ -138,6 +139,7 @@ void CTVControl::InitControlWindow()
     SetupToolTips();
     m_bKeysEnabled = 1;
     SetSettingsControl(this);
+    m_osdMenu.Create(this);
 }
 
 void CTVControl::SetupToolTips()
@@ -280,6 +282,7 @@ void CTVControl::SetRecordingUi(BOOL bRecording)
         pRecord->SetCheck(bRecording);
         pRecord->Invalidate();
     }
+    ShowOsd(0);
 }
 
 void CTVControl::EnableScanLock(BOOL bLock)
@@ -421,6 +424,7 @@ void CTVControl::ToggleFullScreen()
     if (m_videoWnd.m_bMaximised) {
         m_videoWnd.ShowWindow(SW_RESTORE);
         ApplyShowControl();
+        m_osdMenu.ShowMenu(FALSE);
         return;
     }
     m_videoWnd.ShowWindow(SW_MAXIMIZE);
@@ -532,6 +536,7 @@ BOOL CTVControl::NextInput()
 void CTVControl::TakeSnapshot()
 {
     if (IsRecording() || IsScanning() || IsDesktopVideo()) return;
+    m_osdMenu.ShowMenu(FALSE);
     CString strResult;
     strResult.LoadString(g_tvManager.TakeSnapshot() ? IDS_SNAPSHOT_TAKEN : IDS_SNAPSHOT_FAILED);
     m_videoWnd.SetOsdText(OsdText::Status, strResult);

@@ -540,6 +540,9 @@ void CTVVideoWnd::OnScanPoint(LONG lKHz, BOOL bFound)
         m_osdScan.SetProgress(static_cast<int>((lPosition - m_nScanStart) * 100 / (m_nScanEnd - m_nScanStart)));
         m_osdScan.Invalidate();
     }
+    if (m_control.m_osdMenu.IsMenuVisible())
+        m_control.m_osdMenu.SetScanProgress(static_cast<int>(m_nScanStart), static_cast<int>(m_nScanEnd),
+                                            static_cast<int>(lPosition));
 }
 
 void CTVVideoWnd::OnScanDone()
@@ -551,6 +554,8 @@ void CTVVideoWnd::OnScanDone()
     g_tvManager.SetMute(0);
     g_tvManager.m_tvChannels.TuneCurrentOrNearest();
     m_control.UpdateCaption();
+    MMenuHost& menu = m_control.m_osdMenu;
+    if (menu.IsMenuVisible() && menu.GetCurrentPage() == menu.GetPage(OSD_PAGE_SCAN)) menu.GoParent();
 }
 
 LRESULT CTVVideoWnd::OnScanStep(WPARAM wParam, LPARAM lParam)
@@ -583,8 +588,8 @@ LRESULT CTVVideoWnd::OnVideoNotify(WPARAM, LPARAM lParam)
 // ---- the sibling programs ----
 
 // The on-screen menu and the floating toolbar are the overlays a sibling
-// program would cover; neither is part of the program yet.
-void CTVVideoWnd::HideOverlays() {}
+// program would cover; the toolbar is not part of the program yet.
+void CTVVideoWnd::HideOverlays() { m_control.m_osdMenu.ShowMenu(FALSE); }
 
 void CTVVideoWnd::YieldToSibling()
 {

@@ -1,0 +1,132 @@
+// The ids of the on-screen menu: its template and bitmaps in HalvioRsc.dll,
+// the strings of its pages, their control ids (which nothing acts on) and the
+// message that carries a menu key down the host, page, row and item.
+#pragma once
+
+// wParam: the menu key (OSD_KEY_*); lParam: that of the key message that
+// started it, passed on unchanged. Sent, never posted.
+#define WM_MCODE 0x0806
+
+#define OSD_KEY_OK 13
+#define OSD_KEY_LEFT 37
+#define OSD_KEY_UP 38
+#define OSD_KEY_RIGHT 39
+#define OSD_KEY_DOWN 40
+#define OSD_KEY_BACK 93
+#define OSD_KEY_HIDE 254
+
+// Answers of the levels to the level above.
+#define OSD_TAKEN 0
+#define OSD_ROW_TAKEN 1
+#define OSD_NOT_TAKEN 2
+#define OSD_IGNORED -1
+
+#define IDD_OSD_MENU 257
+
+#define IDB_OSD_PAGE_BOTTOM 245
+#define IDB_OSD_ROW_SELECTED 246
+#define IDB_OSD_LEFT_HIGHLIGHT 247
+#define IDB_OSD_LEFT 248
+#define IDB_OSD_ROW 249
+#define IDB_OSD_RIGHT_HIGHLIGHT 250
+#define IDB_OSD_RIGHT 251
+#define IDB_OSD_POSBAR 252
+#define IDB_OSD_SLIDER 253
+#define IDB_OSD_SLIDER_BAR 254
+#define IDB_OSD_THUMB 255
+#define IDB_OSD_PAGE_TOP 256
+
+// Control ids of the pages (rows and items use their page's).
+#define IDC_OSD_TIMER_PAGE 45000
+#define IDC_OSD_LIST_PAGE 45000
+#define IDC_OSD_SCHEDULE_PAGE 45100
+#define IDC_OSD_PICTURE_PAGE 45200
+#define IDC_OSD_VIDEO_PAGE 45200
+#define IDC_OSD_RECORD_PAGE 45300
+#define IDC_OSD_SCAN_PAGE 45400
+#define IDC_OSD_CHANNEL_PAGE 45500
+#define IDC_OSD_ROOT_PAGE 45600
+
+// ---- strings ----
+#define IDS_OSD_FOOTER 35230
+// Channel setup.
+#define IDS_OSD_SCAN 35107
+#define IDS_OSD_FINE_TUNE 35108
+#define IDS_OSD_DELETE 35109
+#define IDS_OSD_FAVOURITE 35110
+#define IDS_OSD_FAVOURITES_ONLY 35111
+#define IDS_OSD_SCAN_HINT 35115
+#define IDS_OSD_YES 35116
+#define IDS_OSD_NO 35117
+#define IDS_OSD_SWITCH_YES 35118
+#define IDS_OSD_SWITCH_NO 35119
+#define IDS_OSD_ALL_CHANNELS 35120
+#define IDS_OSD_FAVOURITES 35121
+// Root.
+#define IDS_OSD_ROOT_CHANNELS 35130
+#define IDS_OSD_ROOT_PICTURE 35131
+#define IDS_OSD_ROOT_SCHEDULE 35132
+#define IDS_OSD_ROOT_RECORD 35133
+#define IDS_OSD_ROOT_VIDEO 35134
+#define IDS_OSD_ROOT_CHANNELS_TEXT 35140
+#define IDS_OSD_ROOT_PICTURE_TEXT 35141
+#define IDS_OSD_ROOT_SCHEDULE_TEXT 35142
+#define IDS_OSD_ROOT_RECORD_TEXT 35143
+#define IDS_OSD_ROOT_VIDEO_TEXT 35144
+// Picture.
+#define IDS_OSD_BRIGHTNESS 35149
+#define IDS_OSD_CONTRAST 35150
+#define IDS_OSD_HUE 35151
+#define IDS_OSD_SATURATION 35152
+#define IDS_OSD_SHARPNESS 35153
+#define IDS_OSD_RESET 35154
+// Video.
+#define IDS_OSD_PREVIEW_SIZE 35155
+#define IDS_OSD_HIGH_QUALITY 35156
+#define IDS_OSD_NOISE_REDUCTION 35157
+#define IDS_OSD_HALF_RATE 35158
+#define IDS_OSD_NOISE_STRENGTH 35159
+#define IDS_OSD_POWER_OFF 35160
+// Record.
+#define IDS_OSD_SNAPSHOT_FORMAT 35175
+#define IDS_OSD_RECORD_FORMAT 35176
+#define IDS_OSD_RECORD_QUALITY 35177
+#define IDS_OSD_DISPLAY_QUALITY 35178
+#define IDS_OSD_JPEG_QUALITY 35179
+#define IDS_OSD_BMP 35185
+#define IDS_OSD_JPEG 35186
+#define IDS_OSD_FORMAT_VCD 35190
+#define IDS_OSD_FORMAT_SVCD 35191
+#define IDS_OSD_FORMAT_DVD 35193
+#define IDS_OSD_FORMAT_MPEG4 35194
+#define IDS_OSD_STANDARD_QUALITY 35198
+#define IDS_OSD_DISPLAY_LOW 35200
+#define IDS_OSD_DISPLAY_NORMAL 35201
+#define IDS_OSD_DISPLAY_HIGH 35202
+// Schedule editor.
+#define IDS_OSD_DATE 35210
+#define IDS_OSD_TIME 35211
+#define IDS_OSD_LENGTH 35212
+#define IDS_OSD_CHANNEL 35213
+#define IDS_OSD_POWER_OFF_AFTER 35214
+#define IDS_OSD_ACTION 35215
+#define IDS_OSD_SCHEDULE_LIST 35216
+#define IDS_OSD_DATE_SEPARATOR 35220
+#define IDS_OSD_TIME_SEPARATOR 35221
+#define IDS_OSD_SAVE 35222
+#define IDS_OSD_DELETE_ENTRY 35223
+#define IDS_OSD_CANCEL 35224
+// Power-off time.
+#define IDS_OSD_OFF_DATE 35225
+#define IDS_OSD_OFF_TIME 35226
+#define IDS_OSD_OFF_SWITCH 35227
+// Scan progress.
+#define IDS_OSD_SCANNING 35228
+#define IDS_OSD_SCAN_FOOTER 35229
+// Schedule list.
+#define IDS_OSD_NO_ENTRIES 35231
+#define IDS_OSD_LIST_ACTION 35232
+#define IDS_OSD_LIST_NOTHING 35233
+#define IDS_OSD_LIST_EDIT 35234
+#define IDS_OSD_LIST_DELETE 35235
+#define IDS_OSD_LIST_ENTRY 35236
