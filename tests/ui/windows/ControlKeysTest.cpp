@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
+#include <set>
 
 #include "RemoteKeyThread.h"
 #include "TVManager.h"
@@ -54,13 +54,13 @@ TEST_F(ControlKeysTest, TheDefaultTableIsBuiltWrittenAndUsed)
     Run("", [&](Viewer& viewer) {
         Advance(500);
         const CShortcutManager& shortcuts = viewer.control.GetShortcuts();
-        std::multimap<std::string, std::string> keys;
+        std::multiset<std::pair<std::string, std::string>> keys;
         for (POSITION pos = shortcuts.m_listShortcuts.GetHeadPosition(); pos != nullptr;) {
             const CShortcutItem* pItem = shortcuts.m_listShortcuts.GetNext(pos);
             keys.emplace(static_cast<LPCTSTR>(shortcuts.GetCommandName(pItem->GetCommand())),
                          static_cast<LPCTSTR>(GetShortcutText(*pItem)));
         }
-        const std::multimap<std::string, std::string> expected = {
+        const std::multiset<std::pair<std::string, std::string>> expected = {
             {"Previous channel", "PageDown"}, {"Next channel", "PageUp"},       {"Channel recall", "Ctrl+B"},
             {"Snapshot", "Ctrl+Shift+C"},     {"Record", "Ctrl+C"},             {"Pause", "Ctrl+Shift+P"},
             {"Preview wall", "Ctrl+Shift+W"}, {"Next input", "Ctrl+Shift+J"},   {"Exit", "X"},
@@ -115,8 +115,10 @@ TEST_F(ControlKeysTest, ArrowsTuneExceptWhileRecordingAndDigitsTuneByPlace)
         EXPECT_EQ(StationHeard(), "Vale Two");
         EXPECT_TRUE(PressKey(viewer, '9'));  // beyond the list: nothing
         EXPECT_EQ(StationHeard(), "Vale Two");
+        viewer.control.SetVolume(50, FALSE);
+        viewer.control.RefreshState();  // as the idle loop does
         PressKey(viewer, VK_RIGHT);
-        EXPECT_EQ(Volume(), 55) << "the right arrow adds five to the start's 50";
+        EXPECT_EQ(Volume(), 55);
 
         g_tvManager.m_bRecording = TRUE;
         EXPECT_FALSE(PressKey(viewer, VK_UP)) << "handed back unhandled";
@@ -165,7 +167,11 @@ TEST_F(ControlKeysTest, RemoteCodesRunTheirCommands)
         {"digit 3", 248, [](Viewer&) { EXPECT_EQ(StationHeard(), "Harbour News"); }},
         {"digit 1", 144, [](Viewer&) { EXPECT_EQ(StationHeard(), "Kestrel One"); }},
         {"mute", 96, [](Viewer&) { EXPECT_TRUE(g_tvManager.GetMute()); }},
-        {"volume down", 168, [](Viewer&) { EXPECT_EQ(Volume(), 45); }},
+        {"volume down", 168,
+         [](Viewer& viewer) {
+             EXPECT_EQ(Volume(), 45);
+             viewer.control.RefreshState();  // the slider follows at idle time
+         }},
         {"volume up", 176, [](Viewer&) { EXPECT_EQ(Volume(), 50); }},
         {"digit mode", 32, [](Viewer& viewer) { EXPECT_EQ(viewer.control.m_nDigitMode, 1); }},
         {"full screen", 56, [](Viewer& viewer) { EXPECT_EQ(viewer.video.m_bMaximised, 1); }},
@@ -174,6 +180,8 @@ TEST_F(ControlKeysTest, RemoteCodesRunTheirCommands)
     };
     Run("", [&](Viewer& viewer) {
         Advance(500);
+        viewer.control.SetVolume(50, FALSE);
+        viewer.control.RefreshState();
         for (const RemoteCase& c : cases) {
             SCOPED_TRACE(c.name);
             RemoteKey(viewer, c.code);
@@ -200,23 +208,24 @@ TEST_F(ControlKeysTest, PictureKeysStepAPropertyByATwentiethOfItsRange)
 {
     Run("", [&](Viewer& viewer) {
         Advance(500);
+        // What the device was given last, brightness first.
+        const int* pSet = g_tvManager.m_tvGraph.m_nProcAmp;
         RemoteKey(viewer, 88);  // not in adjustment mode yet: nothing
-        EXPECT_EQ(g_tvManager.GetProcAmpValue(0), 50);
+        EXPECT_EQ(pSet[0], 50);
         RemoteKey(viewer, 120);  // shows brightness
         EXPECT_TRUE(viewer.video.m_osdLevel.IsWindowVisible());
         RemoteKey(viewer, 88);
-        RemoteKey(viewer, 88);
-        EXPECT_EQ(g_tvManager.GetProcAmpValue(0), 60);
+        EXPECT_EQ(pSet[0], 55);
         RemoteKey(viewer, 120);  // contrast
         RemoteKey(viewer, 112);
-        EXPECT_EQ(g_tvManager.GetProcAmpValue(1), 45);
+        EXPECT_EQ(pSet[1], 45);
         Advance(5500);
         EXPECT_EQ(viewer.control.m_nPictureProperty, 0) << "the mode ends after five seconds";
         RemoteKey(viewer, 112);
-        EXPECT_EQ(g_tvManager.GetProcAmpValue(0), 60);
+        EXPECT_EQ(pSet[0], 55);
         RemoteKey(viewer, 80);
-        EXPECT_EQ(g_tvManager.GetProcAmpValue(0), 50);
-        EXPECT_EQ(g_tvManager.GetProcAmpValue(1), 50);
+        EXPECT_EQ(pSet[0], 50);
+        EXPECT_EQ(pSet[1], 50);
     });
 }
 

@@ -118,11 +118,10 @@ void CTVControl::CheckRecordButton()
 
 void CTVControl::ActivateOther()
 {
-    CWnd* pActive = CWnd::GetActiveWindow();
-    if (pActive == nullptr || pActive->m_hWnd == m_hWnd)
-        m_videoWnd.SetActiveWindow();
-    else
-        SetActiveWindow();
+    // Keys go where the focus is: back to the picture when this window has it.
+    HWND hFocus = ::GetFocus();
+    const BOOL bHere = hFocus == nullptr || hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus);
+    ::SetFocus(bHere ? m_videoWnd.GetSafeHwnd() : m_hWnd);
 }
 
 void CTVControl::OnPause()
@@ -271,9 +270,9 @@ void CTVControl::CheckSchedule()
                 if (nIndex >= 0 && schedule.GetAt(nIndex)->IsOnce()) schedule.RemoveAt(nIndex);
                 m_dueList.RemoveAt(0);
                 StartScheduledRecord();
-                return;
+            } else {
+                m_dueList.RemoveAt(0);
             }
-            m_dueList.RemoveAt(0);
             nWait = 1;
         } else {
             nWait = nToStart;
