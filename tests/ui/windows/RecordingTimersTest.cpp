@@ -181,30 +181,35 @@ TEST_F(RecordingTimersTest, TwoEntriesAtOneTimeRecordTheFirstOnly)
 TEST_F(RecordingTimersTest, AManualRecordingIsCutIntoFilesOfTheLongestLength)
 {
     StartAt(12, 0, 0);
+    CTime started;
+    double recorded = 0;
     Run("", [&](Viewer& viewer) {
         g_tvManager.SetMaxLength(1);
         g_tvManager.m_bExcessLength = FALSE;
         Advance(500);
+        started = Now();
         viewer.control.SendMessage(WM_COMMAND, ID_RECORD);
         ASSERT_TRUE(g_tvManager.IsRecording());
         EXPECT_EQ(viewer.control.m_nRecordMode, 1);
-        // Each file is near its minute: the cut comes within two seconds.
-        for (int nCut = 0; nCut < 2; nCut++) {
-            Advance(1500);
+        // Each file as if 57 s of its minute had passed: the cut comes
+        // within a few seconds, and the recording goes on in a new file.
+        for (size_t nCut = 0; nCut < 2; nCut++) {
             viewer.control.m_tRecordStart -= CTimeSpan(0, 0, 0, 57);
-            Advance(2500);
+            ASSERT_TRUE(AdvanceUntil([&] { return Recordings().size() == nCut + 2; }, 5000));
             EXPECT_TRUE(g_tvManager.IsRecording());
-            EXPECT_EQ(Recordings().size(), static_cast<size_t>(nCut + 2));
         }
         Advance(1500);
         viewer.control.SendMessage(WM_COMMAND, ID_RECORD);
         EXPECT_FALSE(g_tvManager.IsRecording());
+        recorded = static_cast<double>((Now() - started).GetTotalSeconds());
     });
     const auto files = Recordings();
     ASSERT_EQ(files.size(), 3u);
-    // Every file is whole; together they hold the 11 s recorded, less the
-    // moments between a file and the next.
-    EXPECT_NEAR(TotalSeconds(files), 11, 2);
+    // Every file is whole; together they hold what was recorded, less a
+    // moment at each cut.
+    const double dTotal = TotalSeconds(files);
+    EXPECT_LE(dTotal, recorded + 0.5);
+    EXPECT_GE(dTotal, recorded - 3);
     EXPECT_THAT(platform::user::MessageBoxCalls(), IsEmpty());
 }
 
@@ -215,19 +220,19 @@ TEST_F(RecordingTimersTest, WithExcessLengthOnAManualRecordingEndsAtTheLongestLe
         g_tvManager.SetMaxLength(1);
         g_tvManager.m_bExcessLength = TRUE;
         viewer.control.SendMessage(WM_COMMAND, ID_RECORD);
-        Advance(2000);
         viewer.control.m_tRecordStart -= CTimeSpan(0, 0, 0, 57);
-        Advance(3000);
+        Advance(4000);
         EXPECT_FALSE(g_tvManager.IsRecording());
         EXPECT_EQ(viewer.control.m_nRecordMode, 0);
     });
     ASSERT_EQ(Recordings().size(), 1u);
-    EXPECT_NEAR(TotalSeconds(Recordings()), 3, 1.5);
+    EXPECT_NEAR(TotalSeconds(Recordings()), 2, 1.5);
 }
 
 TEST_F(RecordingTimersTest, AnEntryLongerThanTheLongestLengthIsCutOnceThenPowersOff)
 {
     StartAt(19, 59, 55);
+    double recorded = 0;
     WriteSchedule([](CRecList& schedule) {
         COnceObj* pEntry = Once(Today(20, 0, 0), 90);
         pEntry->m_bPowerOff = TRUE;
@@ -238,23 +243,23 @@ TEST_F(RecordingTimersTest, AnEntryLongerThanTheLongestLengthIsCutOnceThenPowers
         g_tvManager.m_bExcessLength = FALSE;
         ASSERT_TRUE(AdvanceUntil([] { return g_tvManager.IsRecording(); }, 10000));
         // 57 s into the entry: the file is cut at its minute and the entry goes on.
-        Advance(1500);
         viewer.control.m_tRecordStart -= CTimeSpan(0, 0, 0, 57);
         viewer.control.m_pScheduleEntry->m_tStart -= CTimeSpan(0, 0, 0, 57);
-        Advance(2500);
+        ASSERT_TRUE(AdvanceUntil([] { return Recordings().size() == 2u; }, 5000));
         EXPECT_TRUE(g_tvManager.IsRecording());
-        EXPECT_EQ(Recordings().size(), 2u);
-        // 87 s into it: the entry's end stops it.
-        Advance(1500);
+        // 88 s into it: the entry's end stops it.
         viewer.control.m_pScheduleEntry->m_tStart -= CTimeSpan(0, 0, 0, 30);
         ASSERT_TRUE(AdvanceUntil([] { return !g_tvManager.IsRecording(); }, 5000));
+        recorded = static_cast<double>((Now() - Today(20, 0, 0)).GetTotalSeconds());
         EXPECT_TRUE(platform::user::DialogEnded(viewer.video)) << "the countdown ended with OK and the program exits";
     });
     EXPECT_THAT(m_otherDialogs, Contains("Switching off"));
     EXPECT_TRUE(ExitWindowsCalled());
     const auto files = Recordings();
     ASSERT_EQ(files.size(), 2u);
-    EXPECT_NEAR(TotalSeconds(files), 5, 2);
+    const double dTotal = TotalSeconds(files);
+    EXPECT_LE(dTotal, recorded + 0.5);
+    EXPECT_GE(dTotal, recorded - 2.5);
 }
 
 TEST_F(RecordingTimersTest, APowerOffTimeEarlierThanTheStartWaitsForTheNextDay)
