@@ -6,7 +6,9 @@
 #   --fuzz        the libFuzzer targets of tests/fuzz and what they link, in the
 #                 sanitizer build's folder (the sanitizer build makes them too)
 # Each compiler builds the tree without warnings; building with both keeps it so.
-# ORVANE_WARNINGS_AS_ERRORS=ON (as CI sets it) makes any warning fail the build.
+# ORVANE_WARNINGS_AS_ERRORS=ON (as CI sets it) makes any warning fail the build;
+# without the variable a build folder keeps the setting it was made with, so
+# that running Tavrin after a CI-style build does not rebuild the whole tree.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -35,8 +37,11 @@ if command -v ccache >/dev/null; then
     options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+if [[ -n "${ORVANE_WARNINGS_AS_ERRORS:-}" || ! -f "$build_dir/CMakeCache.txt" ]]; then
+    options+=(-DCMAKE_COMPILE_WARNING_AS_ERROR="${ORVANE_WARNINGS_AS_ERRORS:-OFF}")
+fi
+
 echo "Building in $build_dir with $compiler" >&2
-cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR="${ORVANE_WARNINGS_AS_ERRORS:-OFF}" "${options[@]}" >/dev/null
+cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" "${options[@]}" >/dev/null
 NINJA_STATUS="[%f/%t %es] " cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}" >&2
 echo "$build_dir"

@@ -18,6 +18,7 @@ public:
 
     bool Started() const { return !m_name.empty(); }
     const std::string& Name() const { return m_name; }  // ":N"
+    pid_t Pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

@@ -6,33 +6,31 @@
 #include <cstring>
 #include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/dict.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
-
+#include "LibavCalls.h"
 #include "winerror.h"
 
 namespace platform::dshow {
 namespace {
 
+// The codec library's calls. Every path here starts at an opening or a
+// conversion that has made sure the library is loaded (CodecsLoaded).
+const LibavCalls& Av() { return *Libav(); }
+bool CodecsLoaded() { return Libav() != nullptr; }
+
 struct CodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { Av().avcodec_free_context(&context); }
 };
 struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { Av().av_frame_free(&frame); }
 };
 struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { Av().av_packet_free(&packet); }
 };
 struct ParserFree {
-    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
+    void operator()(AVCodecParserContext* parser) const { Av().av_parser_close(parser); }
 };
 struct ScalerFree {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+    void operator()(SwsContext* scaler) const { Av().sws_freeContext(scaler); }
 };
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
@@ -46,7 +44,7 @@ constexpr AVRational kHundredNanoseconds = {1, 10'000'000};
 void QuietLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+    std::call_once(once, [] { Av().av_log_set_level(AV_LOG_FATAL); });
 }
 
 HRESULT FromLibrary(int error) { return error == AVERROR(ENOMEM) ? E_OUTOFMEMORY : E_FAIL; }
@@ -73,14 +71,14 @@ AVRational FrameRateOf(REFERENCE_TIME frameTime)
         double standard = 1e7 * rate.den / rate.num;
         if (std::abs(standard - static_cast<double>(frameTime)) < standard / 1000) return rate;
     }
-    return av_d2q(1e7 / static_cast<double>(frameTime), 100000);
+    return Av().av_d2q(1e7 / static_cast<double>(frameTime), 100000);
 }
 
 CodecContextPtr NewCodecContext(const AVCodec* codec)
 {
     QuietLibrary();
     if (!codec) return nullptr;
-    CodecContextPtr context(avcodec_alloc_context3(codec));
+    CodecContextPtr context(Av().avcodec_alloc_context3(codec));
     // One thread: the encoding stands for a chip, and a run's cost stays
     // measurable on one core.
     if (context) context->thread_count = 1;
@@ -101,13 +99,13 @@ std::vector<int16_t> InterleavedPcm(const AVFrame& frame, int channels)
 {
     std::vector<int16_t> pcm(static_cast<size_t>(frame.nb_samples) * static_cast<size_t>(channels));
     auto format = static_cast<AVSampleFormat>(frame.format);
-    bool planar = av_sample_fmt_is_planar(format);
+    bool planar = Av().av_sample_fmt_is_planar(format);
     for (int i = 0; i < frame.nb_samples; ++i) {
         for (int channel = 0; channel < channels; ++channel) {
             int plane = planar ? channel : 0;
             int index = planar ? i : i * channels + channel;
             int16_t value = 0;
-            switch (av_get_packed_sample_fmt(format)) {
+            switch (Av().av_get_packed_sample_fmt(format)) {
             case AV_SAMPLE_FMT_S16: value = reinterpret_cast<const int16_t*>(frame.extended_data[plane])[index]; break;
             case AV_SAMPLE_FMT_FLT: {
                 float sample = reinterpret_cast<const float*>(frame.extended_data[plane])[index];
@@ -135,16 +133,16 @@ struct UnitDecoder {
 
     bool Open(AVCodecID id, bool parsed)
     {
-        codec = NewCodecContext(avcodec_find_decoder(id));
+        codec = NewCodecContext(Av().avcodec_find_decoder(id));
         if (!codec) return false;
         codec->pkt_timebase = kHundredNanoseconds;
-        if (avcodec_open2(codec.get(), codec->codec, nullptr) < 0) return false;
+        if (Av().avcodec_open2(codec.get(), codec->codec, nullptr) < 0) return false;
         if (parsed) {
-            parser.reset(av_parser_init(id));
+            parser.reset(Av().av_parser_init(id));
             if (!parser) return false;
         }
-        packet.reset(av_packet_alloc());
-        frame.reset(av_frame_alloc());
+        packet.reset(Av().av_packet_alloc());
+        frame.reset(Av().av_frame_alloc());
         return packet && frame;
     }
 
@@ -157,7 +155,7 @@ struct UnitDecoder {
         while (left > 0) {
             uint8_t* unit = nullptr;
             int unitSize = 0;
-            int taken = av_parser_parse2(parser.get(), codec.get(), &unit, &unitSize, data,
+            int taken = Av().av_parser_parse2(parser.get(), codec.get(), &unit, &unitSize, data,
                                          static_cast<int>(std::min<size_t>(left, INT32_MAX / 2)), stamp, stamp, 0);
             // A unit may come out without a byte taken: the one that ended
             // where these bytes begin. Neither means the parser is stuck.
@@ -177,10 +175,10 @@ struct UnitDecoder {
         packet->size = static_cast<int>(unit.size());
         packet->pts = pts;
         packet->dts = dts;
-        if (avcodec_send_packet(codec.get(), packet.get()) < 0) return;
-        while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
+        if (Av().avcodec_send_packet(codec.get(), packet.get()) < 0) return;
+        while (Av().avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
             onFrame(*frame);
-            av_frame_unref(frame.get());
+            Av().av_frame_unref(frame.get());
         }
     }
 
@@ -269,12 +267,13 @@ int GroupLengthOf(const VideoSettings& settings)
 
 std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings)
 {
+    if (!CodecsLoaded()) return nullptr;
     if (settings.width <= 0 || settings.height <= 0 || settings.frameTime <= 0 || settings.bitRate < 0 ||
         settings.peakBitRate < 0 || settings.quantizer < 0 || settings.gopSize < 0 || settings.bPictures < 0) {
         return nullptr;
     }
     auto context = std::make_unique<Context>();
-    context->codec = NewCodecContext(avcodec_find_encoder(CodecIdOf(settings.codec)));
+    context->codec = NewCodecContext(Av().avcodec_find_encoder(CodecIdOf(settings.codec)));
     if (!context->codec) return nullptr;
     AVCodecContext& codec = *context->codec;
     AVRational rate = FrameRateOf(settings.frameTime);
@@ -294,18 +293,18 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings)
     SetRateControl(codec, settings);
     // The groups keep their length: a new scene does not start one early.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "sc_threshold", "1000000000", 0);
-    int opened = avcodec_open2(&codec, codec.codec, &options);
-    av_dict_free(&options);
+    Av().av_dict_set(&options, "sc_threshold", "1000000000", 0);
+    int opened = Av().avcodec_open2(&codec, codec.codec, &options);
+    Av().av_dict_free(&options);
     if (opened < 0) return nullptr;
-    context->frame.reset(av_frame_alloc());
-    context->packet.reset(av_packet_alloc());
+    context->frame.reset(Av().av_frame_alloc());
+    context->packet.reset(Av().av_packet_alloc());
     if (!context->frame || !context->packet) return nullptr;
     AVFrame& frame = *context->frame;
     frame.format = codec.pix_fmt;
     frame.width = codec.width;
     frame.height = codec.height;
-    if (av_frame_get_buffer(&frame, 0) < 0) return nullptr;
+    if (Av().av_frame_get_buffer(&frame, 0) < 0) return nullptr;
     return std::unique_ptr<VideoEncoder>(new VideoEncoder(settings, std::move(context)));
 }
 
@@ -321,7 +320,7 @@ HRESULT VideoEncoder::Encode(const YuvPicture& picture, std::vector<CodedUnit>& 
     if (picture.width != m_settings.width || picture.height != m_settings.height) return E_INVALIDARG;
     AVFrame& frame = *m_context->frame;
     // The encoder may still hold the last picture for reordering.
-    if (int error = av_frame_make_writable(&frame); error < 0) return FromLibrary(error);
+    if (int error = Av().av_frame_make_writable(&frame); error < 0) return FromLibrary(error);
     CopyPlane(frame.data[0], frame.linesize[0], picture.Luma(), picture.width, picture.width, picture.height);
     CopyPlane(frame.data[1], frame.linesize[1], picture.Cb(), picture.ChromaWidth(), picture.ChromaWidth(),
               picture.ChromaHeight());
@@ -331,13 +330,13 @@ HRESULT VideoEncoder::Encode(const YuvPicture& picture, std::vector<CodedUnit>& 
     frame.pts = m_pictures++;
     // A constant-quality encoder takes each picture's quantiser from the picture.
     frame.quality = m_context->codec->global_quality;
-    if (int error = avcodec_send_frame(m_context->codec.get(), &frame); error < 0) return FromLibrary(error);
+    if (int error = Av().avcodec_send_frame(m_context->codec.get(), &frame); error < 0) return FromLibrary(error);
     return Drain(out);
 }
 
 HRESULT VideoEncoder::Flush(std::vector<CodedUnit>& out)
 {
-    int error = avcodec_send_frame(m_context->codec.get(), nullptr);
+    int error = Av().avcodec_send_frame(m_context->codec.get(), nullptr);
     if (error < 0 && error != AVERROR_EOF) return FromLibrary(error);
     return Drain(out);
 }
@@ -346,12 +345,12 @@ HRESULT VideoEncoder::Drain(std::vector<CodedUnit>& out)
 {
     AVPacket& packet = *m_context->packet;
     while (true) {
-        int error = avcodec_receive_packet(m_context->codec.get(), &packet);
+        int error = Av().avcodec_receive_packet(m_context->codec.get(), &packet);
         if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return S_OK;
         if (error < 0) return FromLibrary(error);
         out.push_back({std::vector<BYTE>(packet.data, packet.data + packet.size), packet.pts * m_settings.frameTime,
                        (packet.flags & AV_PKT_FLAG_KEY) != 0});
-        av_packet_unref(&packet);
+        Av().av_packet_unref(&packet);
     }
 }
 
@@ -363,6 +362,7 @@ struct PictureDecoder::Context : UnitDecoder {
 
 std::unique_ptr<PictureDecoder> PictureDecoder::Open(VideoCodec codec)
 {
+    if (!CodecsLoaded()) return nullptr;
     auto context = std::make_unique<Context>();
     if (!context->Open(codec == VideoCodec::Mpeg4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG2VIDEO, true)) return nullptr;
     return std::unique_ptr<PictureDecoder>(new PictureDecoder(std::move(context)));
@@ -405,24 +405,25 @@ struct SoundEncoder::Context {
 
 std::unique_ptr<SoundEncoder> SoundEncoder::Open(SoundCodec codec, int rate, int channels, int bitRate)
 {
+    if (!CodecsLoaded()) return nullptr;
     if (rate <= 0 || channels < 1 || channels > 2) return nullptr;
     auto context = std::make_unique<Context>();
-    context->codec = NewCodecContext(avcodec_find_encoder(CodecIdOf(codec)));
+    context->codec = NewCodecContext(Av().avcodec_find_encoder(CodecIdOf(codec)));
     if (!context->codec) return nullptr;
     AVCodecContext& coder = *context->codec;
     coder.sample_rate = rate;
-    av_channel_layout_default(&coder.ch_layout, channels);
+    Av().av_channel_layout_default(&coder.ch_layout, channels);
     coder.sample_fmt = coder.codec->sample_fmts ? coder.codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     coder.bit_rate = bitRate;
     coder.time_base = {1, rate};
-    if (avcodec_open2(&coder, coder.codec, nullptr) < 0 || coder.frame_size <= 0) return nullptr;
-    context->frame.reset(av_frame_alloc());
-    context->packet.reset(av_packet_alloc());
+    if (Av().avcodec_open2(&coder, coder.codec, nullptr) < 0 || coder.frame_size <= 0) return nullptr;
+    context->frame.reset(Av().av_frame_alloc());
+    context->packet.reset(Av().av_packet_alloc());
     if (!context->frame || !context->packet) return nullptr;
     AVFrame& frame = *context->frame;
     frame.format = coder.sample_fmt;
     frame.nb_samples = coder.frame_size;
-    if (av_channel_layout_copy(&frame.ch_layout, &coder.ch_layout) < 0 || av_frame_get_buffer(&frame, 0) < 0) {
+    if (Av().av_channel_layout_copy(&frame.ch_layout, &coder.ch_layout) < 0 || Av().av_frame_get_buffer(&frame, 0) < 0) {
         return nullptr;
     }
     return std::unique_ptr<SoundEncoder>(new SoundEncoder(std::move(context)));
@@ -447,12 +448,12 @@ HRESULT SoundEncoder::Encode(std::span<const int16_t> pcm, std::vector<std::vect
     size_t used = 0;
     HRESULT result = S_OK;
     for (; context.pending.size() - used >= frameValues; used += frameValues) {
-        if (int error = av_frame_make_writable(&frame); error < 0) {
+        if (int error = Av().av_frame_make_writable(&frame); error < 0) {
             result = FromLibrary(error);
             break;
         }
         const int16_t* from = context.pending.data() + used;
-        if (av_sample_fmt_is_planar(coder.sample_fmt)) {
+        if (Av().av_sample_fmt_is_planar(coder.sample_fmt)) {
             for (int channel = 0; channel < channels; ++channel) {
                 auto* plane = reinterpret_cast<int16_t*>(frame.extended_data[channel]);
                 for (int i = 0; i < coder.frame_size; ++i) plane[i] = from[static_cast<size_t>(i) * channels + channel];
@@ -460,14 +461,14 @@ HRESULT SoundEncoder::Encode(std::span<const int16_t> pcm, std::vector<std::vect
         } else {
             std::memcpy(frame.data[0], from, frameValues * sizeof(int16_t));
         }
-        if (int error = avcodec_send_frame(&coder, &frame); error < 0) {
+        if (int error = Av().avcodec_send_frame(&coder, &frame); error < 0) {
             result = FromLibrary(error);
             break;
         }
         AVPacket& packet = *context.packet;
-        while (avcodec_receive_packet(&coder, &packet) >= 0) {
+        while (Av().avcodec_receive_packet(&coder, &packet) >= 0) {
             frames.emplace_back(packet.data, packet.data + packet.size);
-            av_packet_unref(&packet);
+            Av().av_packet_unref(&packet);
         }
     }
     context.pending.erase(context.pending.begin(), context.pending.begin() + static_cast<ptrdiff_t>(used));
@@ -491,6 +492,7 @@ struct SoundDecoder::Context : UnitDecoder {};
 
 std::unique_ptr<SoundDecoder> SoundDecoder::Open(SoundCodec codec)
 {
+    if (!CodecsLoaded()) return nullptr;
     auto context = std::make_unique<Context>();
     if (!context->Open(CodecIdOf(codec), false)) return nullptr;
     return std::unique_ptr<SoundDecoder>(new SoundDecoder(std::move(context)));
@@ -552,13 +554,14 @@ size_t PackedPictureBytes(PixelLayout layout, int width, int height)
 
 HRESULT PackPicture(const YuvPicture& picture, PixelLayout layout, int width, int height, std::span<BYTE> out)
 {
+    if (!CodecsLoaded()) return E_FAIL;
     if (picture.width <= 0 || picture.height <= 0 || out.size() < PackedPictureBytes(layout, width, height)) {
         return E_INVALIDARG;
     }
     // One scaler per streaming thread, kept while the shapes stay the same.
     thread_local std::unique_ptr<SwsContext, ScalerFree> scaler;
     LayoutInfo info = InfoOf(layout);
-    scaler.reset(sws_getCachedContext(scaler.release(), picture.width, picture.height, AV_PIX_FMT_YUV420P, width,
+    scaler.reset(Av().sws_getCachedContext(scaler.release(), picture.width, picture.height, AV_PIX_FMT_YUV420P, width,
                                       height, info.format, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) return E_FAIL;
     const uint8_t* source[3] = {picture.Luma(), picture.Cb(), picture.Cr()};
@@ -579,7 +582,7 @@ HRESULT PackPicture(const YuvPicture& picture, PixelLayout layout, int width, in
         target[0] = info.bottomUp ? out.data() + static_cast<size_t>(stride) * (height - 1) : out.data();
         targetStrides[0] = info.bottomUp ? -stride : stride;
     }
-    sws_scale(scaler.get(), source, sourceStrides, 0, picture.height, target, targetStrides);
+    Av().sws_scale(scaler.get(), source, sourceStrides, 0, picture.height, target, targetStrides);
     return S_OK;
 }
 
@@ -622,12 +625,12 @@ BgrPicture ToBgr(const AVFrame& frame)
     BgrPicture picture{frame.width, frame.height,
                        std::vector<BYTE>(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3)};
     std::unique_ptr<SwsContext, ScalerFree> scaler(
-        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
+        Av().sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
                        frame.height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr));
     if (!scaler) return {};
     uint8_t* target[4] = {picture.bgr.data()};
     const int targetStrides[4] = {frame.width * 3};
-    sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStrides);
+    Av().sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStrides);
     return picture;
 }
 
@@ -635,24 +638,25 @@ BgrPicture ToBgr(const AVFrame& frame)
 
 std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> file, int maxSide, int64_t maxPixels)
 {
+    if (!CodecsLoaded()) return std::nullopt;
     if (file.empty() || file.size() > static_cast<size_t>(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE)) return std::nullopt;
-    CodecContextPtr context = NewCodecContext(avcodec_find_decoder(CodecIdOf(format)));
+    CodecContextPtr context = NewCodecContext(Av().avcodec_find_decoder(CodecIdOf(format)));
     if (!context) return std::nullopt;
     // The decoder refuses a picture of more pixels as soon as its header is read.
     int64_t mostPixels = std::min(static_cast<int64_t>(maxSide) * maxSide, maxPixels);
     if (const int64_t perByte = MostPixelsPerByte(format))
         mostPixels = std::min(mostPixels, static_cast<int64_t>(file.size()) * perByte);
     context->max_pixels = mostPixels;
-    PacketPtr packet(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
-    if (!packet || !frame || avcodec_open2(context.get(), nullptr, nullptr) < 0 ||
-        av_new_packet(packet.get(), static_cast<int>(file.size())) < 0) {
+    PacketPtr packet(Av().av_packet_alloc());
+    FramePtr frame(Av().av_frame_alloc());
+    if (!packet || !frame || Av().avcodec_open2(context.get(), nullptr, nullptr) < 0 ||
+        Av().av_new_packet(packet.get(), static_cast<int>(file.size())) < 0) {
         return std::nullopt;
     }
     std::copy(file.begin(), file.end(), packet->data);
-    if (avcodec_send_packet(context.get(), packet.get()) < 0) return std::nullopt;
-    avcodec_send_packet(context.get(), nullptr);
-    if (avcodec_receive_frame(context.get(), frame.get()) < 0) return std::nullopt;
+    if (Av().avcodec_send_packet(context.get(), packet.get()) < 0) return std::nullopt;
+    Av().avcodec_send_packet(context.get(), nullptr);
+    if (Av().avcodec_receive_frame(context.get(), frame.get()) < 0) return std::nullopt;
     if (frame->width <= 0 || frame->height <= 0 || frame->width > maxSide || frame->height > maxSide) {
         return std::nullopt;
     }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "DeviceContext.h"
 
@@ -107,6 +109,34 @@ int SourceAt(const Axis& axis, int at)
     return axis.sourceStart + (axis.mirrored ? axis.sourceLength - 1 - offset : offset);
 }
 
+// SRCCOPY's ternary operation: the source as it is.
+constexpr BYTE kSourceCopy = 0xCC;
+
+// SRCCOPY between true-colour pixels, the blit every shown video frame and
+// every skin picture makes: whole pixels moved row by row, the source column
+// under each destination column worked out once.
+void CopyTrueColour(const PixelBuffer& source, PixelBuffer& target, const RECT& piece, const Axis& across,
+                    const Axis& down)
+{
+    std::vector<int> columns;
+    columns.reserve(static_cast<size_t>(piece.right - piece.left));
+    for (int tx = piece.left; tx < piece.right; ++tx) columns.push_back(SourceAt(across, tx));
+    for (int ty = piece.top; ty < piece.bottom; ++ty) {
+        const int sy = SourceAt(down, ty);
+        if (sy < 0 || sy >= source.Height()) continue;
+        const BYTE* from = source.Row(sy);
+        BYTE* to = target.Row(ty);
+        for (int tx = piece.left; tx < piece.right; ++tx) {
+            const int sx = columns[static_cast<size_t>(tx - piece.left)];
+            if (sx < 0 || sx >= source.Width()) continue;
+            uint32_t value;
+            std::memcpy(&value, from + 4 * static_cast<size_t>(sx), 4);
+            value &= 0xFFFFFF;
+            std::memcpy(to + 4 * static_cast<size_t>(tx), &value, 4);
+        }
+    }
+}
+
 bool Blit(HDC destination, int x, int y, int width, int height, HDC sourceDc, int sourceX, int sourceY,
           int sourceWidth, int sourceHeight, DWORD rop)
 {
@@ -138,6 +168,10 @@ bool Blit(HDC destination, int x, int y, int width, int height, HDC sourceDc, in
         uint32_t mask = target.ValueMask();
         std::optional<Conversion> convert;
         if (source) convert.emplace(*from, *source, *to, target);
+        if (table == kSourceCopy && convert->raw && target.Bits() == 32) {
+            CopyTrueColour(*source, target, piece, across, down);
+            return;
+        }
         for (int ty = piece.top; ty < piece.bottom; ++ty) {
             int sy = source ? SourceAt(down, ty) : 0;
             if (source && (sy < 0 || sy >= source->Height())) continue;

@@ -2,6 +2,8 @@
 // area, and the messages that report a new size or place.
 #pragma once
 
+#include <optional>
+
 #include "UserState.h"
 
 namespace platform::user_impl {
@@ -19,9 +21,10 @@ RECT WindowRectAt(int x, int y, int width, int height);
 LRESULT DefaultHitTest(HWND window, POINT screen);
 
 // The move (edge 0) or size (a WMSZ_ edge) loop that a press on the caption or
-// a border starts: the window follows the mouse messages of its thread until
-// the button is released, Esc puts it back. See SizeMove.cpp.
-void TrackSizeMove(HWND window, UINT edge);
+// a border starts: the window follows the mouse messages of its thread from
+// `grab` (the press; the cursor when none) until the button is released, Esc
+// puts it back. See SizeMove.cpp.
+void TrackSizeMove(HWND window, UINT edge, std::optional<POINT> grab);
 
 // Where the window's client area starts on the screen. State lock held.
 POINT ClientOriginOnScreen(const UserState& state, const Window& window);

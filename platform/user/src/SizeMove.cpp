@@ -1,7 +1,8 @@
 // The move and size loop. A press on a window's caption or border makes
 // DefWindowProc run it: the window takes the capture and follows the mouse
 // messages of its thread, each from where the cursor was when the message
-// was posted, until the button is released; Esc puts it back where it was.
+// was posted, until the button is released (the grab is where the press
+// was, when a press started it); Esc puts it back where it was.
 // Moves are offered to the window as WM_MOVING, sizes as WM_SIZING (screen
 // coordinates, changed in place), between WM_ENTERSIZEMOVE and
 // WM_EXITSIZEMOVE. On the virtual clock no person moves the mouse: once the
@@ -63,11 +64,14 @@ bool WaitForInput()
 
 namespace platform::user_impl {
 
-void TrackSizeMove(HWND window, UINT edge)
+void TrackSizeMove(HWND window, UINT edge, std::optional<POINT> grab)
 {
     Drag drag{window, edge, {}, {}};
     if (!GetWindowRect(window, &drag.start)) return;
-    GetCursorPos(&drag.grab);
+    if (grab)
+        drag.grab = *grab;
+    else
+        GetCursorPos(&drag.grab);
     SetCapture(window);
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
     for (bool done = false; !done && GetCapture() == window;) {

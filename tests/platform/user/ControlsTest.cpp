@@ -345,6 +345,18 @@ TEST_F(TrackbarTest, TheThumbSitsWhereItsPositionIsAlongTheChannel)
     }
 }
 
+TEST_F(TrackbarTest, OnlyAMoveOfThePositionRepaintsTheBar)
+{
+    HWND bar = Make(TRACKBAR_CLASSA, "", 0, {0, 0, 216, 30});
+    SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageA(bar, TBM_SETPOS, TRUE, 40);
+    ValidateRect(bar, nullptr);
+    SendMessageA(bar, TBM_SETPOS, TRUE, 40);
+    EXPECT_FALSE(GetUpdateRect(bar, nullptr, FALSE)) << "the same position again";
+    SendMessageA(bar, TBM_SETPOS, TRUE, 41);
+    EXPECT_TRUE(GetUpdateRect(bar, nullptr, FALSE)) << "a new position";
+}
+
 TEST_F(TrackbarTest, DraggingTheThumbTracksThenEndsAndClicksBesideItPage)
 {
     HWND bar = Make(TRACKBAR_CLASSA, "", 0, {0, 0, 216, 30});

@@ -119,6 +119,20 @@ TEST_F(FrameInputTest, WmSizingMayChangeTheRectangleTheWindowGets)
     EXPECT_EQ(rect.bottom, 250);
 }
 
+TEST_F(FrameInputTest, ALateLoopStillMovesTheWindowFromWhereThePressWas)
+{
+    HWND window = Create("Framed", kFramed, nullptr, 0, kWindow);
+    PostMouse(window, WM_MOUSEMOVE, POINT{165, 120});
+    PostMouse(window, WM_MOUSEMOVE, POINT{180, 130});
+    PostMouse(window, WM_LBUTTONUP, POINT{180, 130});
+    // The window's thread takes the press only now, with the cursor already
+    // at the end of the drag.
+    SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, ScreenPoint(150, 110));
+    RECT rect = ScreenRectOf(window);
+    EXPECT_EQ(rect.left, kWindow.left + 30);
+    EXPECT_EQ(rect.top, kWindow.top + 20);
+}
+
 TEST_F(FrameInputTest, EscapePutsTheWindowBack)
 {
     HWND window = Create("Framed", kFramed, nullptr, 0, kWindow);

@@ -35,16 +35,6 @@ extern char** environ;
 namespace viewer_test {
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSlowedBySanitizers = true;
-#else
-constexpr bool kSlowedBySanitizers = false;
-#endif
-#else
-constexpr bool kSlowedBySanitizers = false;
-#endif
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -234,18 +224,14 @@ TEST_F(ViewerOnScreenTest, APersonWatchesMovesTheWindowAndClosesIt)
     EXPECT_LT(Differing(name, Band(video, 0.76, 0.86)), 10) << "the same station's name stays";
 
 
-    // The caption is dragged 100 pixels right and 50 down. Known gap: under
-    // the sanitizers' slowdown on a loaded machine the frame does not always
-    // reach the end of the drag, so the drag is checked in the plain build.
-    if (!kSlowedBySanitizers) {
-        Drag(video.x + video.width / 2, video.y + 8, video.x + video.width / 2 + 100, video.y + 58);
-        EXPECT_TRUE(WaitFor([&] {
-            windows = ViewerWindows();
-            return !windows.empty() && windows[0].x == video.x + 100 && windows[0].y == video.y + 50;
-        }, 20s)) << "the frame follows the drag";
-        Release();
-        video = windows[0];
-    }
+    // The caption is dragged 100 pixels right and 50 down.
+    Drag(video.x + video.width / 2, video.y + 8, video.x + video.width / 2 + 100, video.y + 58);
+    EXPECT_TRUE(WaitFor([&] {
+        windows = ViewerWindows();
+        return !windows.empty() && windows[0].x == video.x + 100 && windows[0].y == video.y + 50;
+    }, 20s)) << "the frame follows the drag";
+    Release();
+    video = windows[0];
 
     // The frame's close button: 72 pixels into the 100-pixel right piece.
     Click(video.x + video.width - 100 + 72 + 11, video.y + 2 + 10);

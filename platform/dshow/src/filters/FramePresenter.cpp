@@ -15,10 +15,10 @@ namespace {
 BYTE Clamp(int value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }
 
 // BT.601 studio range to full-range BGRA, two pixels per four bytes; rows
-// from the top, as YUY2 frames come.
-std::vector<uint32_t> Yuy2ToBgra(std::span<const BYTE> yuy2, int width, int height)
+// from the top, as YUY2 frames come. `bgra` is reused from frame to frame.
+void Yuy2ToBgra(std::span<const BYTE> yuy2, int width, int height, std::vector<uint32_t>& bgra)
 {
-    std::vector<uint32_t> bgra(static_cast<size_t>(width) * height);
+    bgra.resize(static_cast<size_t>(width) * height);
     const size_t stride = static_cast<size_t>(width) * 2;
     for (int y = 0; y < height; ++y) {
         const BYTE* row = yuy2.data() + y * stride;
@@ -32,7 +32,6 @@ std::vector<uint32_t> Yuy2ToBgra(std::span<const BYTE> yuy2, int width, int heig
             }
         }
     }
-    return bgra;
 }
 
 }  // namespace
@@ -53,11 +52,12 @@ bool PresentFrame(HWND owner, const RECT& place, const MediaType& type, std::spa
     const int height = std::abs(bitmap.bmiHeader.biHeight);
     if (width <= 0 || height <= 0) return false;
 
-    std::vector<uint32_t> converted;
+    // One conversion buffer per streaming thread, not a new one per frame.
+    thread_local std::vector<uint32_t> converted;
     const void* bits = payload.data();
     if (type.Sub() == MEDIASUBTYPE_YUY2) {
         if (payload.size() < static_cast<size_t>(width) * height * 2) return false;
-        converted = Yuy2ToBgra(payload, width, height);
+        Yuy2ToBgra(payload, width, height, converted);
         bits = converted.data();
         bitmap.bmiHeader.biBitCount = 32;
         bitmap.bmiHeader.biCompression = BI_RGB;

@@ -228,7 +228,6 @@ void Paint(HWND window, const Trackbar& bar)
 bool ChangesTheLook(UINT message)
 {
     switch (message) {
-    case TBM_SETPOS:
     case TBM_SETRANGE:
     case TBM_SETRANGEMIN:
     case TBM_SETRANGEMAX:
@@ -250,10 +249,15 @@ std::optional<LRESULT> Answer(HWND window, Trackbar& bar, UINT message, WPARAM w
     case WM_PAINT: Paint(window, bar); return 0;
     case TBM_SETTICFREQ: bar.ticFrequency = std::max(1, static_cast<int>(wParam)); return 0;
     case TBM_GETPOS: return bar.position;
-    case TBM_SETPOS:
+    case TBM_SETPOS: {
+        // Programs set the position they already show on every idle turn:
+        // only a move repaints, else the bar would paint without end.
+        const int shown = bar.position;
         bar.position = static_cast<int>(lParam);
         Clamp(bar);
+        if (bar.position != shown) InvalidateRect(window, nullptr, TRUE);
         return 0;
+    }
     case TBM_GETRANGEMIN: return bar.minimum;
     case TBM_GETRANGEMAX: return bar.maximum;
     case TBM_SETRANGE:
