@@ -129,12 +129,18 @@ void CRemoteTrayDlg::BuildHourList()
     m_hourList.SortByStart();
     while (m_hourList.GetCount() > 0 && m_hourList.GetAt(0)->m_tStart.GetMinute() < now.GetMinute())
         m_hourList.RemoveAt(0);
+    m_tHourListBuilt = CTime(now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), 0, 0);
 }
 
 COnceObj* CRemoteTrayDlg::FirstPendingEntry(const CTime& now)
 {
     while (COnceObj* pFirst = m_hourList.GetAt(0)) {
-        if (pFirst->m_tStart.GetMinute() >= now.GetMinute() && pFirst->m_tStart >= now) return pFirst;
+        // An entry of this minute whose start a late check just missed still
+        // starts the viewer, which then records at once; without the box
+        // there is nothing to record it with.
+        const BOOL bStarted = pFirst->m_tStart < now;
+        if (pFirst->m_tStart.GetMinute() >= now.GetMinute() && (!bStarted || !m_boxMonitor.m_bBoxMissing))
+            return pFirst;
         m_hourList.RemoveAt(0);
     }
     return nullptr;
@@ -144,8 +150,10 @@ void CRemoteTrayDlg::CheckSchedule()
 {
     KillScheduleTimer();
     CTime now = CTime::GetCurrentTime();
-    // The checks below lead onto the full hour, where the new hour's entries come in.
-    if (now.GetMinute() == 0 && now.GetSecond() == 0) BuildHourList();
+    // The checks below lead onto the full hour, where the new hour's entries
+    // come in; a check that arrives late into the hour builds its list too.
+    const CTime hour(now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), 0, 0);
+    if ((now.GetMinute() == 0 && now.GetSecond() == 0) || hour != m_tHourListBuilt) BuildHourList();
 
     LONGLONG nRemaining = kLastSecondOfHour - 60 * now.GetMinute() - now.GetSecond();
     if (COnceObj* pFirst = FirstPendingEntry(now)) {

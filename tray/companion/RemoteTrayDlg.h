@@ -91,6 +91,8 @@ private:
     CTrayNotifyIcon m_trayIcon;
     CRecList m_recList;
     COnceList m_hourList;
+    // The hour m_hourList was built for.
+    CTime m_tHourListBuilt;
     CBoxMonitor m_boxMonitor;
     HICON m_hIcon = nullptr;
     UINT_PTR m_nScheduleTimer = 0;

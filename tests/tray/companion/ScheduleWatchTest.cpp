@@ -80,6 +80,23 @@ TEST_F(ScheduleWatchTest, TheChecksLeadOntoTheFullHourWhereTheNextHoursEntriesCo
     EXPECT_THAT(Starts(), ElementsAre(ViewerStart(true)));
 }
 
+// A check held back past the full hour (a modal loop, a busy machine) still
+// finds the new hour's entry, which its start has just passed.
+TEST_F(ScheduleWatchTest, ACheckThatComesLateIntoTheHourStillStartsTheViewer)
+{
+    InstallViewer();
+    StartAt(20, 59, 50);
+    WriteSchedule({Once(Today(21, 0, 0))});
+    RunCompanion("", [&](CRemoteTrayDlg& tray) {
+        tray.KillTimer(TIMER_SCHEDULE_TRAY);
+        platform::user::AdvanceAndPump(13000);
+        ASSERT_EQ(CTime::GetCurrentTime(), Today(21, 0, 3));
+        tray.CheckSchedule();
+    });
+    EXPECT_TRUE(m_app.m_bLaunch);
+    EXPECT_THAT(Starts(), ElementsAre(ViewerStart(true)));
+}
+
 TEST_F(ScheduleWatchTest, TheHourListHoldsTodaysEntriesOfTheCurrentHourFromTheCurrentMinute)
 {
     StartAt(20, 30, 0);

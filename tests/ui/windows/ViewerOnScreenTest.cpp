@@ -293,3 +293,7 @@ TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
 
 }  // namespace
 }  // namespace viewer_test
+
+// The unity build compiles the next test file into this unit; X11's macros end here.
+#undef None
+#undef Status

@@ -9,9 +9,12 @@
 #include <afxwin.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "ControlMenus.h"
 #include "MenuHost.h"
+#include "RecList.h"
+#include "ShortcutManager.h"
 #include "SettingsControl.h"
 #include "TavrinIds.h"
 #include "ToolTipHelper.h"
@@ -174,13 +177,108 @@ public:
     void ShowOsd(BOOL bShow);
     // The preset's name in the status text and the format's mark in the menu.
     void ShowRecordFormat(int nFormat);
-    // The on-screen schedule and power-off pages' changes.
-    void CheckSchedule();
-    void BuildHourList(const CTime& time);
-    void SetPowerOffTime(const CTime& time, BOOL bEnable);
 
     MMenuHost m_osdMenu;
 
 protected:
     afx_msg void OnOsdMenu();
+    // ---- keys, remote codes and shortcuts (TVControlKeys.cpp) ----
+public:
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    afx_msg LRESULT OnRemoteKey(WPARAM wParam, LPARAM lParam);
+    void SendRemoteKeyToMenu(int nCode, LPARAM lParam);
+    // Channel numbers typed as digits: one digit (mode 0) or two (mode 1).
+    BOOL EnterChannelDigit(int nDigit);
+    void CommitChannelNumber();
+    void ToggleDigitMode();
+    void ClearDigits();
+    void ShowDigits(int nMode);
+    // The remote's picture keys: 80 reset, 120 next property, 88 up, 112 down.
+    void OnPictureKey(int nCode);
+    void ShowPictureLevel();
+    void ShowLevel(LPCTSTR lpszText, int nValue, int nMin, int nMax);
+    // The shortcut table: the file "Accel" of the program folder, else the
+    // defaults, written there.
+    void LoadShortcuts();
+    void SaveShortcuts();
+    void BuildDefaultShortcuts();
+    void AddDefaultCommand(DWORD nGroup, WORD nId, UINT nNameId, UINT nDescriptionId);
+    void AddDefaultKey(WORD nId, WORD nKey, BOOL bAlt, BOOL bCtrl, BOOL bShift);
+    CShortcutManager& GetShortcuts() { return m_shortcuts; }
+    BOOL AddShortcutByName(LPCTSTR lpszCommand, DWORD dwAccel);
+    BOOL RemoveShortcutByName(LPCTSTR lpszCommand, LPCTSTR lpszKeyText);
+    void SetAccelEnabled(BOOL bEnable) { m_bAccelEnabled = bEnable; }
+
+    CShortcutManager m_shortcuts;
+    int m_nDigit1 = -1;
+    int m_nDigit2 = -1;
+    int m_nDigit3 = -1;
+    int m_nDigitMode = 0;
+    UINT_PTR m_nDigitTimer = 0;
+    int m_nPictureProperty = 0;
+    UINT_PTR m_nPictureTimer = 0;
+
+    // ---- timers, recordings, the schedule and power-off (TVControlTimers.cpp) ----
+    void ToggleRecord();
+    BOOL StartManualRecord();
+    void StopManualRecord();
+    BOOL StartScheduledRecord();
+    void StopScheduledRecord();
+    void CheckSchedule();
+    void BuildHourList(const CTime& time);
+    void FirstScheduleCheck();
+    void CheckRecordLength();
+    void SetPowerOffTime(const CTime& time, BOOL bEnable);
+    void CheckPowerOff();
+    void ShutdownCountdown();
+    void PauseRecording();
+    void UpdatePauseCommand();
+    void StopForSuspend(BOOL bFlag);
+    void ContinueAfterDiskFull();
+    void ShowRecordText(BOOL bShow);
+    void ShowPausedText(BOOL bShow);
+    void RestartBlink();
+    void StopBlink();
+    void BlinkStep();
+    void StartClock();
+    void UpdateClockText();
+    void CheckRecordButton();
+    void ActivateOther();
+    afx_msg LRESULT OnDiskFull(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnRecord();
+    afx_msg void OnPause();
+    // The timers of this block; 0 for a timer it does not run.
+    BOOL OnControlTimer(UINT_PTR nIDEvent);
+
+    int m_nRecordMode = 0;
+    CTime m_tRecordStart = CTime::GetCurrentTime();
+    std::unique_ptr<COnceObj> m_pScheduleEntry;
+    COnceList m_dueList;
+    // The hour the due list was built for; a check in another hour builds it again.
+    CTime m_tDueListHour;
+    int m_nSchedulePeriod = 10;
+    UINT_PTR m_nScheduleTimer = 0;
+    UINT_PTR m_nRecordTimer = 0;
+    UINT_PTR m_nBlinkTimer = 0;
+    UINT_PTR m_nClockTimer = 0;
+    UINT_PTR m_nPowerOffTimer = 0;
+    int m_bPowerOffEnabled = 0;
+    CTime m_tPowerOff = CTime::GetCurrentTime();
+    int m_bBlinkOn = 0;
+
+    // ---- time-shift (TVControlTimeShift.cpp) ----
+    void StartTimeShiftUi();
+    void PauseTimeShiftUi();
+    void StopTimeShiftUi(BOOL bRestart);
+    void SetTimeShiftUi(int nState);
+    void UpdateTimeShiftBar();
+    afx_msg void OnTimeShiftStart() { StartTimeShiftUi(); }
+    afx_msg void OnTimeShiftPause() { PauseTimeShiftUi(); }
+    afx_msg void OnTimeShiftStop() { StopTimeShiftUi(1); }
+    void OnTimeShiftBlink();
+    // The slider's own notification: the user set a position to play from.
+    void OnTimeShiftScroll(UINT nSBCode, CScrollBar* pScrollBar);
+    void SetToolTip(UINT nItem, UINT nStringId);
+
+    int m_bPauseBlinkOn = 0;
 };

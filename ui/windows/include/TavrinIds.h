@@ -105,6 +105,15 @@
 // The control window's.
 #define TIMER_UNMUTE 1
 #define TIMER_RECORD_BUTTON 6
+#define TIMER_CLOCK 2
+#define TIMER_POWER_OFF 3
+#define TIMER_BLINK 4
+#define TIMER_DIGITS 5
+#define TIMER_PICTURE 7
+#define TIMER_SCHEDULE 8
+#define TIMER_RECORD_LENGTH 9
+#define TIMER_TF_BLINK 10
+#define TIMER_TF_POSITION 555
 
 // ---- messages ----
 // Sent by the viewer to close the companion before it opens the box.

@@ -15,6 +15,7 @@
 #include "TVManager.h"
 #include "TVVideoWnd.h"
 #include "Trace.h"
+#include "RemoteKeyThread.h"
 
 int g_nRemoteKeySwallow = -1;
 
@@ -106,6 +107,14 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND_RANGE(ID_CHANNEL_MENU_FIRST, ID_CHANNEL_MENU_LAST, OnChannelMenu)
     ON_COMMAND_RANGE(ID_PRESET_MENU_FIRST, ID_PRESET_MENU_LAST, OnPresetMenu)
     ON_COMMAND(ID_OSD_MENU, OnOsdMenu)
+    // Keys, recordings and time-shift.
+    ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
+    ON_MESSAGE(WM_DISK_FULL, OnDiskFull)
+    ON_COMMAND(ID_RECORD, OnRecord)
+    ON_COMMAND(ID_PAUSE, OnPause)
+    ON_COMMAND(ID_TF_START, OnTimeShiftStart)
+    ON_COMMAND(ID_TF_PAUSE, OnTimeShiftPause)
+    ON_COMMAND(ID_TF_STOP, OnTimeShiftStop)
 END_MESSAGE_MAP()
 
 CTVControl::CTVControl(CTVVideoWnd& videoWnd) : m_videoWnd(videoWnd) {}
@@ -140,6 +149,8 @@ void CTVControl::InitControlWindow()
     m_bKeysEnabled = 1;
     SetSettingsControl(this);
     m_osdMenu.Create(this);
+    LoadShortcuts();
+    SetPowerOffTime(g_tvManager.GetShutTime(), g_tvManager.GetEnableShut());
 }
 
 void CTVControl::SetupToolTips()
@@ -178,6 +189,8 @@ void CTVControl::OnClose() { OnExit(); }
 
 void CTVControl::OnDestroy()
 {
+    for (UINT_PTR nTimer : {TIMER_CLOCK, TIMER_SCHEDULE, TIMER_RECORD_LENGTH}) KillTimer(nTimer);
+    m_nClockTimer = m_nScheduleTimer = m_nRecordTimer = 0;
     if (GetSettingsControl() == this) SetSettingsControl(nullptr);
     if (m_pSkin != nullptr) {
         m_pSkin->DetachSkin();
@@ -467,7 +480,7 @@ void CTVControl::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_UNMUTE)
         RestoreMute();
-    else
+    else if (!OnControlTimer(nIDEvent))
         CDialog::OnTimer(nIDEvent);
 }
 
@@ -708,7 +721,11 @@ void CTVControl::OnVolumeScroll(UINT nSBCode, CScrollBar* pScrollBar)
     SetVolume(GetVolume(), TRUE);
 }
 
-void CTVControl::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar) { OnVolumeScroll(nSBCode, pScrollBar); }
+void CTVControl::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
+{
+    OnVolumeScroll(nSBCode, pScrollBar);
+    OnTimeShiftScroll(nSBCode, pScrollBar);
+}
 
 void CTVControl::OnVScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar) { OnVolumeScroll(nSBCode, pScrollBar); }
 

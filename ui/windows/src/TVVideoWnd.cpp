@@ -112,9 +112,11 @@ void CTVVideoWnd::InitVideoWnd()
     g_tvManager.m_tvGraph.SetDeviceInputMode(1);
     SetSystemMute(0);
     g_tvManager.SetMute(0);
+    m_control.StartClock();
     m_control.RefreshState();
     RegisterCaptureNotification();
     m_control.ShowWindow(SW_SHOW);
+    m_control.FirstScheduleCheck();
 }
 
 void CTVVideoWnd::PlaceWindows()

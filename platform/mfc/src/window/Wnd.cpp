@@ -235,7 +235,10 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     HWND control = reinterpret_cast<HWND>(lParam);
     if (control && ReflectLastMsg(control)) return TRUE;
     MSG msg{m_hWnd, WM_COMMAND, wParam, lParam, 0, {}};
-    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), &msg, nullptr);
+    // Menus (0) and accelerators (1) send no control: both are the plain
+    // command that ON_COMMAND entries answer.
+    const UINT nCode = control ? HIWORD(wParam) : 0;
+    return OnCmdMsg(LOWORD(wParam), nCode, &msg, nullptr);
 }
 
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
