@@ -341,8 +341,10 @@ TEST_F(OsdMenuTest, TheRemoteAloneAddsEditsAndDeletesAScheduledRecording)
         const int OK = OSD_KEY_OK, UP = OSD_KEY_UP, RIGHT = OSD_KEY_RIGHT, DOWN = OSD_KEY_DOWN;
 
         // Add: the editor starts at now for 50 minutes on the current
-        // channel; save is one step right of cancel.
-        Keys(menu, {DOWN, DOWN, OK, DOWN, DOWN, DOWN, DOWN, DOWN, RIGHT, OK});
+        // channel; the start goes an hour later (an entry due now would start
+        // recording at once); save is one step right of cancel.
+        const CTime start = now + CTimeSpan(0, 1, 0, 0);
+        Keys(menu, {DOWN, DOWN, OK, DOWN, RIGHT, UP, RIGHT, RIGHT, RIGHT, DOWN, DOWN, DOWN, DOWN, RIGHT, OK});
         ASSERT_EQ(PageIndex(menu), OSD_PAGE_SCHEDULE_LIST);
         CRecList file;
         std::vector<CRecObj*> entries = ReadSchedule(file);
@@ -351,9 +353,9 @@ TEST_F(OsdMenuTest, TheRemoteAloneAddsEditsAndDeletesAScheduledRecording)
         EXPECT_EQ(entries[0]->m_nSource, 0);
         EXPECT_EQ(entries[0]->m_nFrequency, 224250);
         EXPECT_EQ(entries[0]->m_tsLength.GetTotalSeconds(), 50 * 60);
-        EXPECT_EQ(entries[0]->GetStartTime(), now);
+        EXPECT_EQ(entries[0]->GetStartTime(), start);
         EXPECT_EQ(std::string(ItemText(menu, OSD_PAGE_SCHEDULE_LIST, 0, 1)),
-                  std::string(now.Format("%Y-%m-%d  %H:%M:%S")));
+                  std::string(start.Format("%Y-%m-%d  %H:%M:%S")));
 
         // Edit: the list hands the entry to the editor, whose length gains an
         // hour; save replaces the entry.
@@ -366,7 +368,7 @@ TEST_F(OsdMenuTest, TheRemoteAloneAddsEditsAndDeletesAScheduledRecording)
         entries = ReadSchedule(file);
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0]->m_tsLength.GetTotalSeconds(), 110 * 60);
-        EXPECT_EQ(entries[0]->GetStartTime(), now);
+        EXPECT_EQ(entries[0]->GetStartTime(), start);
         EXPECT_EQ(g_tvManager.m_pEditRec, nullptr);
 
         // Delete from the list.
