@@ -13,7 +13,6 @@ namespace {
 const UINT kDigitEntryMs = 6000;
 const UINT kPictureModeMs = 5000;
 const int kPictureProperties = 5;
-const int kVolumeStep = 5;
 const char kShortcutFile[] = "Accel";
 
 const UINT kGroupNames[] = {33900, 33901};
