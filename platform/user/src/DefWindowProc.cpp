@@ -45,23 +45,14 @@ bool ClassForbidsClose(HWND window)
     return found && (found->windowClass->style & CS_NOCLOSE);
 }
 
-// A move or size started by a press on the frame carries the hit-test code in
-// the command's low bits and the press's screen point: the drag follows the
-// mouse from there, however late the window's thread gets to it.
-std::optional<POINT> PressOf(WPARAM command, LPARAM point)
-{
-    if (!(command & 0x000F)) return std::nullopt;
-    return POINT{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
-}
-
-LRESULT SystemCommand(HWND window, WPARAM command, LPARAM point)
+LRESULT SystemCommand(HWND window, WPARAM command)
 {
     switch (command & 0xFFF0) {
     case SC_CLOSE:
         if (!ClassForbidsClose(window)) SendMessageA(window, WM_CLOSE, 0, 0);
         break;
-    case SC_MOVE: TrackSizeMove(window, 0, PressOf(command, point)); break;
-    case SC_SIZE: TrackSizeMove(window, command & 0x000F, PressOf(command, point)); break;
+    case SC_MOVE: TrackSizeMove(window, 0); break;
+    case SC_SIZE: TrackSizeMove(window, command & 0x000F); break;
     case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
@@ -145,7 +136,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (!(pos->flags & SWP_NOCLIENTSIZE)) SendSizeMessage(window);
         return 0;
     }
-    case WM_SYSCOMMAND: return SystemCommand(window, wParam, lParam);
+    case WM_SYSCOMMAND: return SystemCommand(window, wParam);
     case WM_NCHITTEST:
         return DefaultHitTest(window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     case WM_NCLBUTTONDOWN: return StartSizeMove(window, wParam, lParam);

@@ -2,8 +2,6 @@
 // area, and the messages that report a new size or place.
 #pragma once
 
-#include <optional>
-
 #include "UserState.h"
 
 namespace platform::user_impl {
@@ -22,9 +20,9 @@ LRESULT DefaultHitTest(HWND window, POINT screen);
 
 // The move (edge 0) or size (a WMSZ_ edge) loop that a press on the caption or
 // a border starts: the window follows the mouse messages of its thread from
-// `grab` (the press; the cursor when none) until the button is released, Esc
-// puts it back. See SizeMove.cpp.
-void TrackSizeMove(HWND window, UINT edge, std::optional<POINT> grab);
+// where the message being handled was posted (GetMessagePos) until the button
+// is released, Esc puts it back. See SizeMove.cpp.
+void TrackSizeMove(HWND window, UINT edge);
 
 // Where the window's client area starts on the screen. State lock held.
 POINT ClientOriginOnScreen(const UserState& state, const Window& window);

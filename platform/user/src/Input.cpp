@@ -1,14 +1,16 @@
 // The mouse without a screen: one cursor position for the process, set by a
 // test or the display backend, the cursor's shape, the capture, and the
 // conversions between client and screen coordinates. GetMessagePos answers
-// the cursor's position, since headless input arrives as messages sent at
-// that place.
+// where the cursor was when the message being dispatched was posted, and the
+// cursor's position for a message sent directly, since headless input
+// arrives as messages sent at that place.
 
 #include <algorithm>
 #include <mutex>
 #include <utility>
 
 #include "Geometry.h"
+#include "Messaging.h"
 #include "UserState.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
@@ -186,10 +188,32 @@ int ShowCursor(BOOL show)
     return TheMouse().displayCount += show ? 1 : -1;
 }
 
+namespace {
+
+thread_local const POINT* t_handledMessagePos = nullptr;
+
+}  // namespace
+
+namespace platform::user_impl {
+
+HandledMessage::HandledMessage(POINT posted) : m_outer(t_handledMessagePos), m_posted(posted)
+{
+    t_handledMessagePos = &m_posted;
+}
+
+HandledMessage::~HandledMessage() { t_handledMessagePos = m_outer; }
+
+const POINT* HandledMessage::Current() { return t_handledMessagePos; }
+
+}  // namespace platform::user_impl
+
 DWORD GetMessagePos()
 {
     POINT point;
-    GetCursorPos(&point);
+    if (const POINT* posted = HandledMessage::Current())
+        point = *posted;
+    else
+        GetCursorPos(&point);
     return static_cast<DWORD>(MAKELONG(static_cast<short>(point.x), static_cast<short>(point.y)));
 }
 

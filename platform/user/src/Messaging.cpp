@@ -220,6 +220,7 @@ BOOL TranslateMessage(const MSG* msg)
 LRESULT DispatchMessageA(const MSG* msg)
 {
     if (!msg) return 0;
+    const HandledMessage handled(msg->pt);
     if (msg->message == WM_TIMER && msg->lParam) {
         // Only a procedure this thread really set runs, never an address that
         // arrived in a posted message.

@@ -26,4 +26,22 @@ bool CarriesPointer(UINT message);
 
 DWORD TickCount32();
 
+// While a queued message is dispatched, GetMessagePos answers where the cursor
+// was when it was posted: a press handled late still starts a drag where the
+// press was. Outside a dispatch (a message sent directly) it answers the
+// cursor's place.
+class HandledMessage {
+public:
+    explicit HandledMessage(POINT posted);
+    ~HandledMessage();
+    HandledMessage(const HandledMessage&) = delete;
+    HandledMessage& operator=(const HandledMessage&) = delete;
+
+    static const POINT* Current();
+
+private:
+    const POINT* m_outer;
+    POINT m_posted;
+};
+
 }  // namespace platform::user_impl

@@ -2,7 +2,7 @@
 // DefWindowProc run it: the window takes the capture and follows the mouse
 // messages of its thread, each from where the cursor was when the message
 // was posted, until the button is released (the grab is where the press
-// was, when a press started it); Esc puts it back where it was.
+// was when it was posted); Esc puts it back where it was.
 // Moves are offered to the window as WM_MOVING, sizes as WM_SIZING (screen
 // coordinates, changed in place), between WM_ENTERSIZEMOVE and
 // WM_EXITSIZEMOVE. On the virtual clock no person moves the mouse: once the
@@ -64,14 +64,14 @@ bool WaitForInput()
 
 namespace platform::user_impl {
 
-void TrackSizeMove(HWND window, UINT edge, std::optional<POINT> grab)
+void TrackSizeMove(HWND window, UINT edge)
 {
     Drag drag{window, edge, {}, {}};
     if (!GetWindowRect(window, &drag.start)) return;
-    if (grab)
-        drag.grab = *grab;
-    else
-        GetCursorPos(&drag.grab);
+    // The press, however late the window's thread takes it: the cursor has
+    // moved on by then.
+    const DWORD pressed = GetMessagePos();
+    drag.grab = {static_cast<short>(LOWORD(pressed)), static_cast<short>(HIWORD(pressed))};
     SetCapture(window);
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
     for (bool done = false; !done && GetCapture() == window;) {

@@ -122,12 +122,14 @@ TEST_F(FrameInputTest, WmSizingMayChangeTheRectangleTheWindowGets)
 TEST_F(FrameInputTest, ALateLoopStillMovesTheWindowFromWhereThePressWas)
 {
     HWND window = Create("Framed", kFramed, nullptr, 0, kWindow);
+    SetCursorPos(150, 110);
+    PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, ScreenPoint(150, 110));
     PostMouse(window, WM_MOUSEMOVE, POINT{165, 120});
     PostMouse(window, WM_MOUSEMOVE, POINT{180, 130});
     PostMouse(window, WM_LBUTTONUP, POINT{180, 130});
     // The window's thread takes the press only now, with the cursor already
     // at the end of the drag.
-    SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, ScreenPoint(150, 110));
+    platform::user::PumpUntilIdle();
     RECT rect = ScreenRectOf(window);
     EXPECT_EQ(rect.left, kWindow.left + 30);
     EXPECT_EQ(rect.top, kWindow.top + 20);
