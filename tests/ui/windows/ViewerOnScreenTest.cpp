@@ -262,12 +262,17 @@ TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
     std::vector<XPlace> windows;
     ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
     XPlace video = windows[0];
+    // The program has started once the first channel's caption has shown over
+    // the picture and gone by itself; a click before that may find the
+    // buttons not yet there for it.
+    bool pictureShown = false, firstCaptionShown = false;
     ASSERT_TRUE(WaitFor([&] {
         std::vector<int> shown = Band(video, 0.76, 0.86);
-        return std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
-    }));
-    // The first channel's caption has gone by itself.
-    ASSERT_TRUE(WaitFor([&] { return GreenAtTopRight(video) < 10; }, 20s));
+        pictureShown = pictureShown || std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
+        const int green = GreenAtTopRight(video);
+        firstCaptionShown = firstCaptionShown || green > 100;
+        return pictureShown && firstCaptionShown && green < 10;
+    })) << "picture " << pictureShown << ", first caption " << firstCaptionShown;
     // The windows settle where the program puts them while it starts: the
     // person looks again just before clicking.
     windows = ViewerWindows();
