@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChannelList.h"
 #include "TestMachine.h"
 #include "XvfbServer.h"
 #include "capture/TestCard.h"
@@ -144,6 +145,16 @@ void LivePreview(benchmark::State& state)
     testing_support::TestMachine machine;
     if (std::system(ORVANE_MAKE_MACHINE " > /dev/null") != 0) {
         state.SkipWithError("the default machine could not be made");
+        return;
+    }
+    // The first station a scan of the default air finds, so that the preview
+    // shows the test card the ffmpeg side encodes, not an empty channel's snow.
+    CChannelList channels;
+    channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
+    const bool saved = channels.SaveText("C:\\Program Files\\Orvane\\Tavrin\\TVChannel.tvc");
+    channels.RemoveAll();
+    if (!saved) {
+        state.SkipWithError("the channel list could not be written");
         return;
     }
     testing_support::XvfbServer server;

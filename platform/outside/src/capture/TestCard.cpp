@@ -156,16 +156,26 @@ private:
     std::unique_ptr<FT_FaceRec_, FaceDone> m_face;
 };
 
+// Snow comes in squares the size of the encoder's transform block: to a
+// person and to a scan it is noise, while the box's encoder (which stands for
+// a chip that costs the computer nothing) spends on it what it spends on a
+// picture, not the many passes that noise in every pixel takes at a constant
+// rate, which delayed the first picture by half a second.
+constexpr int kSnowSquare = 8;
+
 void DrawNoise(int64_t number, dshow::YuvPicture& picture)
 {
-    size_t luma = static_cast<size_t>(picture.width) * picture.height;
-    uint64_t seed = static_cast<uint64_t>(number) << 32;
-    for (size_t i = 0; i < luma; i += 4) {
-        uint32_t random = Scramble(seed + i);
-        for (size_t k = 0; k < 4 && i + k < luma; ++k) {
-            picture.bytes[i + k] = static_cast<BYTE>(kBlack + ((random >> (8 * k)) & 0xFF) * (kWhite - kBlack) / 255);
+    const uint64_t seed = static_cast<uint64_t>(number) << 32;
+    const int squaresAcross = (picture.width + kSnowSquare - 1) / kSnowSquare;
+    for (int y = 0; y < picture.height; ++y) {
+        BYTE* row = picture.Luma() + static_cast<ptrdiff_t>(y) * picture.width;
+        for (int x = 0; x < picture.width; x += kSnowSquare) {
+            const uint64_t square = static_cast<uint64_t>(y / kSnowSquare) * squaresAcross + x / kSnowSquare;
+            const auto level = static_cast<BYTE>(kBlack + (Scramble(seed + square) & 0xFF) * (kWhite - kBlack) / 255);
+            std::fill(row + x, row + std::min(x + kSnowSquare, picture.width), level);
         }
     }
+    const size_t luma = static_cast<size_t>(picture.width) * picture.height;
     std::fill(picture.bytes.begin() + static_cast<ptrdiff_t>(luma), picture.bytes.end(), BYTE{128});
 }
 
