@@ -66,10 +66,12 @@ protected:
     INT_PTR RunSettings(CPropSheet& sheet, const std::function<void(HWND)>& drive)
     {
         sheet.AddSettingsPages();
+        if (m_bOnStoragePage) sheet.m_psh.nStartPage = static_cast<UINT>(sheet.GetPageIndex(&sheet.m_pageRecord));
         platform::user::SetDialogResponder(drive);
         return sheet.DoModal();
     }
 
+    bool m_bOnStoragePage = false;
     // A dialog a test leaves up is cancelled, not waited for.
     testing_support::VirtualClock m_clock;
     testing_support::ProgramResources m_resources;
@@ -98,11 +100,11 @@ TEST_F(SettingsSheetTest, TheSheetShowsItsCaptionBeforeThePageTitleSwallowsEnter
                   Press(sheet, IDCANCEL);
               }),
               IDCANCEL);
-    EXPECT_EQ(tabs, 2);
+    EXPECT_EQ(tabs, 5);
     EXPECT_TRUE(applyShown);
     EXPECT_FALSE(helpShown);
     EXPECT_EQ(firstTitle, "Tavrin Settings - Video standard Properties");
-    EXPECT_EQ(secondTitle, "Tavrin Settings - Recording storage Properties");
+    EXPECT_EQ(secondTitle, "Tavrin Settings - Recording format Properties");
     EXPECT_EQ(first.m_nActivePage, 1);
 
     CPropSheet again(IDS_SETTINGS_CAPTION, nullptr, first.m_nActivePage);
@@ -145,7 +147,8 @@ TEST_F(SettingsSheetTest, StoragePageStoresWhatItTakesAndRefusesOutOfRangeValues
     };
     const Field refused[] = {{IDC_MAX_LENGTH, "90"}, {IDC_RESERVED_SPACE, "40"}};
     const Field taken[] = {{IDC_RESERVED_SPACE, "500"}, {IDC_VIDEO_FOLDER, "Shows"}};
-    CPropSheet sheet(IDS_SETTINGS_CAPTION, nullptr, 1);
+    m_bOnStoragePage = true;
+    CPropSheet sheet(IDS_SETTINGS_CAPTION, nullptr, 0);
     bool stayedOpen = false;
     RunSettings(sheet, [&](HWND hSheet) {
         HWND page = Page(hSheet);
@@ -169,7 +172,8 @@ TEST_F(SettingsSheetTest, StoragePageTicksDisksWithoutCaseAndKeepsThemWhenAllAre
 {
     g_tvManager.m_saValidDisks.RemoveAll();
     g_tvManager.m_saValidDisks.Add("c:\\");
-    CPropSheet sheet(IDS_SETTINGS_CAPTION, nullptr, 1);
+    m_bOnStoragePage = true;
+    CPropSheet sheet(IDS_SETTINGS_CAPTION, nullptr, 0);
     bool tickedC = false;
     int hotRow = -1;
     RunSettings(sheet, [&](HWND hSheet) {

@@ -8,7 +8,10 @@
 
 #include <afxdlgs.h>
 
+#include "RecFormatPage.h"
 #include "RecordPage.h"
+#include "SchedulePage.h"
+#include "VideoOptionsPage.h"
 #include "VideoStandardPage.h"
 
 class CPropSheet : public CPropertySheet {
@@ -25,6 +28,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CVideoStandardPage m_pageVideoStandard;
+    CRecFormatPage m_pageRecFormat;
+    CSchedulePage m_pageSchedule;
+    CVideoOptionsPage m_pageVideoOptions;
     CRecordPage m_pageRecord;
     // The page active when the sheet window went; 0 after construction.
     int m_nActivePage = 0;

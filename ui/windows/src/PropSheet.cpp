@@ -20,12 +20,17 @@ CPropSheet::CPropSheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
 void CPropSheet::AddSettingsPages()
 {
     AddPage(&m_pageVideoStandard);
+    AddPage(&m_pageRecFormat);
+    AddPage(&m_pageSchedule);
+    AddPage(&m_pageVideoOptions);
     AddPage(&m_pageRecord);
 }
 
 void CPropSheet::AddWizardPages()
 {
     AddPage(&m_pageVideoStandard);
+    AddPage(&m_pageRecFormat);
+    AddPage(&m_pageVideoOptions);
     SetWizardMode();
 }
 
