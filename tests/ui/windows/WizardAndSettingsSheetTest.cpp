@@ -100,7 +100,7 @@ TEST_F(SettingsSheetTest, TheSheetShowsItsCaptionBeforeThePageTitleSwallowsEnter
                   Press(sheet, IDCANCEL);
               }),
               IDCANCEL);
-    EXPECT_EQ(tabs, 5);
+    EXPECT_EQ(tabs, 6);
     EXPECT_TRUE(applyShown);
     EXPECT_FALSE(helpShown);
     EXPECT_EQ(firstTitle, "Tavrin Settings - Video standard Properties");

@@ -11,6 +11,7 @@
 #include "RecFormatPage.h"
 #include "RecordPage.h"
 #include "SchedulePage.h"
+#include "ShortcutPage.h"
 #include "VideoOptionsPage.h"
 #include "VideoStandardPage.h"
 
@@ -32,6 +33,7 @@ public:
     CSchedulePage m_pageSchedule;
     CVideoOptionsPage m_pageVideoOptions;
     CRecordPage m_pageRecord;
+    CShortcutPage m_pageShortcut;
     // The page active when the sheet window went; 0 after construction.
     int m_nActivePage = 0;
 

@@ -22,6 +22,7 @@ void CPropSheet::AddSettingsPages()
     AddPage(&m_pageVideoStandard);
     AddPage(&m_pageRecFormat);
     AddPage(&m_pageSchedule);
+    AddPage(&m_pageShortcut);
     AddPage(&m_pageVideoOptions);
     AddPage(&m_pageRecord);
 }
