@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PropSheet.h"
 #include "SettingsIds.h"
@@ -86,11 +88,19 @@ TEST_F(SettingsSheetTest, TheSheetShowsItsCaptionBeforeThePageTitleSwallowsEnter
 {
     CPropSheet first(IDS_SETTINGS_CAPTION, nullptr, 0);
     std::string firstTitle, secondTitle;
-    int tabs = 0;
+    std::vector<std::string> tabs;
     bool applyShown = false, helpShown = true;
     EXPECT_EQ(RunSettings(first, [&](HWND sheet) {
                   firstTitle = Title(sheet);
-                  tabs = first.GetTabControl()->GetItemCount();
+                  for (int tab = 0; tab < first.GetTabControl()->GetItemCount(); ++tab) {
+                      char text[100] = "";
+                      TCITEMA item{};
+                      item.mask = TCIF_TEXT;
+                      item.pszText = text;
+                      item.cchTextMax = sizeof text;
+                      first.GetTabControl()->GetItem(tab, &item);
+                      tabs.push_back(text);
+                  }
                   applyShown = ::GetDlgItem(sheet, ID_APPLY_NOW) != nullptr;
                   helpShown = ::GetDlgItem(sheet, IDHELP) != nullptr;
                   ::SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
@@ -100,11 +110,12 @@ TEST_F(SettingsSheetTest, TheSheetShowsItsCaptionBeforeThePageTitleSwallowsEnter
                   Press(sheet, IDCANCEL);
               }),
               IDCANCEL);
-    EXPECT_EQ(tabs, 6);
+    EXPECT_THAT(tabs, ElementsAre("TV channels", "Video standard", "Recording format", "Schedule", "Shortcuts",
+                                  "Video options", "Recording storage"));
     EXPECT_TRUE(applyShown);
     EXPECT_FALSE(helpShown);
-    EXPECT_EQ(firstTitle, "Tavrin Settings - Video standard Properties");
-    EXPECT_EQ(secondTitle, "Tavrin Settings - Recording format Properties");
+    EXPECT_EQ(firstTitle, "Tavrin Settings - TV channels Properties");
+    EXPECT_EQ(secondTitle, "Tavrin Settings - Video standard Properties");
     EXPECT_EQ(first.m_nActivePage, 1);
 
     CPropSheet again(IDS_SETTINGS_CAPTION, nullptr, first.m_nActivePage);
@@ -134,6 +145,29 @@ TEST_F(SettingsSheetTest, TheWizardShowsNextOnItsFirstPageAndFinishAppliesBefore
     EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
     EXPECT_TRUE(nextShown);
     EXPECT_EQ(g_tvManager.m_tvGraph.m_nAudioChannel, 1);
+}
+
+TEST_F(SettingsSheetTest, TheWizardWalksItsFourPagesWithTheButtonsOfEachPlace)
+{
+    CPropSheet wizard(IDS_WIZARD_CAPTION, nullptr, 0);
+    wizard.AddWizardPages();
+    std::vector<std::string> walk;
+    platform::user::SetDialogResponder([&](HWND sheet) {
+        for (int step = 0; step < 4; ++step) {
+            platform::user::PumpUntilIdle();  // the posted wizard buttons
+            std::string shown = Title(sheet).substr(Title(sheet).find(" - ") + 3) + ":";
+            for (auto [id, name] : {std::pair{ID_WIZBACK, " Back"}, {ID_WIZNEXT, " Next"}, {ID_WIZFINISH, " Finish"}}) {
+                HWND button = ::GetDlgItem(sheet, id);
+                if (button && ::IsWindowVisible(button) && ::IsWindowEnabled(button)) shown += name;
+            }
+            walk.push_back(shown);
+            Press(sheet, ID_WIZNEXT);
+        }
+        Press(sheet, IDCANCEL);
+    });
+    wizard.DoModal();
+    EXPECT_THAT(walk, ElementsAre("Video standard Properties: Next", "Recording format Properties: Back Next",
+                                  "TV channels Properties: Back Next", "Video options Properties: Back Finish"));
 }
 
 // ---------------------------------------------------------------------------

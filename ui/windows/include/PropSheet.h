@@ -8,6 +8,7 @@
 
 #include <afxdlgs.h>
 
+#include "ChannelPage.h"
 #include "RecFormatPage.h"
 #include "RecordPage.h"
 #include "SchedulePage.h"
@@ -21,6 +22,8 @@ public:
 
     // Every page, in tab order.
     void AddSettingsPages();
+    // The TV (or FM) channel page alone.
+    void AddChannelPage(BOOL bFM);
     // The first-run pages, as a wizard.
     void AddWizardPages();
 
@@ -28,6 +31,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    CChannelPage m_pageTVChannel;
+    CChannelPage m_pageFMChannel;
     CVideoStandardPage m_pageVideoStandard;
     CRecFormatPage m_pageRecFormat;
     CSchedulePage m_pageSchedule;

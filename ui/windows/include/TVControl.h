@@ -127,6 +127,8 @@ protected:
     afx_msg void OnSnapshot();
     afx_msg void OnChannelScan();
     afx_msg void OnSettings();
+    // The TV channel page alone.
+    afx_msg void OnChannelList();
     afx_msg void OnNextInput() { NextInput(); }
     afx_msg void OnFavoritesOnly();
     afx_msg void OnMute();

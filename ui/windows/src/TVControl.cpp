@@ -84,6 +84,7 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND(ID_SNAPSHOT, OnSnapshot)
     ON_COMMAND(ID_CHANNEL_SCAN, OnChannelScan)
     ON_COMMAND(ID_SETTINGS, OnSettings)
+    ON_COMMAND(ID_OPTIONS, OnChannelList)
     ON_COMMAND(ID_NEXT_INPUT, OnNextInput)
     ON_COMMAND(ID_FAVORITES_ONLY, OnFavoritesOnly)
     ON_COMMAND(ID_MUTE, OnMute)
@@ -590,6 +591,20 @@ void CTVControl::OnSettings()
     g_tvManager.SaveSettings();
     m_bKeysEnabled = m_bAccelEnabled = 1;
     AfterSwitch();
+    if (IsScanning()) EnableScanLock(1);
+}
+
+void CTVControl::OnChannelList()
+{
+    if (IsDesktopVideo() || IsRecording() || m_pOpenSheet != nullptr) return;
+    CPropSheet sheet(IDS_SETTINGS_CAPTION, this, 0);
+    sheet.AddChannelPage(FALSE);
+    m_pOpenSheet = &sheet;
+    sheet.DoModal();
+    m_pOpenSheet = nullptr;
+    g_tvManager.SaveChannels();
+    g_tvManager.SaveSettings();
+    UpdateCaption();
     if (IsScanning()) EnableScanLock(1);
 }
 
