@@ -67,6 +67,7 @@ public:
     void ShowControlWindow(BOOL bShow);
     void ApplyShowControl() { ShowControlWindow(m_bShowControl); }
     void ShowVideoAndControl(int nShowCommand);
+    void RunFirstWizard();
     void ToggleFullScreen();
     // After the video window left desktop-video mode.
     void LeaveDesktopVideo();

@@ -608,6 +608,30 @@ void CTVControl::OnChannelList()
     if (IsScanning()) EnableScanLock(1);
 }
 
+// The first start's wizard over the video window, with the keys off while it
+// runs; what it chose is saved at once.
+void CTVControl::RunFirstWizard()
+{
+    m_videoWnd.ShowCursorState(TRUE);
+    m_bKeysEnabled = m_bAccelEnabled = 0;
+    EnableWindow(FALSE);
+    CPropSheet wizard(IDS_WIZARD_CAPTION, &m_videoWnd, 0);
+    wizard.AddWizardPages();
+    m_pOpenSheet = &wizard;
+    wizard.DoModal();
+    g_tvManager.m_bRunOnce = FALSE;
+    m_pOpenSheet = nullptr;
+    EnableWindow(TRUE);
+    g_tvManager.SaveChannels();
+    g_tvManager.SaveSchedule();
+    g_tvManager.SaveSettings();
+    AfterSwitch();
+    ShowVideoAndControl(SW_SHOWNORMAL);
+    m_bKeysEnabled = m_bAccelEnabled = 1;
+    if (IsScanning()) EnableScanLock(1);
+    g_tvManager.RunPreview(TRUE);
+}
+
 void CTVControl::OnFavoritesOnly()
 {
     if (!IsTV()) return;

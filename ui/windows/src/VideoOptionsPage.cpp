@@ -45,6 +45,8 @@ void MuteDuringSwitch()
     if (ISettingsControl* control = GetSettingsControl()) control->MuteDuringSwitch();
 }
 
+bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
+
 CPropRange RangeOf(const std::map<int, CPropRange>& ranges, int nIndex)
 {
     const auto found = ranges.find(nIndex);
@@ -212,7 +214,7 @@ void CVideoOptionsPage::FillVideoSizes()
         strSize.Format("%d * %d", static_cast<int>(sizes[row].cx), static_cast<int>(sizes[row].cy));
         const int entry = m_comboSizes.AddString(strSize);
         m_comboSizes.SetItemData(entry, MAKELONG(sizes[row].cx, sizes[row].cy));
-        if (m_values.size == CSize(sizes[row])) m_comboSizes.SetCurSel(entry);
+        if (SameSize(m_values.size, sizes[row])) m_comboSizes.SetCurSel(entry);
     }
     if (m_comboSizes.GetCurSel() >= 0) return;
     m_comboSizes.SetCurSel(0);
@@ -299,11 +301,11 @@ void CVideoOptionsPage::OnReset()
     CWaitCursor wait;
     const VideoOptionValues now = VideoOptionValues::FromEngine();
     const VideoOptionValues& was = m_snapshot;
-    if (now.size != was.size || now.useOverlay != was.useOverlay || now.overlayDesktop != was.overlayDesktop)
+    if (!SameSize(now.size, was.size) || now.useOverlay != was.useOverlay || now.overlayDesktop != was.overlayDesktop)
         MuteDuringSwitch();
     if (now.displayQuality != was.displayQuality) g_tvManager.m_tvGraph.SetDisplayQuality(was.displayQuality, TRUE);
     if (now.useOverlay != was.useOverlay) g_tvManager.SetUseOverlay(was.useOverlay);
-    if (now.size != was.size) g_tvManager.SetVideoSize(was.size);
+    if (!SameSize(now.size, was.size)) g_tvManager.SetVideoSize(was.size);
     if (now.overlayDesktop != was.overlayDesktop) g_tvManager.SetOverlayDesktop(was.overlayDesktop);
     for (int index = 0; index < kValues; ++index) {
         if (now.capture[index] != was.capture[index]) ApplyPictureValue(0, index, was.capture[index]);
