@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CountryList.h"
+#include "DefaultFolders.h"
 #include "EngineWindows.h"
 #include "FileUtils.h"
 #include "RegistryKey.h"
@@ -60,6 +61,11 @@ CString CompanionShortPath(LPCTSTR lpszAppFolder)
     return strShort.IsEmpty() ? strPath : strShort;
 }
 
+constexpr LPCTSTR kProcAmpKeys[5] = {"Brightness", "Contrast", "Hue", "Saturation", "Sharpness"};
+constexpr LPCTSTR kOverlayKeys[5] = {"OverlayBri", "OverlayCon", "OverlayHue", "OverlaySat", "OverlaySha"};
+
+}  // namespace
+
 CString GetDefaultRecordPath(const CString& strAppFolder) { return strAppFolder.Left(3) + "Video"; }
 
 CString GetDefaultSnapPath()
@@ -70,11 +76,6 @@ CString GetDefaultSnapPath()
     if (strPath.Right(1) != "\\") strPath += "\\";
     return strPath + "My Pictures";
 }
-
-constexpr LPCTSTR kProcAmpKeys[5] = {"Brightness", "Contrast", "Hue", "Saturation", "Sharpness"};
-constexpr LPCTSTR kOverlayKeys[5] = {"OverlayBri", "OverlayCon", "OverlayHue", "OverlaySat", "OverlaySha"};
-
-}  // namespace
 
 // The defaults that come from outside the file: the country of the system's
 // locale, the two folders and the companion's autostart. They are read when

@@ -53,6 +53,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(0, std::system(ORVANE_MAKE_MACHINE " > /dev/null"));
+        // A second start: the first-run wizard has a test of its own.
+        testing_support::WriteHostText("C:\\Program Files\\Orvane\\Tavrin\\TVParam.ini", "[Runonce]\nRun=0\n");
         ASSERT_TRUE(m_server.Started());
         m_person = XOpenDisplay(m_server.Name().c_str());
         ASSERT_NE(m_person, nullptr);

@@ -43,6 +43,8 @@ void ViewerTest::SetUp()
     m_clock.emplace();
     platform::SetModuleFile(nullptr, std::string(kProgramFolder) + "\\Tavrin.exe");
     g_tvManager.m_strAppFolder = kProgramFolder;
+    // The first-run wizard has tests of its own; these start as a second run.
+    g_tvManager.m_bRunOnce = FALSE;
     platform::shell::ResetShell();
     platform::shell::SetStartResponder([](const platform::shell::Start&) { return 42; });
     platform::user::ClearDialogCalls();

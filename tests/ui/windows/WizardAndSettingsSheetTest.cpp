@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PropSheet.h"
 #include "SettingsIds.h"
@@ -66,10 +68,12 @@ protected:
     INT_PTR RunSettings(CPropSheet& sheet, const std::function<void(HWND)>& drive)
     {
         sheet.AddSettingsPages();
+        if (m_bOnStoragePage) sheet.m_psh.nStartPage = static_cast<UINT>(sheet.GetPageIndex(&sheet.m_pageRecord));
         platform::user::SetDialogResponder(drive);
         return sheet.DoModal();
     }
 
+    bool m_bOnStoragePage = false;
     // A dialog a test leaves up is cancelled, not waited for.
     testing_support::VirtualClock m_clock;
     testing_support::ProgramResources m_resources;
@@ -84,11 +88,19 @@ TEST_F(SettingsSheetTest, TheSheetShowsItsCaptionBeforeThePageTitleSwallowsEnter
 {
     CPropSheet first(IDS_SETTINGS_CAPTION, nullptr, 0);
     std::string firstTitle, secondTitle;
-    int tabs = 0;
+    std::vector<std::string> tabs;
     bool applyShown = false, helpShown = true;
     EXPECT_EQ(RunSettings(first, [&](HWND sheet) {
                   firstTitle = Title(sheet);
-                  tabs = first.GetTabControl()->GetItemCount();
+                  for (int tab = 0; tab < first.GetTabControl()->GetItemCount(); ++tab) {
+                      char text[100] = "";
+                      TCITEMA item{};
+                      item.mask = TCIF_TEXT;
+                      item.pszText = text;
+                      item.cchTextMax = sizeof text;
+                      first.GetTabControl()->GetItem(tab, &item);
+                      tabs.push_back(text);
+                  }
                   applyShown = ::GetDlgItem(sheet, ID_APPLY_NOW) != nullptr;
                   helpShown = ::GetDlgItem(sheet, IDHELP) != nullptr;
                   ::SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
@@ -98,11 +110,12 @@ TEST_F(SettingsSheetTest, TheSheetShowsItsCaptionBeforeThePageTitleSwallowsEnter
                   Press(sheet, IDCANCEL);
               }),
               IDCANCEL);
-    EXPECT_EQ(tabs, 2);
+    EXPECT_THAT(tabs, ElementsAre("TV channels", "Video standard", "Recording format", "Schedule", "Shortcuts",
+                                  "Video options", "Recording storage"));
     EXPECT_TRUE(applyShown);
     EXPECT_FALSE(helpShown);
-    EXPECT_EQ(firstTitle, "Tavrin Settings - Video standard Properties");
-    EXPECT_EQ(secondTitle, "Tavrin Settings - Recording storage Properties");
+    EXPECT_EQ(firstTitle, "Tavrin Settings - TV channels Properties");
+    EXPECT_EQ(secondTitle, "Tavrin Settings - Video standard Properties");
     EXPECT_EQ(first.m_nActivePage, 1);
 
     CPropSheet again(IDS_SETTINGS_CAPTION, nullptr, first.m_nActivePage);
@@ -134,6 +147,29 @@ TEST_F(SettingsSheetTest, TheWizardShowsNextOnItsFirstPageAndFinishAppliesBefore
     EXPECT_EQ(g_tvManager.m_tvGraph.m_nAudioChannel, 1);
 }
 
+TEST_F(SettingsSheetTest, TheWizardWalksItsFourPagesWithTheButtonsOfEachPlace)
+{
+    CPropSheet wizard(IDS_WIZARD_CAPTION, nullptr, 0);
+    wizard.AddWizardPages();
+    std::vector<std::string> walk;
+    platform::user::SetDialogResponder([&](HWND sheet) {
+        for (int step = 0; step < 4; ++step) {
+            platform::user::PumpUntilIdle();  // the posted wizard buttons
+            std::string shown = Title(sheet).substr(Title(sheet).find(" - ") + 3) + ":";
+            for (auto [id, name] : {std::pair{ID_WIZBACK, " Back"}, {ID_WIZNEXT, " Next"}, {ID_WIZFINISH, " Finish"}}) {
+                HWND button = ::GetDlgItem(sheet, id);
+                if (button && ::IsWindowVisible(button) && ::IsWindowEnabled(button)) shown += name;
+            }
+            walk.push_back(shown);
+            Press(sheet, ID_WIZNEXT);
+        }
+        Press(sheet, IDCANCEL);
+    });
+    wizard.DoModal();
+    EXPECT_THAT(walk, ElementsAre("Video standard Properties: Next", "Recording format Properties: Back Next",
+                                  "TV channels Properties: Back Next", "Video options Properties: Back Finish"));
+}
+
 // ---------------------------------------------------------------------------
 // The recording storage page
 
@@ -145,7 +181,8 @@ TEST_F(SettingsSheetTest, StoragePageStoresWhatItTakesAndRefusesOutOfRangeValues
     };
     const Field refused[] = {{IDC_MAX_LENGTH, "90"}, {IDC_RESERVED_SPACE, "40"}};
     const Field taken[] = {{IDC_RESERVED_SPACE, "500"}, {IDC_VIDEO_FOLDER, "Shows"}};
-    CPropSheet sheet(IDS_SETTINGS_CAPTION, nullptr, 1);
+    m_bOnStoragePage = true;
+    CPropSheet sheet(IDS_SETTINGS_CAPTION, nullptr, 0);
     bool stayedOpen = false;
     RunSettings(sheet, [&](HWND hSheet) {
         HWND page = Page(hSheet);
@@ -169,7 +206,8 @@ TEST_F(SettingsSheetTest, StoragePageTicksDisksWithoutCaseAndKeepsThemWhenAllAre
 {
     g_tvManager.m_saValidDisks.RemoveAll();
     g_tvManager.m_saValidDisks.Add("c:\\");
-    CPropSheet sheet(IDS_SETTINGS_CAPTION, nullptr, 1);
+    m_bOnStoragePage = true;
+    CPropSheet sheet(IDS_SETTINGS_CAPTION, nullptr, 0);
     bool tickedC = false;
     int hotRow = -1;
     RunSettings(sheet, [&](HWND hSheet) {

@@ -8,7 +8,12 @@
 
 #include <afxdlgs.h>
 
+#include "ChannelPage.h"
+#include "RecFormatPage.h"
 #include "RecordPage.h"
+#include "SchedulePage.h"
+#include "ShortcutPage.h"
+#include "VideoOptionsPage.h"
 #include "VideoStandardPage.h"
 
 class CPropSheet : public CPropertySheet {
@@ -17,6 +22,8 @@ public:
 
     // Every page, in tab order.
     void AddSettingsPages();
+    // The TV (or FM) channel page alone.
+    void AddChannelPage(BOOL bFM);
     // The first-run pages, as a wizard.
     void AddWizardPages();
 
@@ -24,8 +31,14 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    CChannelPage m_pageTVChannel;
+    CChannelPage m_pageFMChannel;
     CVideoStandardPage m_pageVideoStandard;
+    CRecFormatPage m_pageRecFormat;
+    CSchedulePage m_pageSchedule;
+    CVideoOptionsPage m_pageVideoOptions;
     CRecordPage m_pageRecord;
+    CShortcutPage m_pageShortcut;
     // The page active when the sheet window went; 0 after construction.
     int m_nActivePage = 0;
 

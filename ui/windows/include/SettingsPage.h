@@ -30,4 +30,6 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange*) override {}
+    // Says why a value was refused, in a message box over the page.
+    void TellRefusal(LPCTSTR lpszText);
 };

@@ -67,6 +67,7 @@ public:
     void ShowControlWindow(BOOL bShow);
     void ApplyShowControl() { ShowControlWindow(m_bShowControl); }
     void ShowVideoAndControl(int nShowCommand);
+    void RunFirstWizard();
     void ToggleFullScreen();
     // After the video window left desktop-video mode.
     void LeaveDesktopVideo();
@@ -127,6 +128,8 @@ protected:
     afx_msg void OnSnapshot();
     afx_msg void OnChannelScan();
     afx_msg void OnSettings();
+    // The TV channel page alone.
+    afx_msg void OnChannelList();
     afx_msg void OnNextInput() { NextInput(); }
     afx_msg void OnFavoritesOnly();
     afx_msg void OnMute();

@@ -1,5 +1,7 @@
 #include "SettingsPage.h"
 
+#include "TavrinIds.h"
+
 namespace {
 
 // The wizard's buttons on a page at `index` of `count` pages.
@@ -60,4 +62,11 @@ BOOL CSettingsPage::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) return TRUE;
     return CPropertyPage::PreTranslateMessage(pMsg);
+}
+
+void CSettingsPage::TellRefusal(LPCTSTR lpszText)
+{
+    CString strCaption;
+    strCaption.LoadString(IDS_APP_TITLE);
+    ::MessageBox(m_hWnd, lpszText, strCaption, MB_ICONINFORMATION);
 }

@@ -84,6 +84,7 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND(ID_SNAPSHOT, OnSnapshot)
     ON_COMMAND(ID_CHANNEL_SCAN, OnChannelScan)
     ON_COMMAND(ID_SETTINGS, OnSettings)
+    ON_COMMAND(ID_OPTIONS, OnChannelList)
     ON_COMMAND(ID_NEXT_INPUT, OnNextInput)
     ON_COMMAND(ID_FAVORITES_ONLY, OnFavoritesOnly)
     ON_COMMAND(ID_MUTE, OnMute)
@@ -591,6 +592,44 @@ void CTVControl::OnSettings()
     m_bKeysEnabled = m_bAccelEnabled = 1;
     AfterSwitch();
     if (IsScanning()) EnableScanLock(1);
+}
+
+void CTVControl::OnChannelList()
+{
+    if (IsDesktopVideo() || IsRecording() || m_pOpenSheet != nullptr) return;
+    CPropSheet sheet(IDS_SETTINGS_CAPTION, this, 0);
+    sheet.AddChannelPage(FALSE);
+    m_pOpenSheet = &sheet;
+    sheet.DoModal();
+    m_pOpenSheet = nullptr;
+    g_tvManager.SaveChannels();
+    g_tvManager.SaveSettings();
+    UpdateCaption();
+    if (IsScanning()) EnableScanLock(1);
+}
+
+// The first start's wizard over the video window, with the keys off while it
+// runs; what it chose is saved at once.
+void CTVControl::RunFirstWizard()
+{
+    m_videoWnd.ShowCursorState(TRUE);
+    m_bKeysEnabled = m_bAccelEnabled = 0;
+    EnableWindow(FALSE);
+    CPropSheet wizard(IDS_WIZARD_CAPTION, &m_videoWnd, 0);
+    wizard.AddWizardPages();
+    m_pOpenSheet = &wizard;
+    wizard.DoModal();
+    g_tvManager.m_bRunOnce = FALSE;
+    m_pOpenSheet = nullptr;
+    EnableWindow(TRUE);
+    g_tvManager.SaveChannels();
+    g_tvManager.SaveSchedule();
+    g_tvManager.SaveSettings();
+    AfterSwitch();
+    ShowVideoAndControl(SW_SHOWNORMAL);
+    m_bKeysEnabled = m_bAccelEnabled = 1;
+    if (IsScanning()) EnableScanLock(1);
+    g_tvManager.RunPreview(TRUE);
 }
 
 void CTVControl::OnFavoritesOnly()

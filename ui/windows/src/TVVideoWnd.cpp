@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ChannelPage.h"
 #include "GraphEvents.h"
 #include "RemoteKeyThread.h"
 #include "ScanThreads.h"
@@ -114,6 +115,7 @@ void CTVVideoWnd::InitVideoWnd()
     g_tvManager.SetMute(0);
     m_control.StartClock();
     m_control.RefreshState();
+    if (g_tvManager.m_bRunOnce) m_control.RunFirstWizard();
     RegisterCaptureNotification();
     m_control.ShowWindow(SW_SHOW);
     m_control.FirstScheduleCheck();
@@ -535,6 +537,7 @@ void CTVVideoWnd::OnScanPoint(LONG lKHz, BOOL bFound)
             if (nOld >= 0) strName = m_savedChannels.GetAt(nOld)->m_strName;
         }
         channels.Add(new CChannel(nId, lKHz, strName, kChannelCreated));
+        AddScannedChannelRow(0, channels.GetAt(channels.GetSize() - 1));
     }
     const BOOL bSweep = g_tvManager.m_nTVInput == kBandSweepInput;
     const LONG lPosition = bSweep ? lKHz : ++m_nScanStep;
@@ -556,6 +559,7 @@ void CTVVideoWnd::OnScanDone()
     g_tvManager.SetMute(0);
     g_tvManager.m_tvChannels.TuneCurrentOrNearest();
     m_control.UpdateCaption();
+    RefreshChannelPageAfterScan();
     MMenuHost& menu = m_control.m_osdMenu;
     if (menu.IsMenuVisible() && menu.GetCurrentPage() == menu.GetPage(OSD_PAGE_SCAN)) menu.GoParent();
 }
