@@ -1,5 +1,6 @@
 #include "SkinBitmap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -28,18 +29,69 @@ private:
     HGDIOBJ m_old;
 };
 
-void Toggle(HRGN region, int left, int top, int right, int bottom)
-{
-    HRGN piece = ::CreateRectRgn(left, top, right, bottom);
-    ::CombineRgn(region, region, piece, RGN_XOR);
-    ::DeleteObject(piece);
-}
-
 BITMAP InfoOf(HBITMAP bitmap)
 {
     BITMAP info{};
     ::GetObjectA(bitmap, sizeof(info), &info);
     return info;
+}
+
+// Every pixel of a bitmap as the colour GetPixel reads, rows from the top,
+// read in one call: a region scan looks at each pixel once.
+class PixelColours {
+public:
+    explicit PixelColours(HBITMAP bitmap)
+    {
+        const BITMAP info = InfoOf(bitmap);
+        m_width = std::max(0, static_cast<int>(info.bmWidth));
+        m_height = std::max(0, static_cast<int>(info.bmHeight));
+        std::vector<DWORD> quads(Count());
+        BITMAPINFO request{};
+        request.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        HDC display = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+        if (!quads.empty()) ::GetDIBits(display, bitmap, 0, static_cast<UINT>(m_height), quads.data(), &request, DIB_RGB_COLORS);
+        ::DeleteDC(display);
+        // Rows hold blue, green, red from the low byte; a COLORREF the other way round.
+        m_colours.resize(quads.size());
+        for (size_t i = 0; i < quads.size(); ++i)
+            m_colours[i] = RGB(GetBValue(quads[i]), GetGValue(quads[i]), GetRValue(quads[i]));
+    }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    size_t Count() const { return static_cast<size_t>(m_width) * static_cast<size_t>(m_height); }
+    COLORREF At(size_t index) const { return m_colours[index]; }
+    COLORREF At(int x, int y) const { return m_colours[static_cast<size_t>(y) * m_width + x]; }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<COLORREF> m_colours;
+};
+
+// The width x height rectangle less the removed pixels (row by row), made
+// from its rows' runs at once rather than cut out a pixel at a time, so its
+// cost follows the pixels and runs, not their product.
+HRGN RegionWithout(int width, int height, const std::vector<bool>& removed)
+{
+    std::vector<RECT> runs;
+    for (int y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(y) * width;
+        for (int x = 0; x < width;) {
+            if (removed[row + x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && !removed[row + x]) ++x;
+            runs.push_back(RECT{start, y, x, y + 1});
+        }
+    }
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+    const RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(runs.size()), 0, RECT{}};
+    std::memcpy(data.data(), &header, sizeof(header));
+    if (!runs.empty()) std::memcpy(data.data() + sizeof(header), runs.data(), runs.size() * sizeof(RECT));
+    HRGN made = ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+    return made ? made : ::CreateRectRgn(0, 0, 0, 0);
 }
 
 // Puts `made` into the region object in place of its old region.
@@ -220,28 +272,29 @@ void DrawTransparentBitmap(CDC* dc, int x, int y, int width, int height, CBitmap
 BOOL CreateRegionFromColorPixels(CRgn* region, CBitmap* bitmap, COLORREF transparent)
 {
     if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
-    BITMAP info = InfoOf(*bitmap);
-    SelectedBitmap memory(nullptr, *bitmap);
-    HRGN made = ::CreateRectRgn(0, 0, info.bmWidth, info.bmHeight);
-    // Both bounds included: reads outside the bitmap never match.
-    for (int x = 0; x <= info.bmWidth; ++x)
-        for (int y = 0; y <= info.bmHeight; ++y)
-            if (::GetPixel(memory.Dc(), x, y) == transparent) Toggle(made, x, y, x + 1, y + 1);
-    Replace(region, made);
+    const PixelColours pixels(*bitmap);
+    std::vector<bool> removed(pixels.Count());
+    for (size_t i = 0; i < removed.size(); ++i) removed[i] = pixels.At(i) == transparent;
+    Replace(region, RegionWithout(pixels.Width(), pixels.Height(), removed));
     return TRUE;
 }
 
 BOOL CreateRegionFromColorRuns(CRgn* region, CBitmap* bitmap, COLORREF transparent)
 {
     if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
-    BITMAP info = InfoOf(*bitmap);
-    SelectedBitmap memory(nullptr, *bitmap);
-    auto isTransparent = [&](int x, int y) { return ::GetPixel(memory.Dc(), x, y) == transparent; };
-    HRGN made = ::CreateRectRgn(0, 0, info.bmWidth, info.bmHeight);
-    for (int x = 0; x <= info.bmWidth; ++x) {
+    const PixelColours pixels(*bitmap);
+    const int width = pixels.Width(), height = pixels.Height();
+    auto isTransparent = [&](int x, int y) { return pixels.At(x, y) == transparent; };
+    std::vector<bool> removed(pixels.Count());
+    auto remove = [&](int x, int top, int bottom) {
+        for (int y = top; y < bottom; ++y) removed[static_cast<size_t>(y) * width + x] = true;
+    };
+    // Every second row is sampled; a run's ends are found by the row next to
+    // the sample, so runs of two rows or more come out exact.
+    for (int x = 0; x < width; ++x) {
         bool open = false;
         int start = 0;
-        for (int y = 0; y < info.bmHeight;) {
+        for (int y = 0; y < height;) {
             if (isTransparent(x, y)) {
                 if (!open) {
                     open = true;
@@ -251,14 +304,13 @@ BOOL CreateRegionFromColorRuns(CRgn* region, CBitmap* bitmap, COLORREF transpare
             } else if (!open) {
                 y += 2;
             } else {
-                int end = isTransparent(x, y - 1) ? y : y - 1;
-                Toggle(made, x, start, x + 1, end);
+                remove(x, start, isTransparent(x, y - 1) ? y : y - 1);
                 open = false;
                 y += 1;
             }
         }
-        if (open) Toggle(made, x, start, x + 1, info.bmHeight);
+        if (open) remove(x, start, height);
     }
-    Replace(region, made);
+    Replace(region, RegionWithout(width, height, removed));
     return TRUE;
 }
