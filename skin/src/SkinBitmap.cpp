@@ -1,7 +1,9 @@
 #include "SkinBitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -36,8 +38,8 @@ BITMAP InfoOf(HBITMAP bitmap)
     return info;
 }
 
-// Every pixel of a bitmap as the colour GetPixel reads, rows from the top,
-// read in one call: a region scan looks at each pixel once.
+// Every pixel of a bitmap as GetPixel reads it, rows from the top, read in
+// one call: a region scan looks at each pixel once.
 class PixelColours {
 public:
     explicit PixelColours(HBITMAP bitmap)
@@ -45,36 +47,49 @@ public:
         const BITMAP info = InfoOf(bitmap);
         m_width = std::max(0, static_cast<int>(info.bmWidth));
         m_height = std::max(0, static_cast<int>(info.bmHeight));
-        std::vector<DWORD> quads(Count());
+        // Every element is written by the read below.
+        m_quads = std::make_unique_for_overwrite<DWORD[]>(Count());
         BITMAPINFO request{};
         request.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         HDC display = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-        if (!quads.empty()) ::GetDIBits(display, bitmap, 0, static_cast<UINT>(m_height), quads.data(), &request, DIB_RGB_COLORS);
+        m_bRead = Count() > 0 && ::GetDIBits(display, bitmap, 0, static_cast<UINT>(m_height), m_quads.get(), &request,
+                                             DIB_RGB_COLORS) == m_height;
         ::DeleteDC(display);
-        // Rows hold blue, green, red from the low byte; a COLORREF the other way round.
-        m_colours.resize(quads.size());
-        for (size_t i = 0; i < quads.size(); ++i)
-            m_colours[i] = RGB(GetBValue(quads[i]), GetGValue(quads[i]), GetRValue(quads[i]));
     }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     size_t Count() const { return static_cast<size_t>(m_width) * static_cast<size_t>(m_height); }
-    COLORREF At(size_t index) const { return m_colours[index]; }
-    COLORREF At(int x, int y) const { return m_colours[static_cast<size_t>(y) * m_width + x]; }
+    // A colour in the rows' own form (blue in the low byte); a COLORREF with
+    // its high byte set (CLR_INVALID) matches no pixel.
+    static DWORD Key(COLORREF colour)
+    {
+        const DWORD key = DWORD(GetBValue(colour)) | (DWORD(GetGValue(colour)) << 8) | (DWORD(GetRValue(colour)) << 16);
+        return (colour >> 24) ? ~DWORD(0) : key;
+    }
+    // Pixels that could not be read match nothing, as GetPixel's failures do.
+    bool Is(size_t index, DWORD key) const { return m_bRead && (m_quads[index] & 0x00FFFFFF) == key; }
+    bool Is(int x, int y, DWORD key) const { return Is(static_cast<size_t>(y) * m_width + x, key); }
 
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<COLORREF> m_colours;
+    std::unique_ptr<DWORD[]> m_quads;
+    bool m_bRead = false;
 };
 
 // The width x height rectangle less the removed pixels (row by row), made
 // from its rows' runs at once rather than cut out a pixel at a time, so its
-// cost follows the pixels and runs, not their product.
-HRGN RegionWithout(int width, int height, const std::vector<bool>& removed)
+// cost follows the pixels and runs, not their product. A row whose runs
+// repeat the row above it lengthens that row's rectangles.
+HRGN RegionWithout(int width, int height, const std::vector<uint8_t>& removed)
 {
-    std::vector<RECT> runs;
+    // The block: its header where two rectangles would be, then the rectangles.
+    static_assert(sizeof(RGNDATAHEADER) == 2 * sizeof(RECT));
+    constexpr size_t kHeaderRects = 2;
+    std::vector<RECT> block(kHeaderRects);
+    size_t bandStart = block.size(), rowStart = block.size();
     for (int y = 0; y < height; ++y) {
+        rowStart = block.size();
         const size_t row = static_cast<size_t>(y) * width;
         for (int x = 0; x < width;) {
             if (removed[row + x]) {
@@ -83,14 +98,25 @@ HRGN RegionWithout(int width, int height, const std::vector<bool>& removed)
             }
             const int start = x;
             while (x < width && !removed[row + x]) ++x;
-            runs.push_back(RECT{start, y, x, y + 1});
+            block.push_back(RECT{start, y, x, y + 1});
+        }
+        const size_t runs = block.size() - rowStart, bandRuns = rowStart - bandStart;
+        const bool repeats = runs > 0 && runs == bandRuns && block[bandStart].bottom == y &&
+                             std::equal(block.begin() + static_cast<std::ptrdiff_t>(rowStart), block.end(),
+                                        block.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                                        [](const RECT& a, const RECT& b) { return a.left == b.left && a.right == b.right; });
+        if (repeats) {
+            block.resize(rowStart);
+            for (size_t i = bandStart; i < rowStart; ++i) block[i].bottom = y + 1;
+        } else if (runs > 0) {
+            bandStart = rowStart;
         }
     }
-    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
-    const RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(runs.size()), 0, RECT{}};
-    std::memcpy(data.data(), &header, sizeof(header));
-    if (!runs.empty()) std::memcpy(data.data() + sizeof(header), runs.data(), runs.size() * sizeof(RECT));
-    HRGN made = ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+    const DWORD count = static_cast<DWORD>(block.size() - kHeaderRects);
+    const RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, count, 0, RECT{}};
+    std::memcpy(block.data(), &header, sizeof(header));
+    HRGN made = ::ExtCreateRegion(nullptr, static_cast<DWORD>(block.size() * sizeof(RECT)),
+                                  reinterpret_cast<RGNDATA*>(block.data()));
     return made ? made : ::CreateRectRgn(0, 0, 0, 0);
 }
 
@@ -273,8 +299,9 @@ BOOL CreateRegionFromColorPixels(CRgn* region, CBitmap* bitmap, COLORREF transpa
 {
     if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
     const PixelColours pixels(*bitmap);
-    std::vector<bool> removed(pixels.Count());
-    for (size_t i = 0; i < removed.size(); ++i) removed[i] = pixels.At(i) == transparent;
+    const DWORD key = PixelColours::Key(transparent);
+    std::vector<uint8_t> removed(pixels.Count());
+    for (size_t i = 0; i < removed.size(); ++i) removed[i] = pixels.Is(i, key);
     Replace(region, RegionWithout(pixels.Width(), pixels.Height(), removed));
     return TRUE;
 }
@@ -284,33 +311,48 @@ BOOL CreateRegionFromColorRuns(CRgn* region, CBitmap* bitmap, COLORREF transpare
     if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
     const PixelColours pixels(*bitmap);
     const int width = pixels.Width(), height = pixels.Height();
-    auto isTransparent = [&](int x, int y) { return pixels.At(x, y) == transparent; };
-    std::vector<bool> removed(pixels.Count());
-    auto remove = [&](int x, int top, int bottom) {
-        for (int y = top; y < bottom; ++y) removed[static_cast<size_t>(y) * width + x] = true;
+    const DWORD key = PixelColours::Key(transparent);
+    auto isTransparent = [&](int x, int y) { return pixels.Is(x, y, key); };
+    // Each column is sampled every second row; a run's ends are found by the
+    // row next to the sample, so runs of two rows or more come out exact.
+    // The columns are walked side by side, row by row, so that the picture
+    // is read in its own order. A run marks +1 in the row where it starts
+    // and -1 in the row where it ends; the sums down each column then tell
+    // the pixels that runs cover.
+    std::vector<int> nextSample(width, 0), runStart(width, 0);
+    std::vector<uint8_t> open(width, 0);
+    std::vector<int8_t> edges((static_cast<size_t>(height) + 1) * width, 0);
+    auto addRun = [&](int x, int top, int bottom) {
+        ++edges[static_cast<size_t>(top) * width + x];
+        --edges[static_cast<size_t>(bottom) * width + x];
     };
-    // Every second row is sampled; a run's ends are found by the row next to
-    // the sample, so runs of two rows or more come out exact.
-    for (int x = 0; x < width; ++x) {
-        bool open = false;
-        int start = 0;
-        for (int y = 0; y < height;) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (nextSample[x] != y) continue;
             if (isTransparent(x, y)) {
-                if (!open) {
-                    open = true;
-                    start = y > 0 && isTransparent(x, y - 1) ? y - 1 : y;
+                if (!open[x]) {
+                    open[x] = 1;
+                    runStart[x] = y > 0 && isTransparent(x, y - 1) ? y - 1 : y;
                 }
-                y += 2;
-            } else if (!open) {
-                y += 2;
+                nextSample[x] = y + 2;
+            } else if (!open[x]) {
+                nextSample[x] = y + 2;
             } else {
-                remove(x, start, isTransparent(x, y - 1) ? y : y - 1);
-                open = false;
-                y += 1;
+                addRun(x, runStart[x], isTransparent(x, y - 1) ? y : y - 1);
+                open[x] = 0;
+                nextSample[x] = y + 1;
             }
         }
-        if (open) remove(x, start, height);
-    }
+    for (int x = 0; x < width; ++x)
+        if (open[x]) addRun(x, runStart[x], height);
+
+    std::vector<int8_t> covering(width, 0);
+    std::vector<uint8_t> removed(pixels.Count());
+    for (size_t row = 0; row < removed.size(); row += width)
+        for (int x = 0; x < width; ++x) {
+            covering[x] = static_cast<int8_t>(covering[x] + edges[row + x]);
+            removed[row + x] = covering[x] > 0;
+        }
     Replace(region, RegionWithout(width, height, removed));
     return TRUE;
 }
