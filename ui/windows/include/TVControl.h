@@ -19,6 +19,7 @@
 #include "SettingsControl.h"
 #include "TavrinIds.h"
 #include "ToolTipHelper.h"
+#include "VideoWall.h"
 
 class CChannel;
 class CTVVideoWnd;
@@ -304,4 +305,11 @@ public:
     // The volume, mute and recording states into the bar's controls.
     void UpdateToolbar(int nVolume, int bMute);
     CScreenToolDlg m_toolbar;
+
+    // ---- the preview wall (TVControlWall.cpp) ----
+    // Over the whole screen, its background and snapshot folder in the program folder.
+    void InitWall();
+    afx_msg void OnPreviewWall();
+    afx_msg LRESULT OnWallClosed(WPARAM wParam, LPARAM lParam);
+    CVideoWall m_wall;
 };

@@ -118,6 +118,8 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND(ID_ADJUST_PANEL, OnAdjustPanel)
     ON_WM_MOVE()
     ON_WM_SHOWWINDOW()
+    ON_COMMAND(ID_PREVIEW_WALL, OnPreviewWall)
+    ON_MESSAGE(WM_WALL_CLOSED, OnWallClosed)
 END_MESSAGE_MAP()
 
 CTVControl::CTVControl(CTVVideoWnd& videoWnd) : m_videoWnd(videoWnd) {}
@@ -152,6 +154,7 @@ void CTVControl::InitControlWindow()
 {
     m_menus.Load();
     g_tvManager.RefreshDisks(m_hWnd);
+    InitWall();
     if (!::IsWindow(m_toolbar.GetSafeHwnd())) m_toolbar.Create(&m_videoWnd);
     SetupToolTips();
     InitSkinParts();
@@ -203,6 +206,7 @@ void CTVControl::OnDestroy()
     if (GetSettingsControl() == this) SetSettingsControl(nullptr);
     ReleaseSkins();
     if (::IsWindow(m_toolbar.GetSafeHwnd())) m_toolbar.DestroyWindow();
+    if (::IsWindow(m_wall.GetSafeHwnd())) m_wall.DestroyWindow();
     CDialog::OnDestroy();
 }
 
