@@ -49,6 +49,9 @@ protected:
     CFont m_UnderlineFont;
     CFont m_StdFont;
     HCURSOR m_hLinkCursor = nullptr;
+    // The copy of the default hand that this label made, freed with it; a
+    // cursor a caller sets stays the caller's.
+    HCURSOR m_hOwnCursor = nullptr;
     CToolTipCtrl m_ToolTip;
     UINT_PTR m_nTimerID = 100;
 

@@ -46,4 +46,5 @@ private:
     int m_nHeight = 0;
     COLORREF m_crTransparent = 0;
     WNDPROC m_pfnOldProc = nullptr;  // the procedure replaced while attached
+    CSkinBackground* m_pEarlier = nullptr;  // attached to the same window before this one
 };

@@ -81,7 +81,10 @@ BEGIN_MESSAGE_MAP(CLinkLabel, CStatic)
 END_MESSAGE_MAP()
 
 CLinkLabel::CLinkLabel() = default;
-CLinkLabel::~CLinkLabel() = default;
+CLinkLabel::~CLinkLabel()
+{
+    if (m_hOwnCursor) ::DestroyCursor(m_hOwnCursor);
+}
 
 void CLinkLabel::SetURL(LPCTSTR lpszURL)
 {
@@ -155,7 +158,11 @@ void CLinkLabel::LoadDefaultCursor()
     ::GetWindowsDirectoryA(folder, MAX_PATH);
     HMODULE help = ::LoadLibraryA(CString(folder) + "\\winhlp32.exe");
     if (!help) return;
-    if (HCURSOR hand = ::LoadCursorA(help, MAKEINTRESOURCE(kHandCursorId))) m_hLinkCursor = ::CopyIcon(hand);
+    // The help program's own hand goes when it is freed below: the label keeps a copy.
+    if (HCURSOR hand = ::LoadCursorA(help, MAKEINTRESOURCE(kHandCursorId))) {
+        if (m_hOwnCursor) ::DestroyCursor(m_hOwnCursor);
+        m_hLinkCursor = m_hOwnCursor = ::CopyIcon(hand);
+    }
     ::FreeLibrary(help);
 }
 

@@ -62,9 +62,6 @@ BOOL CSkinBackground::Attach(HWND hWnd)
 {
     if (!hWnd || !::IsWindow(hWnd)) return FALSE;
     if (m_hWnd && m_hWnd != hWnd) Detach();
-    CSkinBackground* earlier = FromHandle(hWnd);
-    m_hWnd = hWnd;
-    AttachedBackgrounds().SetAt(hWnd, this);
 
     CRect place;
     ::GetWindowRect(hWnd, &place);
@@ -73,23 +70,42 @@ BOOL CSkinBackground::Attach(HWND hWnd)
     ::MoveWindow(hWnd, place.left, place.top, m_nWidth, m_nHeight, TRUE);
     // The window owns the region from here on.
     if (m_rgn.GetSafeHandle()) ::SetWindowRgn(hWnd, static_cast<HRGN>(m_rgn.Detach()), TRUE);
+    if (m_hWnd == hWnd) return TRUE;
 
-    auto replaced = reinterpret_cast<WNDPROC>(
+    // A window may carry several backgrounds: the latest paints, and the one
+    // before it paints again once the latest is detached.
+    m_pEarlier = FromHandle(hWnd);
+    m_hWnd = hWnd;
+    AttachedBackgrounds().SetAt(hWnd, this);
+    if (m_pEarlier) {
+        m_pfnOldProc = m_pEarlier->m_pfnOldProc;  // the skin procedure is in place already
+        return TRUE;
+    }
+    m_pfnOldProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSkinBackground::SkinWindowProc)));
-    // On a window that a background holds already, the skin procedure would
-    // be kept as the window's own and call itself for ever; the one that
-    // background kept is the window's own.
-    m_pfnOldProc = replaced == &CSkinBackground::SkinWindowProc && earlier ? earlier->m_pfnOldProc : replaced;
     return TRUE;
 }
 
 void CSkinBackground::Detach()
 {
     if (!m_hWnd) return;
-    if (::IsWindow(m_hWnd)) ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOldProc));
-    void* attached = nullptr;
-    if (AttachedBackgrounds().Lookup(m_hWnd, attached) && attached == this) AttachedBackgrounds().RemoveKey(m_hWnd);
+    CSkinBackground* latest = FromHandle(m_hWnd);
+    if (latest == this) {
+        if (m_pEarlier) {
+            AttachedBackgrounds().SetAt(m_hWnd, m_pEarlier);
+        } else {
+            AttachedBackgrounds().RemoveKey(m_hWnd);
+            if (::IsWindow(m_hWnd)) ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOldProc));
+        }
+    } else {
+        for (CSkinBackground* later = latest; later; later = later->m_pEarlier)
+            if (later->m_pEarlier == this) {
+                later->m_pEarlier = m_pEarlier;
+                break;
+            }
+    }
     m_hWnd = nullptr;
+    m_pEarlier = nullptr;
     m_pfnOldProc = nullptr;
 }
 

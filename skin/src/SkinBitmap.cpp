@@ -1,6 +1,9 @@
 #include "SkinBitmap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,18 +31,93 @@ private:
     HGDIOBJ m_old;
 };
 
-void Toggle(HRGN region, int left, int top, int right, int bottom)
-{
-    HRGN piece = ::CreateRectRgn(left, top, right, bottom);
-    ::CombineRgn(region, region, piece, RGN_XOR);
-    ::DeleteObject(piece);
-}
-
 BITMAP InfoOf(HBITMAP bitmap)
 {
     BITMAP info{};
     ::GetObjectA(bitmap, sizeof(info), &info);
     return info;
+}
+
+// Every pixel of a bitmap as GetPixel reads it, rows from the top, read in
+// one call: a region scan looks at each pixel once.
+class PixelColours {
+public:
+    explicit PixelColours(HBITMAP bitmap)
+    {
+        const BITMAP info = InfoOf(bitmap);
+        m_width = std::max(0, static_cast<int>(info.bmWidth));
+        m_height = std::max(0, static_cast<int>(info.bmHeight));
+        // Every element is written by the read below.
+        m_quads = std::make_unique_for_overwrite<DWORD[]>(Count());
+        BITMAPINFO request{};
+        request.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        HDC display = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+        m_bRead = Count() > 0 && ::GetDIBits(display, bitmap, 0, static_cast<UINT>(m_height), m_quads.get(), &request,
+                                             DIB_RGB_COLORS) == m_height;
+        ::DeleteDC(display);
+    }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    size_t Count() const { return static_cast<size_t>(m_width) * static_cast<size_t>(m_height); }
+    // A colour in the rows' own form (blue in the low byte); a COLORREF with
+    // its high byte set (CLR_INVALID) matches no pixel.
+    static DWORD Key(COLORREF colour)
+    {
+        const DWORD key = DWORD(GetBValue(colour)) | (DWORD(GetGValue(colour)) << 8) | (DWORD(GetRValue(colour)) << 16);
+        return (colour >> 24) ? ~DWORD(0) : key;
+    }
+    // Pixels that could not be read match nothing, as GetPixel's failures do.
+    bool Is(size_t index, DWORD key) const { return m_bRead && (m_quads[index] & 0x00FFFFFF) == key; }
+    bool Is(int x, int y, DWORD key) const { return Is(static_cast<size_t>(y) * m_width + x, key); }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::unique_ptr<DWORD[]> m_quads;
+    bool m_bRead = false;
+};
+
+// The width x height rectangle less the removed pixels (row by row), made
+// from its rows' runs at once rather than cut out a pixel at a time, so its
+// cost follows the pixels and runs, not their product. A row whose runs
+// repeat the row above it lengthens that row's rectangles.
+HRGN RegionWithout(int width, int height, const std::vector<uint8_t>& removed)
+{
+    // The block: its header where two rectangles would be, then the rectangles.
+    static_assert(sizeof(RGNDATAHEADER) == 2 * sizeof(RECT));
+    constexpr size_t kHeaderRects = 2;
+    std::vector<RECT> block(kHeaderRects);
+    size_t bandStart = block.size(), rowStart = block.size();
+    for (int y = 0; y < height; ++y) {
+        rowStart = block.size();
+        const size_t row = static_cast<size_t>(y) * width;
+        for (int x = 0; x < width;) {
+            if (removed[row + x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && !removed[row + x]) ++x;
+            block.push_back(RECT{start, y, x, y + 1});
+        }
+        const size_t runs = block.size() - rowStart, bandRuns = rowStart - bandStart;
+        const bool repeats = runs > 0 && runs == bandRuns && block[bandStart].bottom == y &&
+                             std::equal(block.begin() + static_cast<std::ptrdiff_t>(rowStart), block.end(),
+                                        block.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                                        [](const RECT& a, const RECT& b) { return a.left == b.left && a.right == b.right; });
+        if (repeats) {
+            block.resize(rowStart);
+            for (size_t i = bandStart; i < rowStart; ++i) block[i].bottom = y + 1;
+        } else if (runs > 0) {
+            bandStart = rowStart;
+        }
+    }
+    const DWORD count = static_cast<DWORD>(block.size() - kHeaderRects);
+    const RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, count, 0, RECT{}};
+    std::memcpy(block.data(), &header, sizeof(header));
+    HRGN made = ::ExtCreateRegion(nullptr, static_cast<DWORD>(block.size() * sizeof(RECT)),
+                                  reinterpret_cast<RGNDATA*>(block.data()));
+    return made ? made : ::CreateRectRgn(0, 0, 0, 0);
 }
 
 // Puts `made` into the region object in place of its old region.
@@ -220,45 +298,61 @@ void DrawTransparentBitmap(CDC* dc, int x, int y, int width, int height, CBitmap
 BOOL CreateRegionFromColorPixels(CRgn* region, CBitmap* bitmap, COLORREF transparent)
 {
     if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
-    BITMAP info = InfoOf(*bitmap);
-    SelectedBitmap memory(nullptr, *bitmap);
-    HRGN made = ::CreateRectRgn(0, 0, info.bmWidth, info.bmHeight);
-    // Both bounds included: reads outside the bitmap never match.
-    for (int x = 0; x <= info.bmWidth; ++x)
-        for (int y = 0; y <= info.bmHeight; ++y)
-            if (::GetPixel(memory.Dc(), x, y) == transparent) Toggle(made, x, y, x + 1, y + 1);
-    Replace(region, made);
+    const PixelColours pixels(*bitmap);
+    const DWORD key = PixelColours::Key(transparent);
+    std::vector<uint8_t> removed(pixels.Count());
+    for (size_t i = 0; i < removed.size(); ++i) removed[i] = pixels.Is(i, key);
+    Replace(region, RegionWithout(pixels.Width(), pixels.Height(), removed));
     return TRUE;
 }
 
 BOOL CreateRegionFromColorRuns(CRgn* region, CBitmap* bitmap, COLORREF transparent)
 {
     if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
-    BITMAP info = InfoOf(*bitmap);
-    SelectedBitmap memory(nullptr, *bitmap);
-    auto isTransparent = [&](int x, int y) { return ::GetPixel(memory.Dc(), x, y) == transparent; };
-    HRGN made = ::CreateRectRgn(0, 0, info.bmWidth, info.bmHeight);
-    for (int x = 0; x <= info.bmWidth; ++x) {
-        bool open = false;
-        int start = 0;
-        for (int y = 0; y < info.bmHeight;) {
+    const PixelColours pixels(*bitmap);
+    const int width = pixels.Width(), height = pixels.Height();
+    const DWORD key = PixelColours::Key(transparent);
+    auto isTransparent = [&](int x, int y) { return pixels.Is(x, y, key); };
+    // Each column is sampled every second row; a run's ends are found by the
+    // row next to the sample, so runs of two rows or more come out exact.
+    // The columns are walked side by side, row by row, so that the picture
+    // is read in its own order. A run marks +1 in the row where it starts
+    // and -1 in the row where it ends; the sums down each column then tell
+    // the pixels that runs cover.
+    std::vector<int> nextSample(width, 0), runStart(width, 0);
+    std::vector<uint8_t> open(width, 0);
+    std::vector<int8_t> edges((static_cast<size_t>(height) + 1) * width, 0);
+    auto addRun = [&](int x, int top, int bottom) {
+        ++edges[static_cast<size_t>(top) * width + x];
+        --edges[static_cast<size_t>(bottom) * width + x];
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (nextSample[x] != y) continue;
             if (isTransparent(x, y)) {
-                if (!open) {
-                    open = true;
-                    start = y > 0 && isTransparent(x, y - 1) ? y - 1 : y;
+                if (!open[x]) {
+                    open[x] = 1;
+                    runStart[x] = y > 0 && isTransparent(x, y - 1) ? y - 1 : y;
                 }
-                y += 2;
-            } else if (!open) {
-                y += 2;
+                nextSample[x] = y + 2;
+            } else if (!open[x]) {
+                nextSample[x] = y + 2;
             } else {
-                int end = isTransparent(x, y - 1) ? y : y - 1;
-                Toggle(made, x, start, x + 1, end);
-                open = false;
-                y += 1;
+                addRun(x, runStart[x], isTransparent(x, y - 1) ? y : y - 1);
+                open[x] = 0;
+                nextSample[x] = y + 1;
             }
         }
-        if (open) Toggle(made, x, start, x + 1, info.bmHeight);
-    }
-    Replace(region, made);
+    for (int x = 0; x < width; ++x)
+        if (open[x]) addRun(x, runStart[x], height);
+
+    std::vector<int8_t> covering(width, 0);
+    std::vector<uint8_t> removed(pixels.Count());
+    for (size_t row = 0; row < removed.size(); row += width)
+        for (int x = 0; x < width; ++x) {
+            covering[x] = static_cast<int8_t>(covering[x] + edges[row + x]);
+            removed[row + x] = covering[x] > 0;
+        }
+    Replace(region, RegionWithout(width, height, removed));
     return TRUE;
 }

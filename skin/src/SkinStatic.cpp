@@ -1,5 +1,6 @@
 #include "SkinStatic.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "SkinLoading.h"
@@ -60,9 +61,13 @@ void CSkinStatic::ChangeFont(Change change)
 
 void CSkinStatic::SetFontSize(int nWidth, int nHeight)
 {
+    // Sizes come from skin files. A font taller or wider than the screen shows
+    // no more of its text, but costs its size squared to draw; the sign (cell
+    // or character height) stays.
+    const int nMaxWidth = ::GetSystemMetrics(SM_CXSCREEN), nMaxHeight = ::GetSystemMetrics(SM_CYSCREEN);
     ChangeFont([&](LOGFONT& font) {
-        font.lfWidth = nWidth;
-        font.lfHeight = nHeight;
+        font.lfWidth = std::clamp(nWidth, -nMaxWidth, nMaxWidth);
+        font.lfHeight = std::clamp(nHeight, -nMaxHeight, nMaxHeight);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "TestClock.h"
 #include "TestMachine.h"
+#include "platform/gdi.h"
 #include "platform/machine.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
@@ -273,6 +274,31 @@ TEST_F(LinkLabelTest, TheHandCursorComesFromTheHelpProgramOfTheWindowsFolder)
     ::SelectObject(memory, old);
     ::DeleteObject(canvas);
     ::DeleteDC(memory);
+    link.UnsubclassWindow();
+}
+
+// Each label copies the help program's hand before freeing the program; the
+// copy goes with the label and the program's own hand with the program, so
+// labels made one after another leave no cursor behind.
+TEST_F(LinkLabelTest, LabelsMadeOneAfterAnotherLeaveNoCursorBehind)
+{
+    ASSERT_TRUE(platform::resources::InstallBundle(std::filesystem::path(ORVANE_BUNDLE_DIR) / "windows" / "winhlp32.exe",
+                                                   platform::kWindowsFolder));
+    auto makeLabel = [&] {
+        CLinkLabel link;
+        ASSERT_TRUE(link.SubclassDlgItem(kLinkId, &m_dialog));
+        ASSERT_NE(link.GetHandCursor(), nullptr);
+        link.UnsubclassWindow();
+    };
+    makeLabel();
+    const size_t afterOne = platform::gdi::LiveIconCount();
+    for (int i = 0; i < 3; ++i) makeLabel();
+    EXPECT_EQ(platform::gdi::LiveIconCount(), afterOne);
+
+    CLinkLabel link;
+    const size_t before = platform::gdi::LiveIconCount();
+    ASSERT_TRUE(link.SubclassDlgItem(kLinkId, &m_dialog));
+    EXPECT_EQ(platform::gdi::LiveIconCount(), before + 1) << "the label's own copy only";
     link.UnsubclassWindow();
 }
 

@@ -106,6 +106,39 @@ TEST(RegionFromDib, AgreesWithThePixelScanAtEveryDepth)
     }
 }
 
+// A picture with transparent blocks at least two rows high, which every
+// builder finds exactly: each region is the picture less exactly those pixels,
+// at every depth the skins use.
+TEST(RegionBuilders, LeaveOutExactlyTheTransparentBlocksAtEveryDepth)
+{
+    constexpr int kWidth = 37, kHeight = 29;
+    auto transparentAt = [](int x, int y) { return (x / 3 + y / 2 + (x * y) % 2) % 3 == 0; };
+    std::vector<std::string> expected;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (transparentAt(x, y - y % 2)) expected.push_back(std::to_string(x) + "," + std::to_string(y));
+    for (int bits : {16, 24, 32}) {
+        CSkinBitmap bitmap;
+        bitmap.CreateBitmap(kWidth, kHeight, 1, bits, nullptr);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) dc.SetPixel(x, y, transparentAt(x, y - y % 2) ? kGreen : kRed);
+        dc.SelectObject(old);
+
+        CRgn byPixels, byRuns;
+        ASSERT_TRUE(CreateRegionFromColorPixels(&byPixels, &bitmap, kGreen));
+        ASSERT_TRUE(CreateRegionFromColorRuns(&byRuns, &bitmap, kGreen));
+        HRGN fromDib = bitmap.CreateRegionFromDib(kGreen);
+        EXPECT_EQ(Missing(byPixels, kWidth, kHeight), expected) << bits << " bits";
+        EXPECT_EQ(Missing(byRuns, kWidth, kHeight), expected) << bits << " bits";
+        EXPECT_EQ(Missing(fromDib, kWidth, kHeight), expected) << bits << " bits";
+        EXPECT_FALSE(PtInRegion(byPixels, kWidth, 0)) << "nothing outside the picture";
+        DeleteObject(fromDib);
+    }
+}
+
 TEST(TransparentBlit, KeepsTheDestinationWhereThePictureHasTheKeyColour)
 {
     CBitmap picture;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,54 @@ TEST_F(SkinControlTest, AStaticBackBitmapGivesItsSizeAndIsDrawnUnderTheText)
     text.UnsubclassWindow();
 }
 
+// Skin files are outside input: a font size beyond the screen draws as the
+// screen's own size, sign kept, instead of a glyph of gigabytes.
+struct FontSizeCase {
+    const char* name;
+    SIZE hostile;
+    SIZE screenSized;
+};
+
+void PrintTo(const FontSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class SkinStaticFontTest : public SkinControlTest, public testing::WithParamInterface<FontSizeCase> {
+protected:
+    static constexpr int kWidth = 400, kHeight = 300;
+    // The pixels of a static as large as the dialog showing "W" in a font of that size.
+    std::vector<COLORREF> Drawn(SIZE fontSize)
+    {
+        CSkinStatic text;
+        text.SetSize(kWidth, kHeight);
+        text.SetText("W");
+        text.SetTextColor(kBlack);
+        text.SetBackColor(kWhite);
+        text.SetFontSize(fontSize.cx, fontSize.cy);
+        HWND item = m_dialog.AddItem("Static", 0, kItemId);
+        EXPECT_TRUE(text.SubclassDlgItem(kItemId, &m_dialog));
+        platform::user::PumpUntilIdle();
+        std::vector<COLORREF> pixels;
+        HDC dc = ::GetDC(item);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) pixels.push_back(::GetPixel(dc, x, y));
+        ::ReleaseDC(item, dc);
+        text.UnsubclassWindow();
+        ::DestroyWindow(item);
+        return pixels;
+    }
+};
+
+TEST_P(SkinStaticFontTest, AFontBeyondTheScreenDrawsAsTheScreensSize)
+{
+    const std::vector<COLORREF> hostile = Drawn(GetParam().hostile);
+    EXPECT_NE(std::count(hostile.begin(), hostile.end(), kBlack), 0) << "the letter's top left shows";
+    EXPECT_TRUE(hostile == Drawn(GetParam().screenSized));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SkinStaticFontTest,
+                         testing::Values(FontSizeCase{"CellHeight", {0, 20000}, {0, 768}},
+                                         FontSizeCase{"CharacterHeight", {0, -20000}, {0, -768}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // Background
 
@@ -331,7 +380,19 @@ TEST_F(SkinControlTest, ABackgroundNeedsAWindowAndCutsAwayItsTransparentColour)
     ::DeleteObject(shape);
 }
 
-TEST_F(SkinControlTest, ASecondBackgroundOnTheSameWindowKeepsTheWindowsOwnProcedure)
+// Two backgrounds on one window: the later paints; each keeps painting until
+// it is itself detached, and the window gets its own procedure back with the last.
+struct TwoBackgroundsCase {
+    const char* name;
+    bool laterFirst;         // the later background is detached first
+    COLORREF afterOneDetach;  // what the window is erased to then
+};
+
+void PrintTo(const TwoBackgroundsCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoBackgroundsTest : public SkinControlTest, public testing::WithParamInterface<TwoBackgroundsCase> {};
+
+TEST_P(TwoBackgroundsTest, EachPaintsUntilItIsItselfDetached)
 {
     const LONG_PTR procedure = ::GetWindowLongPtrA(m_dialog, GWLP_WNDPROC);
     CSkinBackground first;
@@ -343,14 +404,26 @@ TEST_F(SkinControlTest, ASecondBackgroundOnTheSameWindowKeepsTheWindowsOwnProced
     ASSERT_TRUE(first.Attach(m_dialog));
     ASSERT_TRUE(second.Attach(m_dialog));
     ASSERT_TRUE(second.Attach(m_dialog));
-
     m_dialog.Invalidate(TRUE);
     EXPECT_EQ(PixelOf(m_dialog, 10, 10), kBlue) << "the later background paints";
-    first.Detach();
+
+    CSkinBackground& detachedFirst = GetParam().laterFirst ? second : first;
+    CSkinBackground& detachedLast = GetParam().laterFirst ? first : second;
+    detachedFirst.Detach();
+    m_dialog.Invalidate(TRUE);
+    EXPECT_EQ(PixelOf(m_dialog, 10, 10), GetParam().afterOneDetach);
+    EXPECT_EQ(CSkinBackground::FromHandle(m_dialog), &detachedLast);
+    EXPECT_NE(::GetWindowLongPtrA(m_dialog, GWLP_WNDPROC), procedure);
+
+    detachedLast.Detach();
     EXPECT_EQ(::GetWindowLongPtrA(m_dialog, GWLP_WNDPROC), procedure);
-    second.Detach();
-    EXPECT_EQ(::GetWindowLongPtrA(m_dialog, GWLP_WNDPROC), procedure);
+    EXPECT_EQ(CSkinBackground::FromHandle(m_dialog), nullptr);
     EXPECT_EQ(::SendMessageA(m_dialog, WM_GETDLGCODE, 0, 0), 0) << "messages still reach the window";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TwoBackgroundsTest,
+                         testing::Values(TwoBackgroundsCase{"TheEarlierDetachedFirst", false, kBlue},
+                                         TwoBackgroundsCase{"TheLaterDetachedFirst", true, kYellow}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -154,6 +154,16 @@ size_t platform::gdi::LiveObjectCount()
     return count;
 }
 
+size_t platform::gdi::LiveIconCount()
+{
+    ObjectTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    size_t count = 0;
+    for (const auto& entry : table.objects)
+        if (dynamic_cast<const IconObject*>(entry.second.get())) count++;
+    return count;
+}
+
 HGDIOBJ GetStockObject(int object) { return HandleOf(StockObject(object)); }
 
 BOOL DeleteObject(HGDIOBJ object)

@@ -26,11 +26,11 @@ struct Span {
 };
 
 // One band of a region: its rectangles share top and bottom, in x order.
-std::span<const RECT> BandAt(const std::vector<RECT>& rects, size_t first)
+std::span<const RECT> BandAt(std::span<const RECT> rects, size_t first)
 {
     size_t end = first;
     while (end < rects.size() && rects[end].top == rects[first].top) ++end;
-    return std::span<const RECT>(rects).subspan(first, end - first);
+    return rects.subspan(first, end - first);
 }
 
 // Edge `index` of a band's spans in x order: the left and right of each.
@@ -76,11 +76,49 @@ Region::Region(const RECT& rect)
 
 Region Region::FromRects(std::span<const RECT> rects)
 {
-    // Halves united, so that each rectangle takes part in a few combinations
-    // only, however many there are.
+    // Rectangles in banded order already (a picture's rows, a region's own
+    // data) are joined in one pass.
+    if (IsBanded(rects)) return FromBands(rects);
+    // Others: halves united, so that each rectangle takes part in a few
+    // combinations only, however many there are.
     if (rects.size() <= 1) return rects.empty() ? Region() : Region(rects.front());
     const size_t half = rects.size() / 2;
     return FromRects(rects.first(half)).Unite(FromRects(rects.subspan(half)));
+}
+
+bool Region::IsBanded(std::span<const RECT> rects)
+{
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const RECT& rect = rects[i];
+        if (EmptyRect(rect)) return false;
+        if (i == 0) continue;
+        const RECT& before = rects[i - 1];
+        const bool sameBand = rect.top == before.top && rect.bottom == before.bottom;
+        if (sameBand ? rect.left <= before.right : rect.top < before.bottom) return false;
+    }
+    return true;
+}
+
+Region Region::FromBands(std::span<const RECT> rects)
+{
+    // A band joins the one above it when it touches it and has the same spans.
+    Region result;
+    size_t previousStart = 0, previousCount = 0;
+    for (size_t first = 0; first < rects.size();) {
+        std::span<const RECT> band = BandAt(rects, first);
+        first += band.size();
+        const bool joins = previousCount == band.size() && result.m_rects[previousStart].bottom == band.front().top &&
+                           std::equal(band.begin(), band.end(), result.m_rects.begin() + previousStart,
+                                      [](const RECT& a, const RECT& b) { return a.left == b.left && a.right == b.right; });
+        if (joins) {
+            for (size_t i = previousStart; i < result.m_rects.size(); ++i) result.m_rects[i].bottom = band.front().bottom;
+            continue;
+        }
+        previousStart = result.m_rects.size();
+        previousCount = band.size();
+        result.m_rects.insert(result.m_rects.end(), band.begin(), band.end());
+    }
+    return result;
 }
 
 RECT Region::Box() const

@@ -9,6 +9,9 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <vector>
+
+#include "platform/resources.h"
 
 #include "DeviceContext.h"
 #include "Dib.h"
@@ -107,9 +110,35 @@ struct SharedPictures {
     std::map<SharedKey, HICON> loaded;
 };
 
+// A module's shared pictures go when it is unloaded: a library loaded again
+// later gets handles of its own, and none of the old ones is left behind.
+void ForgetModule(SharedPictures& shared, HMODULE module)
+{
+    std::vector<HICON> gone;
+    {
+        std::lock_guard lock(shared.mutex);
+        for (auto entry = shared.loaded.begin(); entry != shared.loaded.end();) {
+            if (std::get<0>(entry->first) != module) {
+                ++entry;
+                continue;
+            }
+            gone.push_back(entry->second);
+            entry = shared.loaded.erase(entry);
+        }
+    }
+    for (HICON handle : gone) {
+        if (auto icon = FindAs<IconObject>(handle)) icon->stock = false;
+        RemoveObject(handle);
+    }
+}
+
 SharedPictures& Shared()
 {
-    static SharedPictures* pictures = new SharedPictures();
+    static SharedPictures* pictures = [] {
+        auto* made = new SharedPictures();
+        platform::resources::AddUnloadListener([made](HMODULE module) { ForgetModule(*made, module); });
+        return made;
+    }();
     return *pictures;
 }
 

@@ -1,14 +1,17 @@
 // A skin description of any content, beside a skin's bitmap files: load it
 // as the control window does, hand the controls it builds the items of a
-// dialog, and let them go again.
+// dialog, show and paint the dialog in whatever sizes and fonts the
+// description gives, click every item, and let them go again.
 #include <afxcmn.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "FuzzMachine.h"
+#include "SkinFuzzDialog.h"
 #include "SkinManager.h"
 #include "TestPictures.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -37,22 +40,6 @@ void WriteSkinFiles()
     }
 }
 
-// A hidden dialog for one input, so that no size a description gives is
-// ever painted, with an item of each class at the ids the seeds use.
-HWND MakeDialog()
-{
-    HWND dialog = ::CreateWindowExA(0, "Static", "Skinned", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    const struct {
-        const char* windowClass;
-        DWORD style;
-        int id;
-    } items[] = {{"Button", 0, 1001}, {TRACKBAR_CLASSA, 0, 1002}, {"Static", SS_NOTIFY, 1003}, {"Static", 0, 1004}};
-    for (const auto& item : items)
-        ::CreateWindowExA(0, item.windowClass, "", WS_CHILD | WS_VISIBLE | item.style, 0, 0, 10, 10, dialog,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
-    return dialog;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -68,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CSkinManager manager;
     if (!manager.LoadSkin(kPath)) std::abort();  // the file is there: it always reads
-    HWND dialog = MakeDialog();
+    HWND dialog = fuzzing::MakeSkinDialog();
     manager.AttachSkin(CWnd::FromHandle(dialog));
+    ::ShowWindow(dialog, SW_SHOW);
+    platform::user::PumpUntilIdle();
+    fuzzing::ClickEveryItem(dialog);
+    platform::user::PumpUntilIdle();
     manager.DetachSkin();
     ::DestroyWindow(dialog);
     CWnd::DeleteTempMap();

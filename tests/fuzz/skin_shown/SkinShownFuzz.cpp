@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "FuzzMachine.h"
+#include "SkinFuzzDialog.h"
 #include "SkinManager.h"
 #include "TestPictures.h"
 #include "platform/user.h"
@@ -39,32 +40,6 @@ void WriteSkinPictures()
     }
 }
 
-// A dialog with an item of each class at the ids the seeds use.
-HWND MakeDialog()
-{
-    HWND dialog = ::CreateWindowExA(0, "Static", "Skinned", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    const struct {
-        const char* windowClass;
-        DWORD style;
-        int id;
-    } items[] = {{"Button", 0, 1001}, {TRACKBAR_CLASSA, 0, 1002}, {"Static", SS_NOTIFY, 1003}, {"Static", 0, 1004}};
-    for (const auto& item : items)
-        ::CreateWindowExA(0, item.windowClass, "", WS_CHILD | WS_VISIBLE | item.style, 0, 0, 10, 10, dialog,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
-    return dialog;
-}
-
-BOOL CALLBACK Click(HWND item, LPARAM)
-{
-    RECT client{};
-    ::GetClientRect(item, &client);
-    const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
-    ::SendMessageA(item, WM_LBUTTONDOWN, MK_LBUTTON, middle);
-    ::SendMessageA(item, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.right, client.bottom));
-    ::SendMessageA(item, WM_LBUTTONUP, 0, middle);
-    return TRUE;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -86,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CSkinManager manager;
     if (!manager.LoadSkin(kDescription)) std::abort();  // the file is there: it always reads
-    HWND dialog = MakeDialog();
+    HWND dialog = fuzzing::MakeSkinDialog();
     manager.AttachSkin(CWnd::FromHandle(dialog));
     ::ShowWindow(dialog, SW_SHOW);
     platform::user::PumpUntilIdle();
-    ::EnumChildWindows(dialog, Click, 0);
+    fuzzing::ClickEveryItem(dialog);
     platform::user::PumpUntilIdle();
     manager.DetachSkin();
     ::DestroyWindow(dialog);

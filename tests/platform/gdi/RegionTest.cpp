@@ -138,6 +138,35 @@ TEST(Regions, CombinationsOfManyRectanglesAgreeWithPixelSetsAndStayBanded)
     }
 }
 
+// A picture's rows as one-pixel-high runs, the way a shape is cut from a
+// bitmap: the region is the same as the runs united one by one, and rows of
+// equal runs join into one band.
+TEST(Regions, RowRunsGiveTheUnionOfTheirRectangles)
+{
+    using platform::gdi::Region;
+    struct RowsCase {
+        const char* name;
+        std::vector<RECT> runs;
+        size_t bands;
+    };
+    const RowsCase cases[] = {
+        {"EqualRowsJoin", {{1, 0, 3, 1}, {5, 0, 6, 1}, {1, 1, 3, 2}, {5, 1, 6, 2}, {0, 2, 6, 3}}, 2},
+        {"AGapRowKeepsBandsApart", {{1, 0, 3, 1}, {1, 2, 3, 3}}, 2},
+        {"TouchingRunsOfARowAreOneSpan", {{0, 0, 2, 1}, {2, 0, 4, 1}, {0, 1, 4, 2}}, 1},
+        {"RowsOutOfOrder", {{0, 3, 2, 4}, {0, 0, 2, 1}, {1, 1, 4, 2}}, 3},
+    };
+    for (const RowsCase& rows : cases) {
+        Region united;
+        for (const RECT& run : rows.runs) united = united.Unite(Region(run));
+        const Region made = Region::FromRects(rows.runs);
+        EXPECT_EQ(made, united) << rows.name;
+        std::vector<LONG> tops;
+        for (const RECT& rect : made.Rects())
+            if (tops.empty() || tops.back() != rect.top) tops.push_back(rect.top);
+        EXPECT_EQ(tops.size(), rows.bands) << rows.name;
+    }
+}
+
 TEST(Regions, ExtCreateRegionTakesTheRectanglesOfAnRgnDataBlock)
 {
     auto block = RegionBlock({RECT{0, 0, 1, 1}, RECT{2, 0, 3, 2}}, 2);

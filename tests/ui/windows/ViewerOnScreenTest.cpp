@@ -29,6 +29,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -296,6 +297,72 @@ TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
                              << control.x << "," << control.y;
     EXPECT_TRUE(captionShown) << "the channel's caption shows over the picture";
     SaveShot(video, "video-next-channel.png");
+}
+
+// The skin's own look: the control window's colours at the middle of its
+// lowest rows, below every item of both skins.
+COLORREF ControlLook(const std::shared_ptr<platform::gdi::PixelBuffer>& screen, const XPlace& control)
+{
+    return screen ? screen->Color(control.x + control.width / 2, control.y + control.height - 3) : CLR_INVALID;
+}
+
+TEST_F(ViewerOnScreenTest, AShortcutSwitchesTheSkinAndTheWallOpensOverThePictureAndClosesByKey)
+{
+    CChannelList channels;
+    channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
+    channels.Add(new CChannel(2, 471250, "Vale Two", kChannelCreated));
+    ASSERT_TRUE(channels.SaveText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
+    channels.RemoveAll();
+    StartViewer();
+    std::vector<XPlace> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<int> shown = Band(windows[0], 0.76, 0.86);
+        return std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
+    }));
+    windows = ViewerWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    XPlace control = windows[1];
+    const COLORREF baseLook = ControlLook(Screen(), control);
+
+    // Ctrl+Alt+S, the next skin's shortcut, with the control window in front.
+    Click(control.x + control.width / 2, control.y + control.height - 3);
+    auto press = [&](KeySym symbol, bool down) {
+        XTestFakeKeyEvent(m_person, XKeysymToKeycode(m_person, symbol), down ? True : False, CurrentTime);
+    };
+    press(XK_Control_L, true);
+    press(XK_Alt_L, true);
+    press(XK_s, true);
+    press(XK_s, false);
+    press(XK_Alt_L, false);
+    press(XK_Control_L, false);
+    XFlush(m_person);
+    EXPECT_TRUE(WaitFor([&] {
+        windows = ViewerWindows();
+        return windows.size() == 2 && ControlLook(Screen(), windows[1]) != baseLook;
+    }, 30s)) << "the control window shows the next skin";
+    if (windows.size() == 2) {
+        SaveShot(windows[1], "control-next-skin.png");
+    }
+
+    // The wall button of the skin, then Esc on the wall.
+    windows = ViewerWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    control = windows[1];
+    Click(control.x + 38 + 14, control.y + 62 + 12);
+    auto wallShown = [&] {
+        auto screen = Screen();
+        return screen && ViewerWindows().empty() && waitpid(m_pid, nullptr, WNOHANG) == 0;
+    };
+    EXPECT_TRUE(WaitFor(wallShown, 30s)) << "the wall covers the screen and the viewer's windows are hidden";
+    std::this_thread::sleep_for(500ms);
+    const auto wall = Screen();
+    ASSERT_NE(wall, nullptr);
+    EXPECT_TRUE(platform::display::SavePng(*wall, m_output / "wall.png"));
+    press(XK_Escape, true);
+    press(XK_Escape, false);
+    XFlush(m_person);
+    EXPECT_TRUE(WaitFor([&] { return ViewerWindows().size() == 2; }, 30s)) << "the video and control windows come back";
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "ControlMenus.h"
 #include "MenuHost.h"
 #include "RecList.h"
+#include "ScreenToolDlg.h"
 #include "ShortcutManager.h"
 #include "SettingsControl.h"
 #include "TavrinIds.h"
 #include "ToolTipHelper.h"
+#include "VideoWall.h"
 
 class CChannel;
 class CTVVideoWnd;
@@ -284,4 +286,33 @@ public:
     void SetToolTip(UINT nItem, UINT nStringId);
 
     int m_bPauseBlinkOn = 0;
+
+    // ---- skins and the picture adjustment panel (TVControlSkins.cpp) ----
+    BOOL ApplyColorSkin(LPCTSTR lpszIni, LPCTSTR lpszLibrary);
+    void NextSkin();
+    void PlaceAdjustPanel();
+    void ShowAdjustPanel(BOOL bShow);
+    // Creates the panel and gives it the default colour skin.
+    void InitSkinParts();
+    void ReleaseSkins();
+    afx_msg void OnNextSkin() { NextSkin(); }
+    afx_msg void OnAdjustPanel();
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+
+    CSkinManager* m_pColorSkin = nullptr;
+
+    // ---- the floating toolbar (TVControlToolbar.cpp) ----
+    // Showing releases the pin first.
+    void ShowToolbar(BOOL bShow);
+    // The volume, mute and recording states into the bar's controls.
+    void UpdateToolbar(int nVolume, int bMute);
+    CScreenToolDlg m_toolbar;
+
+    // ---- the preview wall (TVControlWall.cpp) ----
+    // Over the whole screen, its background and snapshot folder in the program folder.
+    void InitWall();
+    afx_msg void OnPreviewWall();
+    afx_msg LRESULT OnWallClosed(WPARAM wParam, LPARAM lParam);
+    CVideoWall m_wall;
 };

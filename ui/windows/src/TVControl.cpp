@@ -27,8 +27,6 @@ const int kSourceFM = 3;
 const UINT kUnmuteDelayMs = 100;
 const DWORD kSwitchMuteWaitMs = 100;
 const DWORD kExitWaitMs = 100;
-const char kDefaultSkinFile[] = "Skin.ini";
-const char kDefaultSkinLibrary[] = "Pashkel.dll";
 const char kHelpFile[] = "Tavrin.chm";
 
 // The items that a scan locks, that need the device, and that the settings
@@ -116,11 +114,22 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_COMMAND(ID_TF_START, OnTimeShiftStart)
     ON_COMMAND(ID_TF_PAUSE, OnTimeShiftPause)
     ON_COMMAND(ID_TF_STOP, OnTimeShiftStop)
+    // Skins and the picture adjustment panel.
+    ON_COMMAND(ID_NEXT_SKIN, OnNextSkin)
+    ON_COMMAND(ID_ADJUST_PANEL, OnAdjustPanel)
+    ON_WM_MOVE()
+    ON_WM_SHOWWINDOW()
+    ON_COMMAND(ID_PREVIEW_WALL, OnPreviewWall)
+    ON_MESSAGE(WM_WALL_CLOSED, OnWallClosed)
 END_MESSAGE_MAP()
 
 CTVControl::CTVControl(CTVVideoWnd& videoWnd) : m_videoWnd(videoWnd) {}
 
-CTVControl::~CTVControl() { delete m_pSkin; }
+CTVControl::~CTVControl()
+{
+    delete m_pSkin;
+    delete m_pColorSkin;
+}
 
 // ---- life cycle ----
 
@@ -146,7 +155,10 @@ void CTVControl::InitControlWindow()
 {
     m_menus.Load();
     g_tvManager.RefreshDisks(m_hWnd);
+    InitWall();
+    if (!::IsWindow(m_toolbar.GetSafeHwnd())) m_toolbar.Create(&m_videoWnd);
     SetupToolTips();
+    InitSkinParts();
     m_bKeysEnabled = 1;
     SetSettingsControl(this);
     m_osdMenu.Create(this);
@@ -193,51 +205,10 @@ void CTVControl::OnDestroy()
     for (UINT_PTR nTimer : {TIMER_CLOCK, TIMER_SCHEDULE, TIMER_RECORD_LENGTH}) KillTimer(nTimer);
     m_nClockTimer = m_nScheduleTimer = m_nRecordTimer = 0;
     if (GetSettingsControl() == this) SetSettingsControl(nullptr);
-    if (m_pSkin != nullptr) {
-        m_pSkin->DetachSkin();
-        m_pSkin->Clear();
-        delete m_pSkin;
-        m_pSkin = nullptr;
-    }
+    ReleaseSkins();
+    if (::IsWindow(m_toolbar.GetSafeHwnd())) m_toolbar.DestroyWindow();
+    if (::IsWindow(m_wall.GetSafeHwnd())) m_wall.DestroyWindow();
     CDialog::OnDestroy();
-}
-
-BOOL CTVControl::ApplySkin(LPCTSTR lpszName)
-{
-    const CString& strFolder = g_tvManager.m_strAppFolder;
-    CString strIni, strLibrary;
-    if (g_tvManager.m_strDefaultSkin.CompareNoCase(lpszName) == 0) {
-        JoinPath(strIni, strFolder, kDefaultSkinFile);
-        JoinPath(strLibrary, strFolder, kDefaultSkinLibrary);
-    } else {
-        CString strIniName, strLibraryName;
-        g_tvManager.m_skinSet.GetSkinFiles(lpszName, strIniName, strLibraryName);
-        JoinPath(strIni, strFolder, strIniName);
-        JoinPath(strLibrary, strFolder, strLibraryName);
-    }
-    if (!FileExists(strIni) || !FileExists(strLibrary)) return 0;
-    HINSTANCE hOldResources = AfxGetResourceHandle();
-    HINSTANCE hSkinLibrary = LoadLibrary(strLibrary);
-    if (hSkinLibrary == nullptr) return 1;
-    AfxSetResourceHandle(hSkinLibrary);
-    auto* pSkin = new CSkinManager;
-    const BOOL bLoaded = pSkin->LoadSkin(strIni);
-    if (bLoaded) {
-        if (m_pSkin != nullptr) {
-            m_pSkin->DetachSkin();
-            m_pSkin->Clear();
-            delete m_pSkin;
-        }
-        m_pSkin = pSkin;
-        m_pSkin->AttachSkin(this);
-        ShowControlWindow(0);
-        Invalidate();
-    } else {
-        delete pSkin;
-    }
-    AfxSetResourceHandle(hOldResources);
-    FreeLibrary(hSkinLibrary);
-    return bLoaded;
 }
 
 // ---- enabling rules ----
@@ -296,6 +267,7 @@ void CTVControl::SetRecordingUi(BOOL bRecording)
         pRecord->SetCheck(bRecording);
         pRecord->Invalidate();
     }
+    if (!bRecording) ShowToolbar(0);
     ShowOsd(0);
 }
 
@@ -303,6 +275,7 @@ void CTVControl::EnableScanLock(BOOL bLock)
 {
     for (UINT nId : kScanLockedItems) EnableCommand(nId, !bLock);
     EnableCommand(ID_DESKTOP_VIDEO, 0);
+    if (!bLock) ShowToolbar(0);
 }
 
 void CTVControl::EnableDeviceCommands(BOOL bEnable)
@@ -340,6 +313,7 @@ void CTVControl::UpdateCaption()
         m_videoWnd.ShowOsdText(OsdText::Caption, TRUE);
     }
     SetItemText(IDC_CHANNEL_CAPTION, strCaption);
+    m_toolbar.SetInfoText(strCaption);
 }
 
 void CTVControl::ShowInputName(int nSource)
@@ -347,6 +321,7 @@ void CTVControl::ShowInputName(int nSource)
     const CString strName = InputName(nSource);
     m_videoWnd.SetOsdText(OsdText::Input, strName);
     m_videoWnd.ShowOsdText(OsdText::Input, TRUE);
+    if (nSource != kSourceTV) m_toolbar.SetInfoText(strName);
 }
 
 void CTVControl::ShowPresetName()
@@ -399,6 +374,9 @@ void CTVControl::RefreshState()
         if (m_menus.m_menuMain.GetSafeHmenu() != nullptr)
             m_menus.m_menuMain.CheckMenuItem(ID_MUTE_MENU, MF_BYCOMMAND | (bMute ? MF_CHECKED : MF_UNCHECKED));
     }
+    int bToolbarMute = 0;
+    g_tvManager.m_tvGraph.GetMute(bToolbarMute);
+    UpdateToolbar(nVolume, bToolbarMute);
     if (CWnd* pFavourites = GetDlgItem(ID_FAVORITES_ONLY))
         pFavourites->ShowWindow(VideoSource() == kSourceTV && g_tvManager.m_tvChannels.m_bFavouritesOnly ? SW_SHOW
                                                                                                        : SW_HIDE);
@@ -437,6 +415,7 @@ void CTVControl::ToggleFullScreen()
 {
     if (m_videoWnd.m_bMaximised) {
         m_videoWnd.ShowWindow(SW_RESTORE);
+        ShowToolbar(0);
         ApplyShowControl();
         m_osdMenu.ShowMenu(FALSE);
         return;

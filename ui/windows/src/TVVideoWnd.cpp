@@ -331,6 +331,9 @@ void CTVVideoWnd::OnRButtonDown(UINT, CPoint point)
 void CTVVideoWnd::OnMouseMove(UINT nFlags, CPoint point)
 {
     ShowCursorState(TRUE);
+    // The floating toolbar comes down from the top edge of the full screen.
+    if (m_bMaximised && point.y <= 2 && !g_tvManager.IsScanning() && !g_tvManager.IsTimeShifting())
+        m_control.ShowToolbar(TRUE);
     StopCursorTimer();
     StartCursorTimer();
     CBmpFrameDialog::OnMouseMove(nFlags, point);

@@ -44,6 +44,10 @@ public:
 private:
     enum class Op { And, Or, Xor, Diff };
     static Region Combine(const Region& a, const Region& b, Op op);
+    // Banded order: bands top to bottom, apart; in a band, rectangles of one
+    // top and bottom left to right, not touching.
+    static bool IsBanded(std::span<const RECT> rects);
+    static Region FromBands(std::span<const RECT> rects);
     std::vector<RECT> m_rects;
 };
 
@@ -114,6 +118,9 @@ HDC CreateSurfaceDC(std::shared_ptr<PixelBuffer> surface, POINT origin, const Re
 // objects, icons and cursors are not counted. A leak test compares the
 // count before and after the work it checks.
 size_t LiveObjectCount();
+// The icons and cursors alive now, shared ones included, as Windows counts
+// its user objects: the leak count for pictures loaded from modules.
+size_t LiveIconCount();
 
 // The pixels behind a bitmap handle, or null.
 std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap);
