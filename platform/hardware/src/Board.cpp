@@ -46,6 +46,12 @@ const std::vector<BoardKindInfo>& Kinds()
         {BoardKind::BlackBird, "blackbird", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}, GpioKeyWiring::None, true,
          false},
         {BoardKind::UsbCamera, "usb-camera", {0, 0, 1, {}}, 0, 0, std::nullopt, {}},
+        // The USB boxes and the MPEG-2 encoder cards: the EEPROM records the
+        // tuner's maker at 32 and type at 33, keys come from the controller at
+        // BB, the video decoder answers at 88.
+        {BoardKind::Cobrinth, "cobrinth", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x88}}},
+        {BoardKind::UsbBridge, "usb-bridge", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x88}}},
+        {BoardKind::Mpeg2Box, "mpeg2-box", {0xA2, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x42}}},
     };
     return kinds;
 }
