@@ -10,6 +10,7 @@
 #include "CardCrossbar.h"
 #include "RaptorDriver.h"
 #include "RaptorEncoder.h"
+#include "UsbBoxDrivers.h"
 #include "amvideo.h"
 #include "ks.h"
 #include "windows.h"
@@ -253,7 +254,7 @@ class KsCaptureFilter final
     : public dshow::Implements<dshow::Filter, IKsPropertySet, IKsObject, IAMVideoProcAmp, IAMAnalogVideoDecoder> {
 public:
     explicit KsCaptureFilter(std::shared_ptr<Board> board)
-        : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board)
+        : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board), m_usb(board)
     {
         AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
         AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
@@ -278,6 +279,9 @@ public:
                 DWORD dataLength) override
     {
         Record("IKsPropertySet::Set " + std::to_string(id));
+        if (m_usb.Carries(set))
+            return m_usb.Set(set, id, static_cast<const BYTE*>(instanceData), instanceLength,
+                             static_cast<const BYTE*>(propertyData), dataLength);
         const bool raptor = CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor);
         if (!raptor && (!CarriesBusSet() || !IsEqualGUID(set, KSPROPSETID_CardBus))) return E_PROP_SET_UNSUPPORTED;
         if (!propertyData) return E_POINTER;
@@ -289,6 +293,9 @@ public:
                 DWORD dataLength, DWORD* bytesReturned) override
     {
         Record("IKsPropertySet::Get " + std::to_string(id));
+        if (m_usb.Carries(set))
+            return m_usb.Get(set, id, static_cast<const BYTE*>(instanceData), instanceLength,
+                             static_cast<BYTE*>(propertyData), dataLength, bytesReturned);
         const bool raptor = CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor);
         if (!raptor && (!CarriesBusSet() || !IsEqualGUID(set, KSPROPSETID_CardBus))) return E_PROP_SET_UNSUPPORTED;
         if (!propertyData) return E_POINTER;
@@ -300,6 +307,7 @@ public:
     }
     HRESULT QuerySupported(REFGUID set, DWORD id, DWORD* typeSupport) override
     {
+        if (m_usb.Carries(set)) return m_usb.QuerySupported(set, id, typeSupport);
         if (CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor)) {
             const DWORD support = RaptorDriver::Support(id);
             if (typeSupport) *typeSupport = support;
@@ -449,6 +457,7 @@ private:
     const std::shared_ptr<Board> m_board;
     CardBusDriver m_bus;
     RaptorDriver m_raptor;
+    UsbBoxDriver m_usb;
     HANDLE m_handle = nullptr;
     std::mutex m_settingsLock;
     LONG m_procAmp[std::size(kProcAmpRanges)] = {};
