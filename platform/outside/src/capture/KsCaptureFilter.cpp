@@ -10,6 +10,7 @@
 #include "CardCrossbar.h"
 #include "RaptorDriver.h"
 #include "RaptorEncoder.h"
+#include "Usb28xxBridge.h"
 #include "UsbBoxDrivers.h"
 #include "amvideo.h"
 #include "ks.h"
@@ -251,10 +252,12 @@ constexpr LONG kDecoderFormats = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | Ana
 }  // namespace
 
 class KsCaptureFilter final
-    : public dshow::Implements<dshow::Filter, IKsPropertySet, IKsObject, IAMVideoProcAmp, IAMAnalogVideoDecoder> {
+    : public dshow::Implements<dshow::Filter, IKsPropertySet, IKsObject, IAMVideoProcAmp, IAMAnalogVideoDecoder,
+                               IUsb28xxBridgeDriver> {
 public:
     explicit KsCaptureFilter(std::shared_ptr<Board> board)
-        : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board), m_usb(board)
+        : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board),
+          m_usb(board), m_bridge(board)
     {
         AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
         AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
@@ -269,7 +272,15 @@ public:
         if (m_handle) CloseHandle(m_handle);
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override { return Implements::QueryInterface(iid, object); }
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        // Only the 28xx bridges' driver has the bridge interface.
+        if (IsEqualIID(iid, IID_IUsb28xxBridgeDriver) && m_board->Kind() != BoardKind::Usb28xx) {
+            if (object) *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        return Implements::QueryInterface(iid, object);
+    }
     ULONG AddRef() override { return Implements::AddRef(); }
     ULONG Release() override { return Implements::Release(); }
 
@@ -319,6 +330,11 @@ public:
         if (typeSupport) *typeSupport = carried ? KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET : 0;
         return carried ? S_OK : S_FALSE;
     }
+
+    // IUsb28xxBridgeDriver
+    HRESULT Reserved() override { return E_NOTIMPL; }
+    LONG Set(ULONG id, void* data) override { return m_bridge.Set(id, data); }
+    LONG Get(ULONG id, void* data) override { return m_bridge.Get(id, data); }
 
     // IKsObject: the command driver of ks-command cards.
     HANDLE KsGetObjectHandle() override { return m_handle; }
@@ -458,6 +474,7 @@ private:
     CardBusDriver m_bus;
     RaptorDriver m_raptor;
     UsbBoxDriver m_usb;
+    Usb28xxBridge m_bridge;
     HANDLE m_handle = nullptr;
     std::mutex m_settingsLock;
     LONG m_procAmp[std::size(kProcAmpRanges)] = {};
