@@ -53,6 +53,7 @@ const std::vector<BoardKindInfo>& Kinds()
         {BoardKind::UsbBridge, "usb-bridge", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x88}}},
         {BoardKind::Mpeg2Box, "mpeg2-box", {0xA2, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x42}}},
         {BoardKind::Usb28xx, "usb-28xx", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x42}}},
+        {BoardKind::DvbC, "dvb-c", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {}},
     };
     return kinds;
 }

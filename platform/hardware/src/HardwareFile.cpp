@@ -363,7 +363,7 @@ const char kFileHeader[] =
     ";                                 ks-property, ks-both, ks-neither, sound-card,\n"
     ";                                 dv-camcorder, pci-tv, pci-713x, pci-2388x,\n"
     ";                                 pci-phtvtune, raptor, blackbird, usb-camera,\n"
-    ";                                 cobrinth, usb-bridge, mpeg2-box or usb-28xx\n"
+    ";                                 cobrinth, usb-bridge, mpeg2-box, usb-28xx or dvb-c\n"
     ";   name = <friendly name>        the name of its capture filter\n"
     ";   tuner = <type id>             its tuner module\n"
     ";   eeprom = <addr> <size> <1|2>  its EEPROM (address bytes 1 or 2), or none\n"

@@ -8,6 +8,7 @@
 #include "CardBusDriver.h"
 #include "CardCompanions.h"
 #include "CardCrossbar.h"
+#include "DvbcFilterControl.h"
 #include "RaptorDriver.h"
 #include "RaptorEncoder.h"
 #include "Usb28xxBridge.h"
@@ -257,7 +258,7 @@ class KsCaptureFilter final
 public:
     explicit KsCaptureFilter(std::shared_ptr<Board> board)
         : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board),
-          m_usb(board), m_bridge(board)
+          m_usb(board), m_bridge(board), m_dvbc(static_cast<IKsPropertySet*>(this), board)
     {
         AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
         AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
@@ -329,6 +330,13 @@ public:
         const bool carried = (command && CarriesCommandSet()) || (bus && CarriesBusSet());
         if (typeSupport) *typeSupport = carried ? KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET : 0;
         return carried ? S_OK : S_FALSE;
+    }
+
+    // The DVB-C card's control interface, on that card only.
+    IUnknown* FurtherInterface(REFIID iid) override
+    {
+        if (IsEqualIID(iid, IID_IDvbcFilterControl) && m_board->Kind() == BoardKind::DvbC) return &m_dvbc;
+        return Implements::FurtherInterface(iid);
     }
 
     // IUsb28xxBridgeDriver
@@ -475,6 +483,7 @@ private:
     RaptorDriver m_raptor;
     UsbBoxDriver m_usb;
     Usb28xxBridge m_bridge;
+    DvbcFilterControl m_dvbc;
     HANDLE m_handle = nullptr;
     std::mutex m_settingsLock;
     LONG m_procAmp[std::size(kProcAmpRanges)] = {};

@@ -59,6 +59,7 @@ enum class BoardKind {
     UsbBridge,   // a USB box whose bridge takes vendor requests through the capture filter's tunnel
     Mpeg2Box,    // an MPEG-2 encoder card: the Conexant encoder set with its I2C tunnel and firmware
     Usb28xx,     // a USB 28xx bridge box: the bridge's private interface on its video filter
+    DvbC,        // the DVB-C card: its control interface and its own library (EEPROM, port, keys)
 };
 
 // Further chips a description can place (addresses in the 8-bit write form).
