@@ -52,7 +52,10 @@ const std::vector<BoardKindInfo>& Kinds()
         {BoardKind::Cobrinth, "cobrinth", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x88}}},
         {BoardKind::UsbBridge, "usb-bridge", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x88}}},
         {BoardKind::Mpeg2Box, "mpeg2-box", {0xA2, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x42}}},
-        {BoardKind::Usb28xx, "usb-28xx", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x42}}},
+        // The 28xx boxes record the tuner at C0 (maker) and C1 (type); the
+        // decoder behind the bridge that selects the input answers at 4A.
+        {BoardKind::Usb28xx, "usb-28xx", {0xA0, 256, 1, {}}, 0xC1, 0xC0, BYTE{0xBB},
+         {{ChipKind::Decoder, 0x42}, {ChipKind::Registers, 0x4A}}},
         {BoardKind::DvbC, "dvb-c", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {}},
     };
     return kinds;

@@ -102,8 +102,8 @@ TEST_F(Usb28xxBox, TheBusTunesAStationTheDecoderReportsLocked)
     ASSERT_EQ(S_OK, bus.Attach(nullptr, reinterpret_cast<ULONG_PTR>(kBoxName)));
     ASSERT_TRUE(bus.IsOpen());
     BYTE value = 0;
-    ASSERT_EQ(S_OK, bus.I2C_ReadByte(0xA0, 33, &value));
-    EXPECT_EQ(kTunerType, value);
+    ASSERT_EQ(S_OK, bus.I2C_ReadByte(0xA0, 0xC1, &value));
+    EXPECT_EQ(kTunerType, value) << "the 28xx boxes record the tuner type at C1";
 
     CMultiModelTuner tuner(&bus);
     std::unique_ptr<CTuner> model(CreateTunerModel(kTunerType, &bus));
@@ -133,7 +133,7 @@ TEST_F(Usb28xxBox, TheBusTunesAStationTheDecoderReportsLocked)
     EXPECT_EQ(E_INVALIDARG, bus.I2C_ReadSeq(buffer, 0));
     EXPECT_EQ(E_INVALIDARG, bus.I2C_WriteSeq(buffer, 1));
     board->Unplug();
-    EXPECT_EQ(1, bus.I2C_ReadByte(0xA0, 33, &value));
+    EXPECT_EQ(1, bus.I2C_ReadByte(0xA0, 0xC1, &value));
 }
 
 TEST(Usb28xxAccess, WithoutANameEveryOperationAnswersOne)
