@@ -46,6 +46,17 @@ const std::vector<BoardKindInfo>& Kinds()
         {BoardKind::BlackBird, "blackbird", {0xA0, 256, 1, {}}, 33, 32, std::nullopt, {}, GpioKeyWiring::None, true,
          false},
         {BoardKind::UsbCamera, "usb-camera", {0, 0, 1, {}}, 0, 0, std::nullopt, {}},
+        // The USB boxes and the MPEG-2 encoder cards: the EEPROM records the
+        // tuner's maker at 32 and type at 33, keys come from the controller at
+        // BB, the video decoder answers at 88.
+        {BoardKind::Cobrinth, "cobrinth", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x88}}},
+        {BoardKind::UsbBridge, "usb-bridge", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x88}}},
+        {BoardKind::Mpeg2Box, "mpeg2-box", {0xA2, 256, 1, {}}, 33, 32, BYTE{0xBB}, {{ChipKind::Decoder, 0x42}}},
+        // The 28xx boxes record the tuner at C0 (maker) and C1 (type); the
+        // decoder behind the bridge that selects the input answers at 4A.
+        {BoardKind::Usb28xx, "usb-28xx", {0xA0, 256, 1, {}}, 0xC1, 0xC0, BYTE{0xBB},
+         {{ChipKind::Decoder, 0x42}, {ChipKind::Registers, 0x4A}}},
+        {BoardKind::DvbC, "dvb-c", {0xA0, 256, 1, {}}, 33, 32, BYTE{0xBB}, {}},
     };
     return kinds;
 }

@@ -28,12 +28,13 @@ bool Eeprom::Write(std::span<const BYTE> bytes, bool stopped)
     size_t address = 0;
     for (BYTE byte : bytes.first(addressLength)) address = address << 8 | byte;
     m_pointer = address % m_memory.size();
-    if (!stopped) return true;
     const size_t pageStart = m_pointer - m_pointer % m_pageSize;
     size_t inPage = m_pointer - pageStart;
+    // Without a stop the write cycle never starts, but the address counter
+    // has still moved over the bytes received.
     for (BYTE value : bytes.subspan(addressLength)) {
         const size_t target = pageStart + inPage;
-        if (target < m_memory.size()) m_memory[target] = value;
+        if (stopped && target < m_memory.size()) m_memory[target] = value;
         inPage = (inPage + 1) % m_pageSize;
     }
     m_pointer = (pageStart + inPage) % m_memory.size();

@@ -137,11 +137,13 @@ TEST(Eeprom, OneByteAddressingWritesInPagesAndReadsOnAcrossTheEnd)
     EXPECT_EQ(0x02, contents[0xFF]);
     EXPECT_EQ(0x03, contents[0xF0]);
 
-    // A write followed by a repeated start only moves the pointer.
+    // A write followed by a repeated start writes nothing, but the address
+    // counter has moved over the data byte, as a chip's does.
     BYTE reply[4] = {};
     ASSERT_EQ(S_OK, bus.WriteRead(0xA0, std::vector<BYTE>{0x10, 0x99}, std::span<BYTE>(reply, 2)).result);
-    EXPECT_EQ(0x48, reply[0]);
-    EXPECT_EQ(0x4C, reply[1]);
+    EXPECT_EQ(0x4C, reply[0]);
+    EXPECT_EQ(Eeprom::kErased, reply[1]);
+    EXPECT_EQ(0x48, eeprom->Contents()[0x10]);
     // A plain read carries on where the last one stopped, and wraps at the end.
     ASSERT_EQ(S_OK, bus.Read(0xA0, std::span<BYTE>(reply, 1)).result);
     EXPECT_EQ(Eeprom::kErased, reply[0]);

@@ -8,7 +8,7 @@
 
 #include "KernelTestSupport.h"
 
-namespace {
+namespace sync_test {
 
 using kernel_test::Eventually;
 using kernel_test::WaitUntilBlocked;
@@ -252,4 +252,4 @@ TEST(Interlocked, CountsExactlyUnderContention)
     EXPECT_EQ(2 * kThreads * kRounds, counter);
 }
 
-}  // namespace
+}  // namespace sync_test

@@ -8,8 +8,11 @@
 #include "CardBusDriver.h"
 #include "CardCompanions.h"
 #include "CardCrossbar.h"
+#include "DvbcFilterControl.h"
 #include "RaptorDriver.h"
 #include "RaptorEncoder.h"
+#include "Usb28xxBridge.h"
+#include "UsbBoxDrivers.h"
 #include "amvideo.h"
 #include "ks.h"
 #include "windows.h"
@@ -250,10 +253,12 @@ constexpr LONG kDecoderFormats = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | Ana
 }  // namespace
 
 class KsCaptureFilter final
-    : public dshow::Implements<dshow::Filter, IKsPropertySet, IKsObject, IAMVideoProcAmp, IAMAnalogVideoDecoder> {
+    : public dshow::Implements<dshow::Filter, IKsPropertySet, IKsObject, IAMVideoProcAmp, IAMAnalogVideoDecoder,
+                               IUsb28xxBridgeDriver> {
 public:
     explicit KsCaptureFilter(std::shared_ptr<Board> board)
-        : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board)
+        : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board),
+          m_usb(board), m_bridge(board), m_dvbc(static_cast<IKsPropertySet*>(this), board)
     {
         AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
         AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
@@ -268,7 +273,15 @@ public:
         if (m_handle) CloseHandle(m_handle);
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override { return Implements::QueryInterface(iid, object); }
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        // Only the 28xx bridges' driver has the bridge interface.
+        if (IsEqualIID(iid, IID_IUsb28xxBridgeDriver) && m_board->Kind() != BoardKind::Usb28xx) {
+            if (object) *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        return Implements::QueryInterface(iid, object);
+    }
     ULONG AddRef() override { return Implements::AddRef(); }
     ULONG Release() override { return Implements::Release(); }
 
@@ -278,6 +291,9 @@ public:
                 DWORD dataLength) override
     {
         Record("IKsPropertySet::Set " + std::to_string(id));
+        if (m_usb.Carries(set))
+            return m_usb.Set(set, id, static_cast<const BYTE*>(instanceData), instanceLength,
+                             static_cast<const BYTE*>(propertyData), dataLength);
         const bool raptor = CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor);
         if (!raptor && (!CarriesBusSet() || !IsEqualGUID(set, KSPROPSETID_CardBus))) return E_PROP_SET_UNSUPPORTED;
         if (!propertyData) return E_POINTER;
@@ -289,6 +305,9 @@ public:
                 DWORD dataLength, DWORD* bytesReturned) override
     {
         Record("IKsPropertySet::Get " + std::to_string(id));
+        if (m_usb.Carries(set))
+            return m_usb.Get(set, id, static_cast<const BYTE*>(instanceData), instanceLength,
+                             static_cast<BYTE*>(propertyData), dataLength, bytesReturned);
         const bool raptor = CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor);
         if (!raptor && (!CarriesBusSet() || !IsEqualGUID(set, KSPROPSETID_CardBus))) return E_PROP_SET_UNSUPPORTED;
         if (!propertyData) return E_POINTER;
@@ -300,6 +319,7 @@ public:
     }
     HRESULT QuerySupported(REFGUID set, DWORD id, DWORD* typeSupport) override
     {
+        if (m_usb.Carries(set)) return m_usb.QuerySupported(set, id, typeSupport);
         if (CarriesRaptorSet() && IsEqualGUID(set, KSPROPSETID_Raptor)) {
             const DWORD support = RaptorDriver::Support(id);
             if (typeSupport) *typeSupport = support;
@@ -311,6 +331,18 @@ public:
         if (typeSupport) *typeSupport = carried ? KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET : 0;
         return carried ? S_OK : S_FALSE;
     }
+
+    // The DVB-C card's control interface, on that card only.
+    IUnknown* FurtherInterface(REFIID iid) override
+    {
+        if (IsEqualIID(iid, IID_IDvbcFilterControl) && m_board->Kind() == BoardKind::DvbC) return &m_dvbc;
+        return Implements::FurtherInterface(iid);
+    }
+
+    // IUsb28xxBridgeDriver
+    HRESULT Reserved() override { return E_NOTIMPL; }
+    LONG Set(ULONG id, void* data) override { return m_bridge.Set(id, data); }
+    LONG Get(ULONG id, void* data) override { return m_bridge.Get(id, data); }
 
     // IKsObject: the command driver of ks-command cards.
     HANDLE KsGetObjectHandle() override { return m_handle; }
@@ -449,6 +481,9 @@ private:
     const std::shared_ptr<Board> m_board;
     CardBusDriver m_bus;
     RaptorDriver m_raptor;
+    UsbBoxDriver m_usb;
+    Usb28xxBridge m_bridge;
+    DvbcFilterControl m_dvbc;
     HANDLE m_handle = nullptr;
     std::mutex m_settingsLock;
     LONG m_procAmp[std::size(kProcAmpRanges)] = {};

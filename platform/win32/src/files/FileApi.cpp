@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "../devices/DeviceFiles.h"
 #include "HostIo.h"
 #include "OpenFiles.h"
 #include "errhandlingapi.h"
@@ -89,6 +90,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    if (platform::devices::IsDevicePath(fileName)) return platform::devices::OpenDevicePath(fileName);
     platform::files::OpenRequest request{desiredAccess, shareMode, creationDisposition, flagsAndAttributes, false};
     std::shared_ptr<OpenFile> file;
     bool existed = false;

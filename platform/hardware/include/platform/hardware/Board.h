@@ -55,6 +55,11 @@ enum class BoardKind {
     Raptor,      // the Raptor card: its own property set, key receiver at BA, tuner, crossbar and TV audio
     BlackBird,   // the BlackBird card: its property set on the TV tuner filter
     UsbCamera,   // a plain USB camera: a capture filter with proc-amp and stream formats, no bus
+    Cobrinth,    // the Cobrinth USB box: I/O controls on its device interface, keys at BB
+    UsbBridge,   // a USB box whose bridge takes vendor requests through the capture filter's tunnel
+    Mpeg2Box,    // an MPEG-2 encoder card: the Conexant encoder set with its I2C tunnel and firmware
+    Usb28xx,     // a USB 28xx bridge box: the bridge's private interface on its video filter
+    DvbC,        // the DVB-C card: its control interface and its own library (EEPROM, port, keys)
 };
 
 // Further chips a description can place (addresses in the 8-bit write form).

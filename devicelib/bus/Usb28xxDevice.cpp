@@ -1,0 +1,196 @@
+#include "Usb28xxDevice.h"
+
+#include <cstring>
+#include <vector>
+
+#include "DeviceEnumeration.h"
+#include "InterfaceCall.h"
+
+using namespace usb28xx;
+
+namespace {
+
+constexpr const char* kBridgeNames[] = {"USB 2800 Video", "USB 2801 Video",  "USB 2700 Camera", "USB 2701 Camera",
+                                        "USB 2840 Video", "USB 2841 Video",  "USB 2830 Video",  "USB 2831 Video",
+                                        "USB 2820 Video", "USB 2821 Video",  "USB 2710 Camera", "USB 2711 Camera"};
+constexpr int kAc97Polls = 2000;
+constexpr DWORD kSubAddressForm = 0x01000000;
+
+}  // namespace
+
+IBaseFilter* CUsb28xxDevice::FindFilter(const char* name)
+{
+    if (!name) return nullptr;
+    const size_t length = std::strlen(name);
+    IBaseFilter* found = nullptr;
+    ForEachDevice(CLSID_VideoInputDeviceCategory, [&](IMoniker* moniker, const char* friendlyName) {
+        if (std::strncmp(friendlyName, name, length) != 0) return true;
+        IBaseFilter* filter = nullptr;
+        if (FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter))) ||
+            !filter)
+            return true;
+        found = filter;
+        return false;
+    });
+    return found;
+}
+
+IUsb28xxBridge* CUsb28xxDevice::Open(const char* name)
+{
+    ReleaseInterface(m_pInterface);
+    IBaseFilter* filter = FindFilter(name);
+    for (const char* fallback : kBridgeNames) {
+        if (filter) break;
+        filter = FindFilter(fallback);
+    }
+    if (!filter) return nullptr;
+    m_lastResult = filter->QueryInterface(IID_IUsb28xxBridge, reinterpret_cast<void**>(&m_pInterface));
+    if (FAILED(m_lastResult)) m_pInterface = nullptr;
+    filter->Release();
+    return m_pInterface;
+}
+
+void CUsb28xxDevice::Close() { ReleaseInterface(m_pInterface); }
+
+LONG CUsb28xxDevice::GetProperty(ULONG id, void* data)
+{
+    if (!m_pInterface) return kNoInterface;
+    return m_lastResult = m_pInterface->Get(id, data);
+}
+
+LONG CUsb28xxDevice::SetProperty(ULONG id, void* data)
+{
+    if (!m_pInterface) return kNoInterface;
+    return m_lastResult = m_pInterface->Set(id, data);
+}
+
+LONG CUsb28xxDevice::ReadRegisters(BYTE reg, int count, BYTE* bytes)
+{
+    if (!m_pInterface) return kNoInterface;
+    if (!bytes || count < 1 || count > kLongestTransfer) return E_INVALIDARG;
+    DWORD select = static_cast<DWORD>(reg) << 8 | static_cast<DWORD>(count);
+    LONG result = SetProperty(kRegisterSelect, &select);
+    if (result >= 0) result = GetProperty(kRegisterData, bytes);
+    if (result < 0) {
+        DWORD cancel = 0;
+        SetProperty(kRegisterSelect, &cancel);
+    }
+    return result;
+}
+
+LONG CUsb28xxDevice::WriteRegisters(BYTE reg, int count, const BYTE* bytes)
+{
+    if (!m_pInterface) return kNoInterface;
+    if (!bytes || count < 1 || count > kLongestTransfer) return E_INVALIDARG;
+    DWORD select = static_cast<DWORD>(reg) << 8 | static_cast<DWORD>(count);
+    std::vector<BYTE> data(bytes, bytes + count);
+    LONG result = SetProperty(kRegisterSelect, &select);
+    if (result >= 0) result = SetProperty(kRegisterData, data.data());
+    if (result < 0) {
+        DWORD cancel = 0;
+        SetProperty(kRegisterSelect, &cancel);
+    }
+    return result;
+}
+
+LONG CUsb28xxDevice::PollAc97()
+{
+    for (int poll = 0; poll < kAc97Polls; ++poll) {
+        BYTE status = 0;
+        if (ReadRegisters(kAc97Status, 1, &status) < 0) return kRefused;
+        if (!(status & 1)) return 0;
+    }
+    return kRefused;
+}
+
+LONG CUsb28xxDevice::AC97Read(BYTE reg, WORD* value)
+{
+    const BYTE command = reg | kAc97Read;
+    LONG result = WriteRegisters(kAc97Command, 1, &command);
+    if (result < 0) return result;
+    if (PollAc97() != 0) return kRefused;
+    BYTE bytes[2] = {};
+    result = ReadRegisters(kAc97Data, 2, bytes);
+    if (result >= 0 && value) *value = static_cast<WORD>(bytes[0] | bytes[1] << 8);
+    return result;
+}
+
+LONG CUsb28xxDevice::AC97Write(BYTE reg, const BYTE* value)
+{
+    if (!value) return E_POINTER;
+    WriteRegisters(kAc97Data, 2, value);
+    LONG result = WriteRegisters(kAc97Command, 1, &reg);
+    if (result < 0) return result;
+    return PollAc97() == 0 ? 0 : kRefused;
+}
+
+LONG CUsb28xxDevice::ReadGpio(BYTE* value)
+{
+    BYTE output = 0;
+    LONG result = ReadRegisters(kGpioOutput, 1, &output);
+    if (result < 0) return result;
+    if ((output & m_gpioMask) != m_gpioMask) return kRefused;
+    return ReadRegisters(kGpioInput, 1, value);
+}
+
+LONG CUsb28xxDevice::WriteGpio(const BYTE* value)
+{
+    if (!value) return E_POINTER;
+    if ((*value & m_gpioMask) != m_gpioMask) return kRefused;
+    return WriteRegisters(kGpioOutput, 1, value);
+}
+
+LONG CUsb28xxDevice::SetGpioMask(BYTE mask)
+{
+    m_gpioMask = mask;
+    BYTE output = 0;
+    LONG result = ReadRegisters(kGpioOutput, 1, &output);
+    if (result < 0) return result;
+    output |= mask;
+    return WriteRegisters(kGpioOutput, 1, &output);
+}
+
+LONG CUsb28xxDevice::I2CTransfer(DWORD command, bool read, void* data)
+{
+    LONG result = SetProperty(kI2CCommand, &command);
+    if (result >= 0) result = read ? GetProperty(kI2CData, data) : SetProperty(kI2CData, data);
+    if (result < 0) {
+        DWORD cancel = 0;
+        SetProperty(kI2CCommand, &cancel);
+    }
+    return result;
+}
+
+LONG CUsb28xxDevice::I2CReadRaw(BYTE device, int length, DWORD* slots)
+{
+    if (!m_pInterface) return kNoInterface;
+    if (!slots || length < 1 || length > kLongestTransfer) return E_INVALIDARG;
+    return I2CTransfer(static_cast<DWORD>(device) << 16 | static_cast<DWORD>(length), true, slots);
+}
+
+LONG CUsb28xxDevice::I2CWriteRaw(BYTE device, int length, const BYTE* bytes)
+{
+    if (!m_pInterface) return kNoInterface;
+    if (!bytes || length < 1 || length > kLongestTransfer) return E_INVALIDARG;
+    std::vector<BYTE> data(bytes, bytes + length);
+    return I2CTransfer(static_cast<DWORD>(device) << 16 | static_cast<DWORD>(length), false, data.data());
+}
+
+LONG CUsb28xxDevice::I2CRead(BYTE device, BYTE subAddress, int length, BYTE* bytes)
+{
+    if (!m_pInterface) return kNoInterface;
+    if (!bytes || length < 1 || length > kLongestTransfer) return E_INVALIDARG;
+    const DWORD command = kSubAddressForm | static_cast<DWORD>(device) << 16 | static_cast<DWORD>(subAddress) << 8 |
+                          static_cast<DWORD>(length);
+    return I2CTransfer(command, true, bytes);
+}
+
+LONG CUsb28xxDevice::I2CWrite(BYTE device, BYTE subAddress, int length, const BYTE* bytes)
+{
+    if (!m_pInterface) return kNoInterface;
+    if (!bytes || length < 1 || length > kLongestTransfer) return E_INVALIDARG;
+    std::vector<BYTE> data(bytes, bytes + length);
+    const DWORD command = kSubAddressForm | static_cast<DWORD>(device) << 16 | static_cast<DWORD>(subAddress) << 8 |
+                          static_cast<DWORD>(length);
+    return I2CTransfer(command, false, data.data());
+}

@@ -1,0 +1,81 @@
+// The client of the USB 28xx bridge boxes' private driver interface: finds
+// the bridge's video filter by friendly name and reaches the bridge
+// registers, its GPIO byte, the AC97 audio codec behind two of those
+// registers, and the I2C bus, each through the interface's two operations.
+// Statuses are the driver's: negative on failure; 6 without an interface, 5
+// for a refused GPIO access or an AC97 codec that stays busy.
+#pragma once
+
+#include <windows.h>
+
+#include <dshow.h>
+
+// {BE0AB5D2-3B9A-4E42-A05E-4A178B566C7C}
+inline constexpr GUID IID_IUsb28xxBridge = {
+    0xBE0AB5D2, 0x3B9A, 0x4E42, {0xA0, 0x5E, 0x4A, 0x17, 0x8B, 0x56, 0x6C, 0x7C}};
+
+// The driver's private interface: property set and get by id. The data's
+// length is implied by the property (and by the selection or command that
+// went before it).
+struct IUsb28xxBridge : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Reserved() = 0;
+    virtual LONG STDMETHODCALLTYPE Set(ULONG id, void* data) = 0;
+    virtual LONG STDMETHODCALLTYPE Get(ULONG id, void* data) = 0;
+};
+
+namespace usb28xx {
+inline constexpr ULONG kRegisterSelect = 0x1005;  // (register << 8) | count
+inline constexpr ULONG kRegisterData = 0x1006;
+inline constexpr ULONG kI2CCommand = 0x1007;
+inline constexpr ULONG kI2CData = 0x1008;  // a plain read gives one byte per 32-bit slot
+inline constexpr LONG kNoInterface = 6;
+inline constexpr LONG kRefused = 5;
+inline constexpr BYTE kGpioOutput = 8;
+inline constexpr BYTE kGpioInput = 9;
+inline constexpr BYTE kAc97Data = 0x40;
+inline constexpr BYTE kAc97Command = 0x42;
+inline constexpr BYTE kAc97Status = 0x43;
+inline constexpr BYTE kAc97Read = 0x80;
+inline constexpr int kLongestTransfer = 255;
+}  // namespace usb28xx
+
+class CUsb28xxDevice {
+public:
+    CUsb28xxDevice() = default;
+    CUsb28xxDevice(const CUsb28xxDevice&) = delete;
+    CUsb28xxDevice& operator=(const CUsb28xxDevice&) = delete;
+
+    // The first video filter whose name begins with `name`, else the first
+    // of the bridges' own names that is present. Null when none answers.
+    IUsb28xxBridge* Open(const char* name);
+    void Close();
+    IUsb28xxBridge* Interface() const { return m_pInterface; }
+    // A case-sensitive prefix match on the friendly name; owned by the caller.
+    static IBaseFilter* FindFilter(const char* name);
+
+    LONG GetProperty(ULONG id, void* data);
+    LONG SetProperty(ULONG id, void* data);
+    LONG ReadRegisters(BYTE reg, int count, BYTE* bytes);
+    LONG WriteRegisters(BYTE reg, int count, const BYTE* bytes);
+    LONG AC97Read(BYTE reg, WORD* value);
+    LONG AC97Write(BYTE reg, const BYTE* value);
+    LONG ReadGpio(BYTE* value);
+    LONG WriteGpio(const BYTE* value);
+    // Stores the mask and sets its bits in the output register.
+    LONG SetGpioMask(BYTE mask);
+    // `slots` receives one byte per 32-bit slot.
+    LONG I2CReadRaw(BYTE device, int length, DWORD* slots);
+    LONG I2CWriteRaw(BYTE device, int length, const BYTE* bytes);
+    LONG I2CRead(BYTE device, BYTE subAddress, int length, BYTE* bytes);
+    LONG I2CWrite(BYTE device, BYTE subAddress, int length, const BYTE* bytes);
+
+    LONG LastResult() const { return m_lastResult; }
+
+private:
+    LONG PollAc97();
+    LONG I2CTransfer(DWORD command, bool read, void* data);
+
+    IUsb28xxBridge* m_pInterface = nullptr;
+    BYTE m_gpioMask = 0;
+    LONG m_lastResult = 0;
+};

@@ -1,0 +1,174 @@
+// The USB 28xx boxes end to end on their simulated bridge: the tuner type
+// from the board code or the EEPROM, the multi-model tuner tuning a station
+// the decoder reports locked, inputs on the GPIO byte and on the decoder
+// behind the bridge, and keys from the controller at BB.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "CardMachine.h"
+#include "TestClock.h"
+#include "Tuner.h"
+#include "Usb28xxCards.h"
+#include "uuids.h"
+
+namespace usb28xx_cards_test {
+
+using device_test::CardTest;
+using platform::hardware::BoardDescription;
+using platform::hardware::BoardKind;
+using platform::hardware::ChipKind;
+using platform::hardware::StandardBoard;
+
+constexpr char kBoxName[] = "USB 2821 Video";
+constexpr float kValeTwoKHz = 471250.0f;
+
+class Usb28xxCards : public CardTest {
+protected:
+    // A 2821 box whose EEPROM records `type` from `maker` at C0 and C1 and
+    // whose board code reads `code`.
+    std::shared_ptr<platform::hardware::Board> PlugBox(int tunerType, BYTE code, BYTE eepromType, BYTE maker = 'L')
+    {
+        BoardDescription board = StandardBoard(BoardKind::Usb28xx, "box", kBoxName, tunerType);
+        board.eeprom->contents[0xC0] = maker;
+        board.eeprom->contents[0xC1] = eepromType;
+        board.crossbarName = "USB 2821 Crossbar";
+        board.gpio = 0xF5;
+        if (!decoderAt42) board.chips = {{ChipKind::Registers, 0x4A}};
+        device_test::Plug(board);
+        auto plugged = platform::hardware::FindBoard(kBoxName);
+        if (plugged) plugged->Bus().WriteRegister(0xBB, 8, 0x32, code);
+        return plugged;
+    }
+    template <class Wrapper>
+    Wrapper* Open(const GUID& category, const char* name)
+    {
+        return dynamic_cast<Wrapper*>(m_graph.AddByName(&category, name, name, 0, 0));
+    }
+
+    bool decoderAt42 = true;
+};
+
+TEST_F(Usb28xxCards, TheEepromsTunerTunesAStationTheDecoderReportsLocked)
+{
+    testing_support::VirtualClock clock;
+    auto board = PlugBox(72, 0, 72);
+    CUsb2821Capture* box = Open<CUsb2821Capture>(CLSID_VideoInputDeviceCategory, kBoxName);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(4, box->GetBusKind());
+    EXPECT_EQ(72, box->GetTunerType());
+    EXPECT_EQ('L', box->GetTunerMakerLetter());
+    ASSERT_EQ(1, box->TuneTV(kValeTwoKHz));
+    ASSERT_TRUE(board->Tuned());
+    EXPECT_NEAR(kValeTwoKHz, board->Tuned()->frequencyKHz, 31.25);
+    EXPECT_EQ(1, box->IsTunerTVLocked());
+    BYTE decoder = 0;
+    ASSERT_EQ(1, box->GetDecoderAddress(&decoder));
+    EXPECT_EQ(0x42, decoder);
+    EXPECT_EQ(0xC6, box->m_pTuner->Parameters().bytes.writeAddress);
+
+    WORD gain = 0;
+    EXPECT_EQ(1, box->WriteAC97(0x1C, 0x0F0F));
+    EXPECT_EQ(1, box->ReadAC97(0x1C, &gain));
+    EXPECT_EQ(0x0F0F, gain);
+}
+
+struct TypeCase {
+    const char* name;
+    BYTE code;
+    BYTE eepromType;
+    BYTE eepromMaker;
+    int type;
+    int maker;
+};
+
+class Usb28xxTunerTypes : public Usb28xxCards, public testing::WithParamInterface<TypeCase> {};
+
+TEST_P(Usb28xxTunerTypes, ComeFromTheBoardCodeOrTheEeprom)
+{
+    const TypeCase& c = GetParam();
+    PlugBox(72, c.code, c.eepromType, c.eepromMaker);
+    CUsb2821Capture* box = Open<CUsb2821Capture>(CLSID_VideoInputDeviceCategory, kBoxName);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(c.type, box->GetTunerType());
+    EXPECT_EQ(c.maker, box->GetTunerMakerLetter());
+    ASSERT_TRUE(box->m_pTuner);
+    EXPECT_EQ(c.type, box->m_pTuner->Parameters().modelCode) << "the multi-model tuner took over that model";
+}
+
+const TypeCase kTypeCases[] = {
+    {"BoardCode4", 4, 72, 'L', 14, 'T'},
+    {"BoardCode9", 9, 72, 'L', 4, 'T'},
+    {"EepromType", 0, 72, 'L', 72, 'L'},
+    {"EepromTypeWithoutModel", 0, 250, 'L', 93, 'L'},
+    {"Type69WinsOverTheCode", 4, 69, 'A', 69, 'A'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, Usb28xxTunerTypes, testing::ValuesIn(kTypeCases),
+                         [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Usb28xxCards, InputsOnTheGpioByteAndOnTheDecoderBehindTheBridge)
+{
+    testing_support::VirtualClock clock;
+    auto board = PlugBox(72, 0, 72);
+    CUsb2821Capture* box = Open<CUsb2821Capture>(CLSID_VideoInputDeviceCategory, kBoxName);
+    ASSERT_TRUE(box);
+    const struct {
+        int kind;
+        int enable;
+        DWORD written;
+    } switches[] = {{1, 1, 0x06}, {2, 1, 0x04}, {0, 0, 0xF7}};
+    for (const auto& s : switches) {
+        ASSERT_EQ(S_OK, board->Gpio().Write(0xF5, 0xFF));
+        const DWORD started = GetTickCount();
+        EXPECT_EQ(S_OK, box->SetVideoInput(s.kind, s.enable));
+        EXPECT_GE(GetTickCount() - started, 300u);
+        DWORD word = 0;
+        ASSERT_EQ(S_OK, board->Gpio().Read(&word));
+        EXPECT_EQ(s.written, word & 0xFF) << "kind " << s.kind << " enable " << s.enable;
+    }
+
+    CUsb2821Crossbar* crossbar = Open<CUsb2821Crossbar>(AM_KSCATEGORY_CROSSBAR, "USB 2821 Crossbar");
+    ASSERT_TRUE(crossbar);
+    const struct {
+        int kind;
+        BYTE written;
+    } routes[] = {{2, 0x39}, {0, 0x32}, {1, 0x30}};
+    for (const auto& r : routes) {
+        ASSERT_EQ(S_OK, board->Bus().WriteRegister(0x4A, 8, 2, 0x37));
+        EXPECT_EQ(1, crossbar->RouteVideoInput(r.kind));
+        BYTE value = 0;
+        ASSERT_EQ(S_OK, board->Bus().ReadRegister(0x4A, 8, 2, &value));
+        EXPECT_EQ(r.written, value) << "kind " << r.kind;
+    }
+}
+
+TEST_F(Usb28xxCards, TheTunerJudgesLockAt4BWhen42DoesNotAnswer)
+{
+    decoderAt42 = false;
+    PlugBox(72, 0, 72);
+    CUsb2821Capture* box = Open<CUsb2821Capture>(CLSID_VideoInputDeviceCategory, kBoxName);
+    ASSERT_TRUE(box);
+    BYTE decoder = 0;
+    ASSERT_EQ(1, box->GetDecoderAddress(&decoder));
+    EXPECT_EQ(0x4B, decoder);
+    EXPECT_EQ(0, box->SelectTuner(0)) << "type 0 leaves no tuner";
+    EXPECT_FALSE(box->m_pTuner);
+}
+
+TEST_F(Usb28xxCards, KeysComeFromTheControllerAtBB)
+{
+    auto board = PlugBox(72, 0, 72);
+    CUsb2821Capture* box = Open<CUsb2821Capture>(CLSID_VideoInputDeviceCategory, kBoxName);
+    ASSERT_TRUE(box);
+    BYTE key = 0;
+    EXPECT_EQ(0, box->ReadRemoteKey(&key));
+    board->Keys()->Press(0x0E);
+    ASSERT_EQ(1, box->ReadRemoteKey(&key));
+    EXPECT_EQ(0x0E, key);
+}
+
+}  // namespace usb28xx_cards_test
