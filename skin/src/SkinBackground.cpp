@@ -1,5 +1,7 @@
 #include "SkinBackground.h"
 
+#include <algorithm>
+
 #include "SkinLoading.h"
 
 namespace {
@@ -46,10 +48,12 @@ BOOL CSkinBackground::BuildRegion()
 
 void CSkinBackground::SetSize(int cx, int cy)
 {
-    m_nWidth = cx;
-    m_nHeight = cy;
+    // Sizes come from skin files: a window larger than the screen shows no
+    // more of itself, and costs its whole area at every paint.
+    m_nWidth = std::min(cx, ::GetSystemMetrics(SM_CXSCREEN));
+    m_nHeight = std::min(cy, ::GetSystemMetrics(SM_CYSCREEN));
     m_rgn.DeleteObject();
-    m_rgn.CreateRectRgn(0, 0, cx, cy);
+    m_rgn.CreateRectRgn(0, 0, m_nWidth, m_nHeight);
 }
 
 void CSkinBackground::SetBackColor(COLORREF crBack)

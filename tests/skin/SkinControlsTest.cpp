@@ -361,6 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BackgroundCase{"ABitmapOutweighsAGivenSize", CSkinBackground::kBackBitmap, {50, 50}, {300, 200},
                                    kPurple},
                     BackgroundCase{"AColourFillsAGivenSize", CSkinBackground::kBackColor, {120, 80}, {120, 80}, kYellow},
+                    BackgroundCase{"ASizeBeyondTheScreenIsTheScreens", CSkinBackground::kBackColor, {5000, 4000},
+                                   {1024, 768}, kYellow},
                     BackgroundCase{"AColourWithoutASizeShrinksTheWindowToNothing", CSkinBackground::kBackColor, {},
                                    {0, 0}, kYellow}),
     [](const auto& info) { return std::string(info.param.name); });

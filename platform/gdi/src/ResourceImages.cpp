@@ -3,6 +3,7 @@
 // give shared pictures, as on Windows: loading one resource again answers
 // the same handle, and DestroyIcon leaves a shared picture alone.
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -10,8 +11,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include "platform/resources.h"
 
 #include "DeviceContext.h"
 #include "Dib.h"
@@ -64,14 +63,18 @@ std::shared_ptr<IconObject> IconFromImage(std::span<const BYTE> image, bool curs
     return icon;
 }
 
-// The first image of an icon or cursor group.
-HICON LoadGroup(HINSTANCE instance, LPCSTR name, bool cursor)
+// The first image of an icon or cursor group, empty when there is none.
+std::span<const BYTE> GroupImage(std::span<const BYTE> group, HINSTANCE instance, bool cursor)
 {
-    std::span<const BYTE> group = ResourceBytes(instance, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON);
     constexpr size_t kHeader = 6, kEntry = 14;
-    if (group.size() < kHeader + kEntry) return nullptr;
+    if (group.size() < kHeader + kEntry) return {};
     WORD id = WORD(group[kHeader + 12] | (group[kHeader + 13] << 8));
-    auto icon = IconFromImage(ResourceBytes(instance, MAKEINTRESOURCE(id), cursor ? RT_CURSOR : RT_ICON), cursor);
+    return ResourceBytes(instance, MAKEINTRESOURCE(id), cursor ? RT_CURSOR : RT_ICON);
+}
+
+HICON PictureFromImage(std::span<const BYTE> image, bool cursor)
+{
+    auto icon = IconFromImage(image, cursor);
     return icon ? static_cast<HICON>(AddObject(icon)) : nullptr;
 }
 
@@ -101,53 +104,41 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
 
 namespace {
 
-// Shared pictures by module, resource name (a number or an upper-case text,
-// as resource names compare) and kind.
-using SharedKey = std::tuple<HINSTANCE, uintptr_t, std::string, bool>;
+// Shared pictures by module file, resource name (a number or an upper-case
+// text, as resource names compare) and kind.
+using SharedKey = std::tuple<std::string, uintptr_t, std::string, bool>;
+
+// A shared picture with the image bytes it was made from: a module file
+// replaced by another of the same name gives pictures of its own.
+struct SharedPicture {
+    HICON handle = nullptr;
+    std::vector<BYTE> image;
+};
 
 struct SharedPictures {
     std::mutex mutex;
-    std::map<SharedKey, HICON> loaded;
+    std::map<SharedKey, SharedPicture> loaded;
 };
-
-// A module's shared pictures go when it is unloaded: a library loaded again
-// later gets handles of its own, and none of the old ones is left behind.
-void ForgetModule(SharedPictures& shared, HMODULE module)
-{
-    std::vector<HICON> gone;
-    {
-        std::lock_guard lock(shared.mutex);
-        for (auto entry = shared.loaded.begin(); entry != shared.loaded.end();) {
-            if (std::get<0>(entry->first) != module) {
-                ++entry;
-                continue;
-            }
-            gone.push_back(entry->second);
-            entry = shared.loaded.erase(entry);
-        }
-    }
-    for (HICON handle : gone) {
-        if (auto icon = FindAs<IconObject>(handle)) icon->stock = false;
-        RemoveObject(handle);
-    }
-}
 
 SharedPictures& Shared()
 {
-    static SharedPictures* pictures = [] {
-        auto* made = new SharedPictures();
-        platform::resources::AddUnloadListener([made](HMODULE module) { ForgetModule(*made, module); });
-        return made;
-    }();
+    static SharedPictures* pictures = new SharedPictures();
     return *pictures;
 }
 
+// A module is known by its file, not its handle: a library freed and loaded
+// again (a new handle) shares the pictures it gave before, which outlive it.
 SharedKey KeyOf(HINSTANCE instance, LPCSTR name, bool cursor)
 {
-    if (IS_INTRESOURCE(name)) return {instance, reinterpret_cast<uintptr_t>(name), {}, cursor};
-    std::string text(name);
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return {instance, 0, text, cursor};
+    auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    char file[MAX_PATH] = "";
+    std::string module;
+    if (instance) module = GetModuleFileNameA(instance, file, MAX_PATH) ? upper(file) : "#" + std::to_string(reinterpret_cast<uintptr_t>(instance));
+    if (IS_INTRESOURCE(name)) return {module, reinterpret_cast<uintptr_t>(name), {}, cursor};
+    return {module, 0, upper(name), cursor};
 }
 
 HICON LoadShared(HINSTANCE instance, LPCSTR name, bool cursor)
@@ -155,13 +146,21 @@ HICON LoadShared(HINSTANCE instance, LPCSTR name, bool cursor)
     if (!name) return nullptr;
     SharedPictures& shared = Shared();
     std::lock_guard lock(shared.mutex);
-    HICON& handle = shared.loaded[KeyOf(instance, name, cursor)];
-    if (handle && FindAs<IconObject>(handle)) return handle;
-    handle = !instance && IS_INTRESOURCE(name)
-                 ? SystemPicture(cursor, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)))
-                 : LoadGroup(instance, name, cursor);
-    if (auto icon = FindAs<IconObject>(handle)) icon->stock = true;
-    return handle;
+    SharedPicture& picture = shared.loaded[KeyOf(instance, name, cursor)];
+    if (!instance && IS_INTRESOURCE(name)) {
+        if (!picture.handle || !FindAs<IconObject>(picture.handle))
+            picture.handle = SystemPicture(cursor, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
+    } else {
+        const std::span<const BYTE> image =
+            GroupImage(ResourceBytes(instance, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON), instance, cursor);
+        const bool same = picture.handle && FindAs<IconObject>(picture.handle) &&
+                          std::equal(image.begin(), image.end(), picture.image.begin(), picture.image.end());
+        if (same) return picture.handle;
+        picture.handle = PictureFromImage(image, cursor);
+        picture.image.assign(image.begin(), image.end());
+    }
+    if (auto icon = FindAs<IconObject>(picture.handle)) icon->stock = true;
+    return picture.handle;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ public:
 
     explicit CScreenToolDlg(CWnd* pParent = nullptr);
 
+    using CDialog::Create;
     BOOL Create(CWnd* pParent);
     // Showing takes the pin from the pin button and starts the hide countdown.
     void ShowToolbar(BOOL bShow);

@@ -29,6 +29,7 @@ public:
     CVideoWall();
     ~CVideoWall() override;
 
+    using CWnd::Create;
     BOOL Create(const RECT& rect, CWnd* pParent);
     BOOL DestroyWindow() override;
     BOOL LoadBackgroundFile(LPCTSTR lpszPath);

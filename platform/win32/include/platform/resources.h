@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -80,11 +79,5 @@ std::optional<size_t> ResourceBytesFrom(const void* address);
 // exports by name. The area that provides it registers it at start-up.
 using Exports = std::map<std::string, FARPROC>;
 void RegisterSystemLibrary(const std::string& fileName, Exports exports);
-
-// Called with a module's handle once FreeLibrary has unloaded it (outside the
-// module table's lock): what another area made from the module's resources
-// and shares among callers (LoadIcon, LoadCursor) goes with the module, as on
-// Windows.
-void AddUnloadListener(std::function<void(HMODULE)> listener);
 
 }  // namespace platform::resources

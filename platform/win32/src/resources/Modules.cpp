@@ -42,7 +42,6 @@ struct ModuleTable {
     std::shared_ptr<Module> program;  // loaded on first use
     std::string programPath;
     std::map<std::string, platform::resources::Exports> systemLibraries;  // by lower-case file name
-    std::vector<std::function<void(HMODULE)>> unloadListeners;
 };
 
 ModuleTable& Modules()
@@ -217,31 +216,20 @@ HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags)
 
 HMODULE LoadLibraryA(LPCSTR fileName) { return LoadLibraryExA(fileName, nullptr, 0); }
 
-void platform::resources::AddUnloadListener(std::function<void(HMODULE)> listener)
-{
-    ModuleTable& table = Modules();
-    std::lock_guard lock(table.mutex);
-    table.unloadListeners.push_back(std::move(listener));
-}
-
 BOOL FreeLibrary(HMODULE handle)
 {
     ModuleTable& table = Modules();
-    std::vector<std::function<void(HMODULE)>> listeners;
-    {
-        std::lock_guard lock(table.mutex);
-        auto found = table.modules.find(handle);
-        if (found == table.modules.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        if (--found->second->references != 0) return TRUE;
+    std::lock_guard lock(table.mutex);
+    auto found = table.modules.find(handle);
+    if (found == table.modules.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (--found->second->references == 0) {
         platform::SetModuleFile(handle, "");
         Unregister(table, *found->second);
         table.modules.erase(found);
-        listeners = table.unloadListeners;
     }
-    for (const auto& listener : listeners) listener(handle);
     return TRUE;
 }
 
