@@ -14,6 +14,9 @@ constexpr BYTE kDemodulatorRead = 0x87;
 constexpr BYTE kDecoderStatus = 0x1F;
 constexpr BYTE kDecoderNoSignal = 0x40;
 constexpr int kSecamL1If = 33900;
+constexpr int kSecamL1DirectIf = 33950;
+constexpr DWORD kFmSettleMs = 50;
+constexpr int kFmCentred = 4;
 constexpr int kUnlockedCode = 9;
 constexpr DWORD kDemodulatorSettleMs = 100;
 constexpr DWORD kRadioSettleMs = 10;
@@ -210,4 +213,33 @@ int CMultiModelTuner::SetRadioFrequency(float kHz)
     BYTE bytes[] = {address, static_cast<BYTE>(n >> 8), static_cast<BYTE>(n), m_params.radio.control,
                     m_params.radio.band};
     return m_pBus->I2C_WriteSeq(bytes, 5) >= 0 ? 1 : 0;
+}
+
+int CMultiModelTuner::ReadDemodulatorRegisters(BYTE values[3])
+{
+    if (m_params.modelCode != 13) return 1;
+    if (!m_pBus || !values) return 0;
+    int result = 1;
+    for (int reg = 0; reg < 3; ++reg)
+        if (m_pBus->I2C_ReadByte(kDemodulator, reg, &values[reg]) != S_OK) result = 0;
+    return result;
+}
+
+int CMultiModelTuner::SetTVFrequencyDirect(float kHz)
+{
+    if (std::isnan(kHz)) return 0;
+    const int ifKHz = m_params.currentStandard == kSecamL1 ? kSecamL1DirectIf : m_params.ifKHz;
+    return WriteTVDivider(kHz, ifKHz, BandByteFor(kHz));
+}
+
+int CMultiModelTuner::ReadFmStatus(int* code)
+{
+    BYTE status = 0;
+    if (!ReadStatusByte(static_cast<BYTE>(m_params.bytes.writeAddress | 1), &status) || !(status & 0x40)) return 0;
+    Sleep(kFmSettleMs);
+    BYTE reading = 0;
+    if (!ReadStatusByte(kDemodulatorRead, &reading)) return 0;
+    const int v = (reading >> 1) & 0x0F;
+    if (code) *code = (v == 0 || v == 15) ? kFmCentred : 0;
+    return 1;
 }

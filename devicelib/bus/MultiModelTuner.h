@@ -22,6 +22,16 @@ public:
     int ReadTVStatus(int* code) override;
     int SetVideoStandard(int standard) override;
 
+    // Registers 0, 1 and 2 of the IF demodulator at 86 (model 13 only; 1
+    // without reading for the others).
+    int ReadDemodulatorRegisters(BYTE values[3]);
+    // The four-byte PLL write at the write address, with a 33.95 MHz IF for
+    // SECAM L' and the model's otherwise.
+    int SetTVFrequencyDirect(float kHz);
+    // The FM status: bit 6 at the PLL, then after 50 ms the demodulator at
+    // 87; code 4 when its reading sits at either end.
+    int ReadFmStatus(int* code);
+
     BYTE DecoderAddress() const { return m_decoderAddress; }
     void SetDecoderAddress(BYTE address) { m_decoderAddress = address; }
 

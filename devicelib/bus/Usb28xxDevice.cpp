@@ -194,3 +194,55 @@ LONG CUsb28xxDevice::I2CWrite(BYTE device, BYTE subAddress, int length, const BY
                           static_cast<DWORD>(length);
     return I2CTransfer(command, false, data.data());
 }
+
+int CUsb28xxDevice::IsPresent(const char* name)
+{
+    IUsb28xxBridge* kept = m_pInterface;
+    m_pInterface = nullptr;
+    IUsb28xxBridge* found = Open(name);
+    const int present = found ? 1 : 0;
+    ReleaseInterface(found);
+    m_pInterface = kept;
+    return present;
+}
+
+int CUsb28xxDevice::ClearRegister12Bit5()
+{
+    BYTE value = 0;
+    if (ReadRegisters(12, 1, &value) < 0 || !(value & 0x20)) return 0;
+    value &= static_cast<BYTE>(~0x20);
+    WriteRegisters(12, 1, &value);
+    return 1;
+}
+
+namespace {
+
+// A text value of HKEY_LOCAL_MACHINE, empty when it cannot be read.
+std::string MachineText(const char* path, const char* value)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    char text[256] = {};
+    DWORD size = sizeof text - 1;
+    DWORD type = 0;
+    const LSTATUS status = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_SZ ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+std::string CUsb28xxDevice::VideoDeviceName()
+{
+    for (const char* value : {"RealDSName", "DSName"}) {
+        std::string name = MachineText("Software\\USB2800\\TwainDS", value);
+        if (!name.empty()) return name;
+    }
+    return "USB 2820 Video";
+}
+
+std::string CUsb28xxDevice::AudioDeviceName()
+{
+    std::string name = MachineText("Software\\USB2800\\Audio", "DeviceName");
+    return name.empty() ? "USB EMP Audio Device" : name;
+}

@@ -10,6 +10,8 @@
 
 #include <dshow.h>
 
+#include <string>
+
 // {BE0AB5D2-3B9A-4E42-A05E-4A178B566C7C}
 inline constexpr GUID IID_IUsb28xxBridge = {
     0xBE0AB5D2, 0x3B9A, 0x4E42, {0xA0, 0x5E, 0x4A, 0x17, 0x8B, 0x56, 0x6C, 0x7C}};
@@ -70,6 +72,15 @@ public:
     LONG I2CWrite(BYTE device, BYTE subAddress, int length, const BYTE* bytes);
 
     LONG LastResult() const { return m_lastResult; }
+
+    // Whether a bridge of that name answers; the interface held before stays.
+    int IsPresent(const char* name);
+    // When bit 0x20 of register 12 is set: cleared and written back, 1.
+    int ClearRegister12Bit5();
+    // The names the bridge's installation records in the registry, or the
+    // bridges' defaults: "USB 2820 Video" and "USB EMP Audio Device".
+    static std::string VideoDeviceName();
+    static std::string AudioDeviceName();
 
 private:
     LONG PollAc97();

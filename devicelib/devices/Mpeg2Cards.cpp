@@ -2,13 +2,17 @@
 
 #include <new>
 
+#include "BlackBirdAccess.h"
 #include "BusAccess.h"
 #include "ConexantAccess.h"
 #include "InterfaceCall.h"
+#include "TunerModels.h"
 
 namespace {
 
 constexpr int kMpeg2BoxBus = 10;
+constexpr int kBlackBirdBus = 11;
+constexpr int kDemodulatorTunerType = 100;
 constexpr BYTE kKeyDevice = 0x5D;  // 8-bit BA / BB
 constexpr BYTE kKeyWaiting = 0x30;
 constexpr BYTE kKeyRegister = 0x31;
@@ -70,6 +74,46 @@ int CMpeg2BoxCapture::ReadRemoteKey(BYTE* key)
     return 1;
 }
 
+void CBlackBirdCapture::SetDefaults()
+{
+    m_byEepromAddr = 0xA0;
+    m_nRemotePollMs = 100;
+    m_strName = "BlackBird Tuner";
+    ForgetCompanions();
+}
+
+int CBlackBirdCapture::SetVideoInput(int kind, int enable) { return E_NOTIMPL; }
+
+int CBlackBirdCapture::ReadRemoteKey(BYTE* key) { return 0; }
+
+HRESULT CBlackBirdCapture::OpenBus()
+{
+    m_nBusKind = kBlackBirdBus;
+    m_pBus = new (std::nothrow) CBlackBirdAccess;
+    if (!m_pBus) return E_OUTOFMEMORY;
+    BringCompanions();
+    if (!m_pTunerFilter) return m_pBus->Attach(m_pFilter, 0);
+    const HRESULT result = m_pBus->Attach(m_pTunerFilter, reinterpret_cast<ULONG_PTR>(this));
+    if (FAILED(result)) {
+        delete m_pBus;
+        m_pBus = nullptr;
+    }
+    IAMTVTuner* tuner = nullptr;
+    if (SUCCEEDED(m_pTunerFilter->QueryInterface(IID_IAMTVTuner, reinterpret_cast<void**>(&tuner))) && tuner) {
+        tuner->put_Mode(AMTUNER_MODE_TV);
+        tuner->put_Channel(1, 0, 0);
+        tuner->Release();
+    }
+    return result;
+}
+
+int CBlackBirdCapture::SetDemodMode(int mode)
+{
+    auto* tuner = dynamic_cast<CPANOSONIC_ENGE4326D*>(m_pTuner);
+    if (GetTunerType() != kDemodulatorTunerType || !tuner) return 0;
+    return tuner->SetDemodMode(mode);
+}
+
 int CMpeg2BoxCrossbar::MapInputPins()
 {
     static constexpr Wiring kMany = {{2, 0, 1}, {4, 3, kNoInput}};
@@ -110,5 +154,6 @@ int CBlackBirdEncoder::GetProperty(ULONG id, void* data, ULONG size)
 
 CAPTURE_CARD(CMpeg2BoxCapture, 420, "Orvane MPEG-2 Box");
 CROSSBAR_CARD(CMpeg2BoxCrossbar, 421, "Orvane MPEG-2 Box Crossbar");
+CAPTURE_CARD(CBlackBirdCapture, 422, "BlackBird Video Capture");
 CROSSBAR_CARD(CBlackBirdCrossbar, 423, "BlackBird Crossbar");
 FILTER_CARD(CBlackBirdEncoder, 424, KSCATEGORY_ENCODER, "BlackBird MPEG Encoder");

@@ -7,6 +7,7 @@
 #include <ksproxy.h>
 
 #include "CaptureCard.h"
+#include "CompanionCards.h"
 
 class CMpeg2BoxCapture : public CCaptureCard<CMpeg2BoxCapture> {
 public:
@@ -30,6 +31,27 @@ public:
     static FilterDescriptor s_descriptor;
 
     IKsPropertySet* m_pKsPropertySet = nullptr;
+};
+
+// Finds its tuner, crossbar and TV audio filters upstream and reaches its
+// bus through the tuner filter (the capture filter without one).
+class CBlackBirdCapture : public CCaptureCard<CBlackBirdCapture, CCompanionCardDevice> {
+public:
+    using CCaptureCard::CCaptureCard;
+
+    // EEPROM at A0, keys polled every 100 ms, the tuner filter's name.
+    void SetDefaults() override;
+    // E_NOTIMPL: inputs go through the crossbar.
+    int SetVideoInput(int kind, int enable) override;
+    // The card has no remote control: never a key.
+    int ReadRemoteKey(BYTE* key) override;
+    // CBlackBirdAccess, bus kind 11, on the tuner filter, which is then put
+    // in TV mode on channel 1.
+    HRESULT OpenBus() override;
+    // The IF demodulator's mode of a tuner of type 100; 0 for any other.
+    int SetDemodMode(int mode);
+
+    static FilterDescriptor s_descriptor;
 };
 
 // Six or more pins: video on 2, 0, 1 and audio on 4, 3; fewer: video on 0

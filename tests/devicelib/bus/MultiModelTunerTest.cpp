@@ -257,4 +257,37 @@ TEST(MultiModelTuner, Model92TunesFmThroughItsDemodulator)
               bus.writes);
 }
 
+TEST(MultiModelTuner, TheDirectTvWriteAndTheReadingsNothingElseUses)
+{
+    testing_support::VirtualClock clock;
+    RecordingBus bus;
+    auto tuner = TunerFor(13, bus);
+    BYTE registers[3] = {};
+    bus.decoder = 0x5A;
+    EXPECT_EQ(1, tuner->ReadDemodulatorRegisters(registers));
+    EXPECT_EQ((std::vector<std::string>{"86/0", "86/1", "86/2"}), bus.reads);
+    EXPECT_EQ(0x5A, registers[2]);
+
+    auto model92 = TunerFor(92, bus);
+    bus.reads.clear();
+    EXPECT_EQ(1, model92->ReadDemodulatorRegisters(registers));
+    EXPECT_TRUE(bus.reads.empty()) << "only model 13 reads them";
+    model92->SetCurrentStandard(kSecamL1);
+    EXPECT_EQ(1, model92->SetTVFrequencyDirect(224250));
+    EXPECT_EQ("C6 10 23 CE 02", bus.writes.back()) << "(224250 + 33950) x 0.016 = 4131";
+
+    bus.status[0xC7] = 0x40;
+    bus.status[0x87] = 15 << 1;
+    int code = -1;
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(1, model92->ReadFmStatus(&code));
+    EXPECT_EQ(50u, GetTickCount() - started);
+    EXPECT_EQ(4, code);
+    bus.status[0x87] = 7 << 1;
+    EXPECT_EQ(1, model92->ReadFmStatus(&code));
+    EXPECT_EQ(0, code);
+    bus.status[0xC7] = 0x00;
+    EXPECT_EQ(0, model92->ReadFmStatus(&code)) << "no lock bit at the PLL";
+}
+
 }  // namespace multi_model_tuner_test

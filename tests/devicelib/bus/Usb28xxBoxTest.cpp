@@ -136,6 +136,34 @@ TEST_F(Usb28xxBox, TheBusTunesAStationTheDecoderReportsLocked)
     EXPECT_EQ(1, bus.I2C_ReadByte(0xA0, 0xC1, &value));
 }
 
+TEST_F(Usb28xxBox, PresenceLeavesTheOpenBridgeAndNamesComeFromTheRegistry)
+{
+    CUsb28xxDevice device;
+    IUsb28xxBridge* open = device.Open(kBoxName);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(1, device.IsPresent("USB 2821 Video"));
+    EXPECT_EQ(open, device.Interface()) << "the bridge held before stays";
+    const BYTE bit5 = 0x25;
+    ASSERT_EQ(0, device.WriteRegisters(12, 1, &bit5));
+    EXPECT_EQ(1, device.ClearRegister12Bit5());
+    BYTE value = 0;
+    ASSERT_EQ(0, device.ReadRegisters(12, 1, &value));
+    EXPECT_EQ(0x05, value);
+    EXPECT_EQ(0, device.ClearRegister12Bit5());
+    device.Close();
+
+    EXPECT_EQ("USB 2820 Video", CUsb28xxDevice::VideoDeviceName());
+    EXPECT_EQ("USB EMP Audio Device", CUsb28xxDevice::AudioDeviceName());
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\USB2800\\TwainDS", 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    const char dsName[] = "USB 2821 Video";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "DSName", 0, REG_SZ, reinterpret_cast<const BYTE*>(dsName),
+                                            sizeof dsName));
+    RegCloseKey(key);
+    EXPECT_EQ("USB 2821 Video", CUsb28xxDevice::VideoDeviceName());
+}
+
 TEST(Usb28xxAccess, WithoutANameEveryOperationAnswersOne)
 {
     CUsb28xxAccess bus;

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "TestMachine.h"
 #include "UsbBridgeAccess.h"
 #include "UsbRequestAccess.h"
+#include "UsbRequestTunnel.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
@@ -315,6 +318,127 @@ TEST_F(EncoderBox, TheDumpNamesEveryFieldInTheDriversWords)
     EXPECT_EQ("PreFilterInfo.dwMedianCoringLumaLo = 255", lines[30]);
     EXPECT_EQ("PreFilterInfo.dwVIMZoneWidth = 16", lines[48]);
     EXPECT_EQ("PreFilterInfo.dwReserved4 = 0", lines.back());
+}
+
+}  // namespace usb_box_bus_test
+
+namespace usb_box_bus_test {
+
+// Requests no driver should act on: each is refused, and nothing reaches the
+// board's bus.
+struct HostileCase {
+    const char* name;
+    BoardKind kind;
+    std::function<HRESULT(IKsPropertySet*)> call;
+};
+
+std::vector<BYTE> TunnelStructure(std::vector<BYTE> request, DWORD count)
+{
+    std::vector<BYTE> bytes(48, 0);
+    std::memcpy(bytes.data(), &PROPSETID_UsbRequestTunnel, sizeof(GUID));
+    std::copy(request.begin(), request.end(), bytes.begin() + 24);
+    std::memcpy(bytes.data() + 44, &count, 4);
+    return bytes;
+}
+
+HRESULT SetTunnel(IKsPropertySet* properties, std::vector<BYTE> structure, DWORD length = 48)
+{
+    return properties->Set(PROPSETID_UsbRequestTunnel, 0, structure.data(), length, structure.data(), length);
+}
+
+class HostileRequests : public BoxTest, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileRequests, AreRefusedWithoutReachingTheBus)
+{
+    const HostileCase& c = GetParam();
+    const char* name = c.kind == BoardKind::UsbBridge ? kBridgeName : kEncoderName;
+    std::shared_ptr<Board> board = Plug(platform::hardware::StandardBoard(c.kind, "box", name, kTunerType));
+    ASSERT_TRUE(board);
+    IBaseFilter* filter = CaptureFilter(name);
+    ASSERT_TRUE(filter);
+    IKsPropertySet* properties = nullptr;
+    ASSERT_EQ(S_OK, filter->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&properties)));
+    board->Bus().ClearLog();
+    EXPECT_TRUE(FAILED(c.call(properties)));
+    EXPECT_TRUE(board->Bus().DescribeLog().empty());
+    properties->Release();
+    filter->Release();
+}
+
+const HostileCase kHostileCases[] = {
+    {"TunnelRequestAbove18Bytes", BoardKind::UsbBridge,
+     [](IKsPropertySet* p) { return SetTunnel(p, TunnelStructure({0xC0, 0x10, 0xA0, 0, 0, 0, 1, 0}, 19)); }},
+    {"TunnelRequestShorterThanASetupPacket", BoardKind::UsbBridge,
+     [](IKsPropertySet* p) { return SetTunnel(p, TunnelStructure({0xC0, 0x10, 0xA0}, 3)); }},
+    {"TunnelStructureTooShort", BoardKind::UsbBridge,
+     [](IKsPropertySet* p) { return SetTunnel(p, TunnelStructure({0xC0, 0x10, 0xA0, 0, 0, 0, 1, 0}, 8), 40); }},
+    {"TunnelReplyLongerThanItsRoom", BoardKind::UsbBridge,
+     [](IKsPropertySet* p) { return SetTunnel(p, TunnelStructure({0xC0, 0x10, 0xA0, 0, 0, 0, 0x2C, 1}, 8)); }},
+    {"TunnelBlockLongerThanItsData", BoardKind::UsbBridge,
+     [](IKsPropertySet* p) { return SetTunnel(p, TunnelStructure({0x40, 0x10, 0xA0, 0, 0, 0, 10, 0, 1, 2}, 10)); }},
+    {"TunnelGpioBitOutsideThePort", BoardKind::UsbBridge,
+     [](IKsPropertySet* p) { return SetTunnel(p, TunnelStructure({0x40, 3, 200, 1, 1, 0, 0, 0}, 8)); }},
+    {"TunnelUnknownRequest", BoardKind::UsbBridge,
+     [](IKsPropertySet* p) { return SetTunnel(p, TunnelStructure({0xC0, 0x55, 0xA0, 0, 0, 0, 1, 0}, 8)); }},
+    {"I2CRequestOfEightBytes", BoardKind::Mpeg2Box,
+     [](IKsPropertySet* p) {
+         BYTE request[9] = {0x51, 0, 0, 0, 3, 0, 0, 0, 0};
+         DWORD value = 0;
+         DWORD returned = 0;
+         return p->Get(PROPSETID_ConexantEncoder, 20, request, 8, &value, 4, &returned);
+     }},
+    {"I2CDeviceAbove7Bits", BoardKind::Mpeg2Box,
+     [](IKsPropertySet* p) {
+         BYTE request[9] = {0xFF, 1, 0, 0, 3, 0, 0, 0, 0};
+         DWORD value = 0;
+         DWORD returned = 0;
+         return p->Get(PROPSETID_ConexantEncoder, 20, request, 9, &value, 4, &returned);
+     }},
+    {"I2CUnknownMode", BoardKind::Mpeg2Box,
+     [](IKsPropertySet* p) {
+         BYTE request[9] = {0x51, 0, 0, 0, 0x77, 0, 0, 0, 0};
+         DWORD value = 0;
+         return p->Set(PROPSETID_ConexantEncoder, 20, request, 9, &value, 4);
+     }},
+    {"PreFilterOfWrongLength", BoardKind::Mpeg2Box,
+     [](IKsPropertySet* p) {
+         std::vector<BYTE> block(50, 0);
+         return p->Set(PROPSETID_ConexantEncoder, 42, block.data(), 50, block.data(), 50);
+     }},
+    {"VersionIntoAShortBuffer", BoardKind::Mpeg2Box,
+     [](IKsPropertySet* p) {
+         char text[5] = {};
+         DWORD returned = 0;
+         return p->Get(PROPSETID_ConexantEncoder, 27, text, 5, text, 5, &returned);
+     }},
+    {"FirmwareOfWrongLength", BoardKind::Mpeg2Box,
+     [](IKsPropertySet* p) {
+         std::vector<BYTE> image(1000, 0);
+         return p->Set(PROPSETID_ConexantFirmware, 5, image.data(), 1000, image.data(), 1000);
+     }},
+    {"FirmwareWithoutItsTrailer", BoardKind::Mpeg2Box,
+     [](IKsPropertySet* p) {
+         std::vector<BYTE> image(conexant::kFirmwareBufferLength, 0);
+         const DWORD size = static_cast<DWORD>(image.size());
+         return p->Set(PROPSETID_ConexantFirmware, 5, image.data(), size, image.data(), size);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, HostileRequests, testing::ValuesIn(kHostileCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EncoderBox, AFirmwareDownloadThatFailsLeavesTheEncoderWithoutFirmware)
+{
+    testing_support::VirtualClock clock;
+    ASSERT_EQ(1, ConexantLoadFirmware(filter, WindowsFile("good.rom", 262144).c_str()));
+    ASSERT_EQ(1, ConexantCheckVersion(filter));
+    // A second download cut short: the encoder no longer counts as ready.
+    IKsPropertySet* properties = nullptr;
+    ASSERT_EQ(S_OK, filter->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&properties)));
+    std::vector<BYTE> part(4096, 0);
+    EXPECT_TRUE(FAILED(properties->Set(PROPSETID_ConexantFirmware, 5, part.data(), 4096, part.data(), 4096)));
+    properties->Release();
+    EXPECT_EQ(0, ConexantCheckVersion(filter));
 }
 
 }  // namespace usb_box_bus_test

@@ -1,7 +1,9 @@
-// The MPEG-2 Box end to end on its simulated card: it opens on the encoder
-// driver's I2C tunnel, reads its tuner type from the EEPROM at A2, tunes a
-// station, takes keys through the tunnel and leaves inputs to its crossbar,
-// whose wiring follows the crossbar's pin count.
+// The MPEG-2 encoder cards end to end on their simulated cards: the MPEG-2
+// Box opens on the encoder driver's I2C tunnel, reads its tuner type from the
+// EEPROM at A2, tunes a station, takes keys through the tunnel and leaves
+// inputs to its crossbar, whose wiring follows the crossbar's pin count; the
+// BlackBird card finds its companions upstream and opens its bus on the
+// tuner filter.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,6 +12,7 @@
 #include "CardMachine.h"
 #include "Mpeg2Cards.h"
 #include "TestClock.h"
+#include "TextConversion.h"
 #include "uuids.h"
 
 namespace mpeg2_cards_test {
@@ -85,6 +88,40 @@ TEST_F(Mpeg2Cards, TheBoxCrossbarWithFewPinsHasNoTunerInput)
     ASSERT_EQ(1, crossbar->RouteVideoInput(2));
     EXPECT_EQ(1, RoutedTo(crossbar, 0));
     EXPECT_EQ(0, crossbar->RouteAudioInput(2)) << "no input for the third audio kind";
+}
+
+TEST_F(Mpeg2Cards, TheBlackBirdOpensItsBusOnTheTunerFilterFoundUpstream)
+{
+    testing_support::VirtualClock clock;
+    constexpr char kName[] = "BlackBird Video Capture";
+    device_test::Plug(StandardBoard(BoardKind::BlackBird, "card", kName, 4));
+    auto board = platform::hardware::FindBoard(kName);
+    ASSERT_TRUE(board);
+    CBlackBirdCapture* card = Open<CBlackBirdCapture>(CLSID_VideoInputDeviceCategory, kName);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(11, card->GetBusKind());
+    EXPECT_EQ(1, card->HasTunerFilter());
+    EXPECT_EQ(4, card->GetTunerType());
+    ASSERT_TRUE(card->m_pTVTuner);
+    AMTunerModeType mode = AMTUNER_MODE_FM_RADIO;
+    ASSERT_EQ(S_OK, card->m_pTVTuner->get_Mode(&mode));
+    EXPECT_EQ(AMTUNER_MODE_TV, mode);
+    ASSERT_EQ(1, card->TuneTV(kValeTwoKHz));
+    EXPECT_NEAR(kValeTwoKHz, board->Tuned()->frequencyKHz, 31.25);
+    EXPECT_EQ(E_NOTIMPL, card->SetVideoInput(1, 1));
+    BYTE key = 0;
+    EXPECT_EQ(0, card->ReadRemoteKey(&key));
+    EXPECT_EQ(E_POINTER, card->GetCrossbar(nullptr));
+    EXPECT_EQ(0, card->SetDemodMode(1)) << "not a type 100 tuner";
+
+    IBaseFilter* found = nullptr;
+    ASSERT_EQ(S_OK, m_graph.m_pFilterGraph->FindFilterByName(AnsiToWide("BlackBird Video Capture Tuner").c_str(),
+                                                              &found));
+    found->Release();
+    m_graph.Remove(card);
+    EXPECT_TRUE(FAILED(m_graph.m_pFilterGraph->FindFilterByName(
+        AnsiToWide("BlackBird Video Capture Tuner").c_str(), &found)))
+        << "the companions leave the graph with the capture wrapper";
 }
 
 }  // namespace mpeg2_cards_test

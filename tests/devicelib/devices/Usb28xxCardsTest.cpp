@@ -13,6 +13,8 @@
 #include "TestClock.h"
 #include "Tuner.h"
 #include "Usb28xxCards.h"
+#include "UsbEmpAudio.h"
+#include "PinInfo.h"
 #include "uuids.h"
 
 namespace usb28xx_cards_test {
@@ -169,6 +171,28 @@ TEST_F(Usb28xxCards, KeysComeFromTheControllerAtBB)
     board->Keys()->Press(0x0E);
     ASSERT_EQ(1, box->ReadRemoteKey(&key));
     EXPECT_EQ(0x0E, key);
+}
+
+TEST_F(Usb28xxCards, TheBridgesAudioEnablesItsInputsCountingInputPinsOnly)
+{
+    PlugBox(72, 0, 72);
+    auto* audio = Open<CUsbEmpAudioDevice>(CLSID_AudioInputDeviceCategory, "USB EMP Audio Device");
+    ASSERT_TRUE(audio) << "valid with the driver's control object";
+    ASSERT_TRUE(audio->m_pControl);
+    EXPECT_EQ(1, audio->EnableInputByIndex(1, 1)) << "the second input, past the output pin";
+    CPinInfo* line = audio->FindPin("Line In");
+    ASSERT_TRUE(line);
+    IAMAudioInputMixer* mixer = nullptr;
+    ASSERT_EQ(S_OK, line->m_pPin->QueryInterface(IID_IAMAudioInputMixer, reinterpret_cast<void**>(&mixer)));
+    BOOL enabled = FALSE;
+    ASSERT_EQ(S_OK, mixer->get_Enable(&enabled));
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(1, audio->EnableInputByName("Line In", 0));
+    ASSERT_EQ(S_OK, mixer->get_Enable(&enabled));
+    EXPECT_FALSE(enabled);
+    mixer->Release();
+    EXPECT_EQ(0, audio->EnableInputByName("Capture", 1)) << "an output pin";
+    EXPECT_EQ(0, audio->EnableInputByIndex(2, 1)) << "only two inputs";
 }
 
 }  // namespace usb28xx_cards_test

@@ -222,7 +222,7 @@ HRESULT UsbBoxDriver::Request(const BYTE* request, DWORD length)
         break;
     case 3: {
         const int shift = valueHigh == 1 ? 0 : valueHigh == 3 ? 8 : -1;
-        if (shift < 0) return E_INVALIDARG;
+        if (shift < 0 || (!in && valueLow > 7)) return E_INVALIDARG;
         if (in) {
             DWORD word = 0;
             result = m_board->Gpio().Read(&word);

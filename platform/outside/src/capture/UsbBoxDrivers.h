@@ -15,6 +15,7 @@
 //   second field reports the firmware.
 #pragma once
 
+#include <guiddef.h>
 #include <windef.h>
 
 #include <map>

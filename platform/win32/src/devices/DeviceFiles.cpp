@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "errhandlingapi.h"
+#include "handleapi.h"
 #include "ioapiset.h"
 #include "winerror.h"
 
