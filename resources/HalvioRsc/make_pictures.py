@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the pictures of Tavrin's resource library that are ours: the menu
 icons (Menus.bmp, one 16 x 15 cell per toolbar button of resource 239, on the
-toolbar's light grey) and the start-up picture Splash.bmp that the machine
-maker puts in the program folder. Run it after changing a picture here.
+toolbar's light grey), the channel page's favourite marks (Favourites.bmp) and
+the start-up picture Splash.bmp that the machine maker puts in the program
+folder. Run it after changing a picture here.
 """
 import os
 import sys
@@ -62,8 +63,29 @@ def splash():
     return pixels
 
 
+# The channel page's favourite marks: two 36 x 16 cells on white, the list's
+# transparent colour: nothing for an ordinary channel, a gold star for a
+# favourite.
+MARK_W, MARK_H = 36, 16
+MARK_BACK = (255, 255, 255)
+GOLD = (224, 160, 0)
+STAR = ["....#....", "....#....", "...###...", "#########", ".#######.", "..#####..", "..##.##..", ".##...##.",
+        ".#.....#."]
+
+
+def favourite_marks():
+    pixels = canvas(MARK_W * 2, MARK_H, MARK_BACK)
+    left, top = MARK_W + (MARK_W - len(STAR[0])) // 2, (MARK_H - len(STAR)) // 2
+    for y, row in enumerate(STAR):
+        for x, mark in enumerate(row):
+            if mark == "#":
+                pixels[top + y][left + x] = GOLD
+    return pixels
+
+
 def main():
     write_bmp("Menus", menu_icons(), HERE)
+    write_bmp("Favourites", favourite_marks(), HERE)
     write_bmp("Splash", splash(), HERE)
 
 

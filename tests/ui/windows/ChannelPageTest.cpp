@@ -123,14 +123,24 @@ public:
 
 TEST_F(ChannelPageTest, SkippedChannelsHaveNoRowButKeepTheirPlaceInTheNumbers)
 {
+    g_tvManager.m_tvChannels.GetAt(2)->SetFavourite(TRUE);
     std::vector<std::string> rows;
+    std::vector<int> marks;
     std::string selectedName;
     RunOnPage(TVPage, [&](HWND sheet, HWND page) {
         rows = RowTexts(page);
+        for (int row = 0; row < Rows(page); ++row) {
+            LVITEMA item{};
+            item.mask = LVIF_IMAGE;
+            item.iItem = row;
+            ::SendDlgItemMessageA(page, IDC_CHANNEL_ROWS, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            marks.push_back(item.iImage);
+        }
         selectedName = Text(page, IDC_CHANNEL_NAME);
         Press(sheet, IDOK);
     });
     EXPECT_THAT(rows, ElementsAre("Kestrel One 1", "Vale Two 3", "Harbour News 4"));
+    EXPECT_THAT(marks, ElementsAre(0, 1, 0)) << "the favourite's star";
     EXPECT_EQ(selectedName, "Kestrel One") << "the current channel's row";
     EXPECT_EQ(g_tvManager.m_tvChannels.GetSize(), 4) << "opening changes nothing";
 }

@@ -100,6 +100,7 @@ private:
     int CompareRows(const CChannel* a, const CChannel* b) const;
 
     CChannelListCtrl m_rows;
+    CImageList m_marks;
     CSliderCtrl m_slider;
     CComboBox m_comboCountries;
     CComboBox m_comboCities;
