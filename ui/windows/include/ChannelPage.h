@@ -20,6 +20,8 @@ class CChannelPage;
 class CChannelListCtrl : public CDragListCtrl {
 public:
     void MoveItem(int nFrom, int nTo) override;
+    // The cursor a dragged row shows; the list owns it from here.
+    void UseDragCursor(HCURSOR hCursor);
 
     CChannelPage* m_pPage = nullptr;
 };

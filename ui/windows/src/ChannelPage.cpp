@@ -87,6 +87,13 @@ void CChannelListCtrl::MoveItem(int nFrom, int nTo)
     if (m_pPage) m_pPage->RenumberRows();
 }
 
+void CChannelListCtrl::UseDragCursor(HCURSOR hCursor)
+{
+    if (hCursor == nullptr) return;
+    ::DestroyCursor(m_hArrowCursor);
+    m_hArrowCursor = hCursor;
+}
+
 BEGIN_MESSAGE_MAP(CChannelPage, CSettingsPage)
     ON_BN_CLICKED(IDC_SCAN_CHANNELS, OnScan)
     ON_BN_CLICKED(IDC_RENAME_CHANNEL, OnRename)
@@ -151,6 +158,7 @@ BOOL CChannelPage::OnInitDialog()
     m_slider.SetLineSize(1);
     m_slider.SetPageSize(10);
     m_rows.SetExtendedStyle(m_rows.GetExtendedStyle() | kRowStyles);
+    m_rows.UseDragCursor(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_DRAG_CURSOR)));
     CBitmap marks;
     if (marks.LoadBitmap(IDB_FAVOURITE_MARKS) && m_marks.Create(kMarkWidth, kMarkHeight, ILC_COLOR24 | ILC_MASK, 2, 0)) {
         m_marks.Add(&marks, RGB(255, 255, 255));
