@@ -153,6 +153,8 @@ void LivePreview(benchmark::State& state)
     channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
     const bool saved = channels.SaveText("C:\\Program Files\\Orvane\\Tavrin\\TVChannel.tvc");
     channels.RemoveAll();
+    // A second start: the first-run wizard would hold the window back.
+    testing_support::WriteHostText("C:\\Program Files\\Orvane\\Tavrin\\TVParam.ini", "[Runonce]\nRun=0\n");
     if (!saved) {
         state.SkipWithError("the channel list could not be written");
         return;

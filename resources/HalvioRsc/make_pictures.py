@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Draws the pictures of Tavrin's resource library that are ours: the menu
 icons (Menus.bmp, one 16 x 15 cell per toolbar button of resource 239, on the
-toolbar's light grey) and the start-up picture Splash.bmp that the machine
+toolbar's light grey), the channel page's favourite marks (Favourites.bmp) and
+drag cursor (DragRow.cur), and the start-up picture Splash.bmp that the machine
 maker puts in the program folder. Run it after changing a picture here.
 """
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -62,8 +64,62 @@ def splash():
     return pixels
 
 
+# The channel page's favourite marks: two 36 x 16 cells on white, the list's
+# transparent colour: nothing for an ordinary channel, a gold star for a
+# favourite.
+MARK_W, MARK_H = 36, 16
+MARK_BACK = (255, 255, 255)
+GOLD = (224, 160, 0)
+STAR = ["....#....", "....#....", "...###...", "#########", ".#######.", "..#####..", "..##.##..", ".##...##.",
+        ".#.....#."]
+
+
+def favourite_marks():
+    pixels = canvas(MARK_W * 2, MARK_H, MARK_BACK)
+    left, top = MARK_W + (MARK_W - len(STAR[0])) // 2, (MARK_H - len(STAR)) // 2
+    for y, row in enumerate(STAR):
+        for x, mark in enumerate(row):
+            if mark == "#":
+                pixels[top + y][left + x] = GOLD
+    return pixels
+
+
+# The channel page's drag cursor (cursor 282): an arrow carrying a row, hot
+# spot at the arrow's tip; "#" black, "o" white, "." see-through.
+DRAG_CURSOR = [
+    "#...........", "##..........", "#o#.........", "#oo#........", "#ooo#.......", "#oooo#......",
+    "#ooooo#.....", "#oooooo#....", "#ooooooo#...", "#oooo#####..", "#o##o#......", "##.#oo#.....",
+    "#...#o#.....", "....#oo#....", ".....#o#....", ".....##.....", "............",
+    "..##########", "..#oooooooo#", "..#o######o#", "..#oooooooo#", "..##########",
+]
+
+
+def write_cursor(name, rows, hot_x, hot_y, size=32):
+    """A one-image .cur file: a 24-bit picture and its see-through mask."""
+    xor = bytearray()
+    mask = bytearray()
+    mask_stride = ((size + 31) // 32) * 4
+    for y in reversed(range(size)):
+        row = rows[y] if y < len(rows) else ""
+        bits = 0
+        line = bytearray()
+        for x in range(size):
+            mark = row[x] if x < len(row) else "."
+            line += bytes((255, 255, 255) if mark == "o" else (0, 0, 0))
+            bits = (bits << 1) | (1 if mark == "." else 0)
+        xor += line
+        mask += bits.to_bytes(size // 8, "big") + bytes(mask_stride - size // 8)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    image = header + xor + mask
+    directory = struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, hot_x, hot_y, len(image), 22)
+    with open(os.path.join(HERE, name + ".cur"), "wb") as out:
+        out.write(directory + image)
+
+
 def main():
     write_bmp("Menus", menu_icons(), HERE)
+    write_cursor("DragRow", DRAG_CURSOR, 0, 0)
+    write_bmp("Favourites", favourite_marks(), HERE)
     write_bmp("Splash", splash(), HERE)
 
 

@@ -466,7 +466,7 @@ TEST_F(FolderBrowserTest, TheRecordFormatPageBrowsesWithItsPromptAndWithoutEditB
         prompt = Text(dialog, kPrompt);
         hasEdit = ::GetDlgItem(dialog, kEdit) != nullptr;
     });
-    EXPECT_TRUE(browser.Browse(owner, 45269, nullptr));
+    EXPECT_TRUE(browser.Browse(owner, 45270, nullptr));
     EXPECT_EQ(browser.GetFolder(), "C:\\Media");
     EXPECT_EQ(prompt, "Choose the folder for recordings:");
     EXPECT_FALSE(hasEdit);

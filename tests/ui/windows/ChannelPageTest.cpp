@@ -123,14 +123,24 @@ public:
 
 TEST_F(ChannelPageTest, SkippedChannelsHaveNoRowButKeepTheirPlaceInTheNumbers)
 {
+    g_tvManager.m_tvChannels.GetAt(2)->SetFavourite(TRUE);
     std::vector<std::string> rows;
+    std::vector<int> marks;
     std::string selectedName;
     RunOnPage(TVPage, [&](HWND sheet, HWND page) {
         rows = RowTexts(page);
+        for (int row = 0; row < Rows(page); ++row) {
+            LVITEMA item{};
+            item.mask = LVIF_IMAGE;
+            item.iItem = row;
+            ::SendDlgItemMessageA(page, IDC_CHANNEL_ROWS, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            marks.push_back(item.iImage);
+        }
         selectedName = Text(page, IDC_CHANNEL_NAME);
         Press(sheet, IDOK);
     });
     EXPECT_THAT(rows, ElementsAre("Kestrel One 1", "Vale Two 3", "Harbour News 4"));
+    EXPECT_THAT(marks, ElementsAre(0, 1, 0)) << "the favourite's star";
     EXPECT_EQ(selectedName, "Kestrel One") << "the current channel's row";
     EXPECT_EQ(g_tvManager.m_tvChannels.GetSize(), 4) << "opening changes nothing";
 }
@@ -298,6 +308,67 @@ TEST_F(ChannelPageTest, TheFMPageSaysFMAndEditsTheFMList)
     EXPECT_EQ(caption, "FM channels");
     EXPECT_FALSE(countryShown);
     EXPECT_THAT(rows, ElementsAre("River FM 1"));
+}
+
+}  // namespace channel_page_test
+
+namespace channel_page_test {
+
+class ChannelCityTest : public ChannelPageTest {
+public:
+    void SetUp() override
+    {
+        ChannelPageTest::SetUp();
+        g_tvManager.m_nCountryCode = 49;
+        g_tvManager.m_strCity.Empty();
+        g_tvManager.LoadCountryList();
+        ASSERT_TRUE(g_tvManager.m_channelTableDb.Load(ProgramFile("ChannelAddress.ini")));
+    }
+    // The channels of a table as the engine's own reader of the table file gives them.
+    static int TableSize(const char* city)
+    {
+        CChannelTableDb tables;
+        CFreqNameMap names;
+        EXPECT_TRUE(tables.Load(ProgramFile("ChannelAddress.ini")));
+        EXPECT_TRUE(tables.GetChannelMap(49, city, names));
+        return static_cast<int>(names.GetCount());
+    }
+    static void Rename(HWND page, int row, const char* name)
+    {
+        SelectRow(page, row);
+        ::SetDlgItemTextA(page, IDC_CHANNEL_NAME, name);
+        Press(page, IDC_RENAME_CHANNEL);
+    }
+};
+
+TEST_F(ChannelCityTest, ACityRebuildsTheListOnceAndTheEmptyEntryEveryTime)
+{
+    std::string cityAtOpening;
+    int rowsAtOpening = 0, cableRows = 0, defaultRows = 0;
+    std::string afterSameCity, afterEmptyAgain;
+    RunOnPage(TVPage, [&](HWND sheet, HWND page) {
+        cityAtOpening = Text(page, IDC_CITY);
+        rowsAtOpening = Rows(page);
+        Choose(page, IDC_CITY, "Germany Cable");
+        cableRows = Rows(page);
+        Rename(page, 0, "Mine");
+        Choose(page, IDC_CITY, "Germany Cable");
+        afterSameCity = Cell(page, 0, 1);
+        Choose(page, IDC_CITY, "");
+        defaultRows = Rows(page);
+        Rename(page, 0, "Mine");
+        Choose(page, IDC_CITY, "");
+        afterEmptyAgain = Cell(page, 0, 1);
+        Press(sheet, IDOK);
+    });
+    EXPECT_EQ(cityAtOpening, "");
+    EXPECT_EQ(rowsAtOpening, 3) << "opening rebuilds nothing";
+    EXPECT_EQ(cableRows, TableSize("Germany Cable"));
+    EXPECT_EQ(afterSameCity, "Mine") << "the applied city again changes nothing";
+    EXPECT_EQ(defaultRows, TableSize(""));
+    EXPECT_EQ(afterEmptyAgain, "E2") << "the empty entry rebuilds every time";
+    EXPECT_EQ(g_tvManager.m_nCountryCode, 49);
+    EXPECT_TRUE(g_tvManager.m_strCity.IsEmpty());
 }
 
 }  // namespace channel_page_test

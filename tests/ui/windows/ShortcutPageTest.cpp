@@ -171,3 +171,37 @@ TEST_F(ShortcutPageTest, TheCompanionOptionsAreStoredOnApply)
 
 }  // namespace shortcut_page_test
 }  // namespace viewer_test
+
+namespace viewer_test {
+namespace shortcut_page_test {
+
+// A skin listed without its files cannot be loaded: the skin and its setting
+// stay; choosing the skin in use does nothing.
+TEST_F(ShortcutPageTest, ASkinThatCannotBeLoadedKeepsTheSkinInUse)
+{
+    CString before, after;
+    Run("", [&](Viewer& viewer) {
+        g_tvManager.m_lstSkinNames.AddTail("Ghost");
+        before = g_tvManager.GetSkinName();
+        OnShortcutPage(viewer, [&](HWND sheet, HWND page) {
+            for (const char* name : {static_cast<LPCTSTR>(before), "Ghost"}) {
+                HWND combo = ::GetDlgItem(page, IDC_SKIN_COMBO);
+                const LRESULT entry = ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+                ASSERT_GE(entry, 0) << name;
+                ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+                ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SKIN_COMBO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+            }
+            Press(sheet, IDOK);
+        });
+        after = g_tvManager.GetSkinName();
+    });
+    EXPECT_EQ(after, before);
+    CIniFile ini((std::string(kProgramFolder) + "\\TVParam.ini").c_str());
+    CString stored;
+    ASSERT_TRUE(ini.Read());
+    ASSERT_TRUE(ini.GetString("Interface", "SkinName", stored));
+    EXPECT_EQ(stored, before);
+}
+
+}  // namespace shortcut_page_test
+}  // namespace viewer_test

@@ -11,12 +11,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ChannelList.h"
+#include "IniFile.h"
 #include "RecList.h"
 #include "TestClock.h"
 #include "TestMachine.h"
@@ -47,6 +49,7 @@ constexpr int kNextChannelX = 38 + 14, kNextChannelY = 34 + 12;
 struct XPlace {
     Window window = 0;
     int x = 0, y = 0, width = 0, height = 0;
+    std::string title;
 };
 
 class ViewerOnScreenTest : public testing_support::MachineTest {
@@ -93,7 +96,10 @@ protected:
 
     // The shown top-level X windows titled "Tavrin", largest first: the
     // video window, then the control window.
-    std::vector<XPlace> ViewerWindows()
+    std::vector<XPlace> ViewerWindows() { return ShownWindows([](const std::string& title) { return title == "Tavrin"; }); }
+
+    // The shown top-level X windows whose title is wanted, largest first.
+    std::vector<XPlace> ShownWindows(const std::function<bool(const std::string&)>& wanted)
     {
         std::vector<XPlace> found;
         Window root = DefaultRootWindow(m_person), parent, *children = nullptr;
@@ -103,13 +109,12 @@ protected:
             char* name = nullptr;
             XWindowAttributes attributes;
             if (!XFetchName(m_person, children[i], &name) || !name) continue;
-            const bool ours = std::string(name) == "Tavrin";
+            const std::string title = name;
             XFree(name);
-            if (!ours || !XGetWindowAttributes(m_person, children[i], &attributes) ||
+            if (!wanted(title) || !XGetWindowAttributes(m_person, children[i], &attributes) ||
                 attributes.map_state != IsViewable)
                 continue;
-            XPlace place{children[i], attributes.x, attributes.y, attributes.width, attributes.height};
-            found.push_back(place);
+            found.push_back(XPlace{children[i], attributes.x, attributes.y, attributes.width, attributes.height, title});
         }
         XFree(children);
         std::sort(found.begin(), found.end(),
@@ -192,6 +197,26 @@ protected:
     {
         XTestFakeButtonEvent(m_person, 1, False, CurrentTime);
         XFlush(m_person);
+    }
+
+    // The channel page's Scan button (where the page's layout puts it),
+    // then the wait until the button reads Scan again, the scan done. The
+    // question before the scan takes its default answer on this display.
+    void ScanFromTheChannelPage(const XPlace& wizard)
+    {
+        const int buttonX = wizard.x + 390, buttonY = wizard.y + 71;
+        auto buttonPixels = [&] {
+            std::vector<COLORREF> pixels;
+            auto screen = Screen();
+            for (int y = buttonY - 5; screen && y <= buttonY + 5; ++y)
+                for (int x = buttonX - 20; x <= buttonX + 20; ++x) pixels.push_back(screen->Color(x, y));
+            return pixels;
+        };
+        const std::vector<COLORREF> idle = buttonPixels();
+        Click(buttonX, buttonY);
+        ASSERT_TRUE(WaitFor([&] { return buttonPixels() != idle; })) << "the button offers to stop the scan";
+        ASSERT_TRUE(WaitFor([&] { return buttonPixels() == idle; }, 180s)) << "the scan ends";
+        SaveShot(wizard, "wizard-3-scanned.png");
     }
 
     testing_support::XvfbServer m_server;
@@ -363,6 +388,47 @@ TEST_F(ViewerOnScreenTest, AShortcutSwitchesTheSkinAndTheWallOpensOverThePicture
     press(XK_Escape, false);
     XFlush(m_person);
     EXPECT_TRUE(WaitFor([&] { return ViewerWindows().size() == 2; }, 30s)) << "the video and control windows come back";
+}
+
+// A first start on a fresh machine: the first-run wizard comes up over the
+// video window, a person walks its four pages with Next and ends it with
+// Finish, and the viewer goes on with the settings saved as a second start
+// reads them.
+TEST_F(ViewerOnScreenTest, APersonWalksTheFirstRunWizardToFinish)
+{
+    fs::remove(ProgramFile("TVParam.ini"));
+    StartViewer();
+    const std::vector<std::string> pages = {"Video standard", "Recording format", "TV channels", "Video options"};
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const std::string wanted = "Tavrin First-Run Setup - " + pages[page];
+        std::vector<XPlace> wizard;
+        ASSERT_TRUE(WaitFor([&] {
+            wizard = ShownWindows([&](const std::string& title) { return title.starts_with(wanted); });
+            return !wizard.empty();
+        })) << "the wizard shows " << pages[page];
+        // The page has settled once it has painted its buttons.
+        std::this_thread::sleep_for(500ms);
+        SaveShot(wizard[0], ("wizard-" + std::to_string(page + 1) + ".png").c_str());
+        if (pages[page] == "TV channels") ScanFromTheChannelPage(wizard[0]);
+        // Next, and Finish in its place on the last page: the middle of the
+        // three buttons at the bottom right, 7 pixels from the edges.
+        const XPlace& place = wizard[0];
+        Click(place.x + place.width - 4 - 7 - 75 - 7 - 37, place.y + place.height - 4 - 7 - 11);
+    }
+    ASSERT_TRUE(WaitFor([&] { return ShownWindows([](const std::string& title) {
+                                         return title.starts_with("Tavrin First-Run Setup");
+                                     }).empty() && ViewerWindows().size() == 2; }))
+        << "the wizard has gone and the viewer shows";
+    ASSERT_TRUE(WaitFor([] { return fs::exists(ProgramFile("TVParam.ini")); }));
+    CIniFile settings((std::string(kProgramFolder) + "\\TVParam.ini").c_str());
+    int run = 1;
+    ASSERT_TRUE(settings.Read());
+    EXPECT_TRUE(settings.GetSection("Runonce")->GetInt("Run", run));
+    EXPECT_EQ(run, 0) << "the next start is no first start";
+    CChannelList scanned;
+    EXPECT_TRUE(scanned.LoadText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
+    EXPECT_GE(scanned.GetSize(), 3) << "the stations of the default air that the scan found";
+    scanned.RemoveAll();
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ class CChannelPage;
 class CChannelListCtrl : public CDragListCtrl {
 public:
     void MoveItem(int nFrom, int nTo) override;
+    // The cursor a dragged row shows; the list owns it from here.
+    void UseDragCursor(HCURSOR hCursor);
 
     CChannelPage* m_pPage = nullptr;
 };
@@ -100,6 +102,7 @@ private:
     int CompareRows(const CChannel* a, const CChannel* b) const;
 
     CChannelListCtrl m_rows;
+    CImageList m_marks;
     CSliderCtrl m_slider;
     CComboBox m_comboCountries;
     CComboBox m_comboCities;

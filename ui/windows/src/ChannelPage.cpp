@@ -24,6 +24,9 @@ constexpr UINT kNoCountryCode = 1201;
 // Gridlines, header drag-and-drop, full-row select, flat scroll bars.
 constexpr DWORD kRowStyles = 0x131;
 constexpr int kFileNameLength = 260;
+// The favourite marks of bitmap 141: 36 x 16 pixels each, white see-through.
+constexpr int kMarkWidth = 36;
+constexpr int kMarkHeight = 16;
 
 struct Column {
     UINT titleId;
@@ -82,6 +85,13 @@ void CChannelListCtrl::MoveItem(int nFrom, int nTo)
     if (m_pPage) m_pPage->MoveChannel(nFrom, nTo);
     CDragListCtrl::MoveItem(nFrom, nTo);
     if (m_pPage) m_pPage->RenumberRows();
+}
+
+void CChannelListCtrl::UseDragCursor(HCURSOR hCursor)
+{
+    if (hCursor == nullptr) return;
+    ::DestroyCursor(m_hArrowCursor);
+    m_hArrowCursor = hCursor;
 }
 
 BEGIN_MESSAGE_MAP(CChannelPage, CSettingsPage)
@@ -148,6 +158,12 @@ BOOL CChannelPage::OnInitDialog()
     m_slider.SetLineSize(1);
     m_slider.SetPageSize(10);
     m_rows.SetExtendedStyle(m_rows.GetExtendedStyle() | kRowStyles);
+    m_rows.UseDragCursor(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_DRAG_CURSOR)));
+    CBitmap marks;
+    if (marks.LoadBitmap(IDB_FAVOURITE_MARKS) && m_marks.Create(kMarkWidth, kMarkHeight, ILC_COLOR24 | ILC_MASK, 2, 0)) {
+        m_marks.Add(&marks, RGB(255, 255, 255));
+        m_rows.SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_marks.m_hImageList));
+    }
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
         CString strTitle;
         strTitle.LoadString(kColumns[column].titleId);
@@ -271,10 +287,13 @@ void CChannelPage::EnableControls()
 
 void CChannelPage::SetChannelRow(int nRow, CChannel* pChannel)
 {
-    CString strMark, strNumber;
-    if (pChannel->IsFavourite()) strMark.LoadString(IDS_FAVOURITE_MARK);
+    LVITEM mark{};
+    mark.mask = LVIF_IMAGE;
+    mark.iItem = nRow;
+    mark.iImage = pChannel->IsFavourite() ? 1 : 0;
+    m_rows.SetItem(&mark);
+    CString strNumber;
     strNumber.Format("%d", m_pList->IndexOf(pChannel) + 1);
-    m_rows.SetItemText(nRow, 0, strMark);
     m_rows.SetItemText(nRow, 1, pChannel->m_strName);
     m_rows.SetItemText(nRow, 2, MHzText(pChannel->m_lFrequency));
     m_rows.SetItemText(nRow, 3, strNumber);
