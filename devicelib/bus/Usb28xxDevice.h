@@ -12,18 +12,7 @@
 
 #include <string>
 
-// {BE0AB5D2-3B9A-4E42-A05E-4A178B566C7C}
-inline constexpr GUID IID_IUsb28xxBridge = {
-    0xBE0AB5D2, 0x3B9A, 0x4E42, {0xA0, 0x5E, 0x4A, 0x17, 0x8B, 0x56, 0x6C, 0x7C}};
-
-// The driver's private interface: property set and get by id. The data's
-// length is implied by the property (and by the selection or command that
-// went before it).
-struct IUsb28xxBridge : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Reserved() = 0;
-    virtual LONG STDMETHODCALLTYPE Set(ULONG id, void* data) = 0;
-    virtual LONG STDMETHODCALLTYPE Get(ULONG id, void* data) = 0;
-};
+#include "platform/hardware/Usb28xxBridgeInterface.h"
 
 namespace usb28xx {
 inline constexpr ULONG kRegisterSelect = 0x1005;  // (register << 8) | count

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -68,7 +69,7 @@ public:
             }
         }
         BYTE* reply = static_cast<BYTE*>(data);
-        std::memcpy(reply + 24, m_pending.data(), std::min<size_t>(m_pending.size(), 20));
+        std::copy_n(m_pending.begin(), std::min<size_t>(m_pending.size(), 20), reply + 24);
         DWORD count = claimedCount.value_or(static_cast<DWORD>(m_pending.size()));
         std::memcpy(reply + 44, &count, 4);
         return S_OK;

@@ -7,12 +7,15 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "MediaProbe.h"
 #include "bdaiface.h"
 #include "dvdmedia.h"
 #include "mtype.h"
+#include "qedit.h"
 #include "filters/OutsideFilterTestSupport.h"
 #include "platform/dshow/filters/VideoFormat.h"
 #include "platform/dshow/filters/VideoRenderer.h"
@@ -496,6 +499,59 @@ TEST_F(BoxRecordingTest, ThePreviewShowsTheCardThroughTheMpeg4DecoderAndPlaysThe
     std::vector<BYTE> last = shown.LastFrame();
     ASSERT_EQ(last.size(), size_t{kWidth} * kHeight * 2);
     EXPECT_NEAR(LeftBarLuma(last, kWidth, kHeight), 180, 12);
+}
+
+// Takes the box's pictures as a computer that is busy for a moment would:
+// the third keeps it 800 ms, 20 pictures' time.
+class StallingGrabber final : public platform::com::Object<ISampleGrabberCB> {
+public:
+    HRESULT SampleCB(double time, IMediaSample*) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_times.push_back(time);
+        if (m_times.size() == 3) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        return S_OK;
+    }
+    HRESULT BufferCB(double, BYTE*, LONG) override { return S_OK; }
+    std::vector<double> Times()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_times;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<double> m_times;
+};
+
+TEST_F(BoxRecordingTest, ALiveBoxLosesThePicturesItCannotHoldWhileTheComputerIsBusy)
+{
+    platform::UseRealClock();
+    Tune(kKestrelOneKHz);
+    Filter& grabber = Add(CLSID_SampleGrabber, u"Grabber");
+    Filter& decoder = Add(CLSID_Mpeg4DecoderDmo, u"Mpeg4 Video Decoder");
+    Filter& renderer = Add(CLSID_VideoRendererDefault, u"Video Default Video Render");
+    ASSERT_EQ(Connect(*m_box, "Video Preview", decoder, "in0"), S_OK);
+    ASSERT_EQ(m_graph->Connect(decoder.PinNamed("out0"), grabber.PinNamed("Input")), S_OK);
+    ASSERT_EQ(m_graph->Connect(grabber.PinNamed("Output"), FirstInput(renderer)), S_OK);
+    Ref<ISampleGrabber> grabbing;
+    ASSERT_EQ(grabber.QueryInterface(IID_PPV_ARGS(grabbing.Put())), S_OK);
+    auto callback = Ref<StallingGrabber>::Adopt(new StallingGrabber);
+    ASSERT_EQ(grabbing->SetCallback(callback.Get(), 0), S_OK);
+
+    ASSERT_EQ(m_control->Run(), S_OK);
+    std::vector<double> times;
+    for (int waited = 0; waited < 100 && (times = callback->Times()).size() < 20; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    m_control->Stop();
+
+    ASSERT_GE(times.size(), 20u);
+    // The box holds eight pictures: of the twenty that fell due during the
+    // wait, the oldest twelve or so are gone, and the picture after the wait
+    // is nearer the air than eight pictures behind it.
+    double longestStep = 0;
+    for (size_t i = 1; i < times.size(); ++i) longestStep = std::max(longestStep, times[i] - times[i - 1]);
+    EXPECT_GT(longestStep, 0.3) << "pictures " << ::testing::PrintToString(times);
 }
 
 TEST_F(BoxRecordingTest, TimeShiftWritesAProgramStreamThatPlaysBackThroughTheDemultiplexer)

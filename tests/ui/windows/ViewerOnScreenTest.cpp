@@ -411,9 +411,18 @@ TEST_F(ViewerOnScreenTest, APersonWalksTheFirstRunWizardToFinish)
         SaveShot(wizard[0], ("wizard-" + std::to_string(page + 1) + ".png").c_str());
         if (pages[page] == "TV channels") ScanFromTheChannelPage(wizard[0]);
         // Next, and Finish in its place on the last page: the middle of the
-        // three buttons at the bottom right, 7 pixels from the edges.
+        // three buttons at the bottom right, 7 pixels from the edges. A
+        // person whose click went unnoticed by a busy program clicks again.
         const XPlace& place = wizard[0];
-        Click(place.x + place.width - 4 - 7 - 75 - 7 - 37, place.y + place.height - 4 - 7 - 11);
+        const auto pageShown = [&] {
+            return !ShownWindows([&](const std::string& title) { return title.starts_with(wanted); }).empty();
+        };
+        bool left = false;
+        for (int attempt = 0; attempt < 6 && !left; ++attempt) {
+            Click(place.x + place.width - 4 - 7 - 75 - 7 - 37, place.y + place.height - 4 - 7 - 11);
+            left = WaitFor([&] { return !pageShown(); }, 10s);
+        }
+        ASSERT_TRUE(left) << "the wizard leaves " << pages[page];
     }
     ASSERT_TRUE(WaitFor([&] { return ShownWindows([](const std::string& title) {
                                          return title.starts_with("Tavrin First-Run Setup");

@@ -1,8 +1,10 @@
 #include "BoxStreams.h"
 
 #include <algorithm>
+#include <map>
 
 #include "BoxFormats.h"
+#include "platform/clock.h"
 #include "uuids.h"
 
 namespace platform::outside {
@@ -10,6 +12,24 @@ namespace {
 
 // Sound leaves in blocks of this length.
 constexpr REFERENCE_TIME kSoundBlock = 200000;
+
+// The pictures a live box holds for a computer that falls behind. A box whose
+// pictures are not taken in time loses the oldest, as a capture driver drops
+// frames, rather than showing a picture that lags further behind the air
+// with every picture. On the virtual clock time moves only as a test moves it,
+// and every picture of the span is wanted.
+constexpr size_t kLivePictureBuffers = 8;
+
+// Pictures an encoder may hold back to send later ones ahead of them, with
+// room to spare.
+constexpr REFERENCE_TIME kReorderSpan = 32;
+
+// The pictures of `due` that are still in the box's buffers.
+size_t FirstKept(const std::vector<REFERENCE_TIME>& due)
+{
+    if (CurrentClockKind() != ClockKind::Real || due.size() <= kLivePictureBuffers) return 0;
+    return due.size() - kLivePictureBuffers;
+}
 
 }  // namespace
 
@@ -32,8 +52,14 @@ public:
     void Produce(REFERENCE_TIME now, const Scene& scene, std::vector<Timed>& out)
     {
         const REFERENCE_TIME frameTime = m_encoder->Settings().frameTime;
-        for (REFERENCE_TIME start : m_ticker.Due(now)) {
+        const std::vector<REFERENCE_TIME> due = m_ticker.Due(now);
+        const size_t first = FirstKept(due);
+        m_number += static_cast<int64_t>(first);
+        for (size_t index = first; index < due.size(); ++index) {
+            const REFERENCE_TIME start = due[index];
             DrawCard(scene, start, frameTime, m_number++, m_picture);
+            // The encoder counts only the pictures it is given.
+            m_captureOf[m_encoded++ * frameTime] = start;
             std::vector<dshow::CodedUnit> units;
             if (FAILED(m_encoder->Encode(m_picture, units))) continue;
             Stamp(units, start, out);
@@ -54,9 +80,18 @@ private:
     {
         const REFERENCE_TIME frameTime = m_encoder->Settings().frameTime;
         for (dshow::CodedUnit& unit : units) {
-            // A picture is shown one picture time after its capture: the
-            // time the encoder holds it to send later pictures ahead of it.
-            REFERENCE_TIME shown = unit.start + frameTime;
+            // A picture keeps the time of its capture, however many pictures
+            // the box lost before it, and is shown one picture time after
+            // it: the time the encoder holds it to send later pictures ahead.
+            REFERENCE_TIME captured = unit.start;
+            if (auto found = m_captureOf.find(unit.start); found != m_captureOf.end()) {
+                captured = found->second;
+                // Reordering keeps a picture back by a few at most; what a
+                // failed encoding left behind goes with the older ones.
+                m_captureOf.erase(m_captureOf.begin(), m_captureOf.lower_bound(unit.start - kReorderSpan * frameTime));
+                m_captureOf.erase(unit.start);
+            }
+            REFERENCE_TIME shown = captured + frameTime;
             com::Ref<IMediaSample> sample = dshow::NewSample(unit.bytes, shown, shown + frameTime);
             sample->SetSyncPoint(unit.key ? TRUE : FALSE);
             out.push_back({order, &m_pin, std::move(sample)});
@@ -68,6 +103,9 @@ private:
     dshow::Ticker m_ticker;
     dshow::YuvPicture m_picture;
     int64_t m_number = 0;
+    // Capture times by the encoder's own picture time.
+    std::map<REFERENCE_TIME, REFERENCE_TIME> m_captureOf;
+    int64_t m_encoded = 0;
 };
 
 class SoundStream {

@@ -254,7 +254,7 @@ constexpr LONG kDecoderFormats = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | Ana
 
 class KsCaptureFilter final
     : public dshow::Implements<dshow::Filter, IKsPropertySet, IKsObject, IAMVideoProcAmp, IAMAnalogVideoDecoder,
-                               IUsb28xxBridgeDriver> {
+                               IUsb28xxBridge> {
 public:
     explicit KsCaptureFilter(std::shared_ptr<Board> board)
         : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board),
@@ -276,7 +276,7 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
         // Only the 28xx bridges' driver has the bridge interface.
-        if (IsEqualIID(iid, IID_IUsb28xxBridgeDriver) && m_board->Kind() != BoardKind::Usb28xx) {
+        if (IsEqualIID(iid, IID_IUsb28xxBridge) && m_board->Kind() != BoardKind::Usb28xx) {
             if (object) *object = nullptr;
             return E_NOINTERFACE;
         }
@@ -339,7 +339,7 @@ public:
         return Implements::FurtherInterface(iid);
     }
 
-    // IUsb28xxBridgeDriver
+    // IUsb28xxBridge
     HRESULT Reserved() override { return E_NOTIMPL; }
     LONG Set(ULONG id, void* data) override { return m_bridge.Set(id, data); }
     LONG Get(ULONG id, void* data) override { return m_bridge.Get(id, data); }

@@ -18,17 +18,9 @@
 
 #include "platform/com.h"
 #include "platform/hardware/Board.h"
+#include "platform/hardware/Usb28xxBridgeInterface.h"
 
 namespace platform::outside {
-
-// {BE0AB5D2-3B9A-4E42-A05E-4A178B566C7C}
-DEFINE_GUID(IID_IUsb28xxBridgeDriver, 0xBE0AB5D2, 0x3B9A, 0x4E42, 0xA0, 0x5E, 0x4A, 0x17, 0x8B, 0x56, 0x6C, 0x7C);
-
-struct IUsb28xxBridgeDriver : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Reserved() = 0;
-    virtual LONG STDMETHODCALLTYPE Set(ULONG id, void* data) = 0;
-    virtual LONG STDMETHODCALLTYPE Get(ULONG id, void* data) = 0;
-};
 
 class Usb28xxBridge {
 public:
@@ -52,5 +44,3 @@ private:
 };
 
 }  // namespace platform::outside
-
-COM_INTERFACE_IDENTITY(platform::outside::IUsb28xxBridgeDriver, IUnknown, platform::outside::IID_IUsb28xxBridgeDriver)

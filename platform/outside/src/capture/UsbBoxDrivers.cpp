@@ -164,7 +164,7 @@ HRESULT UsbBoxDriver::TunnelGet(DWORD id, BYTE* data, DWORD length, DWORD* retur
     if (id != 0) return E_PROP_ID_UNSUPPORTED;
     if (!data || length < kTunnelLength) return E_INVALIDARG;
     std::memset(data + kTunnelPayload, 0, kTunnelLength - kTunnelPayload);
-    std::memcpy(data + kTunnelPayload, m_reply.data(), m_reply.size());
+    if (!m_reply.empty()) std::memcpy(data + kTunnelPayload, m_reply.data(), m_reply.size());
     const DWORD count = static_cast<DWORD>(m_reply.size());
     std::memcpy(data + kTunnelCount, &count, sizeof count);
     if (returned) *returned = kTunnelLength;
