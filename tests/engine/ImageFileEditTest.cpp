@@ -14,6 +14,7 @@
 #include "ImageLoad.h"
 #include "PictureFiles.h"
 #include "TestMachine.h"
+#include "platform/drives.h"
 #include "platform/paths.h"
 
 namespace image_edit_test {
@@ -97,6 +98,18 @@ INSTANTIATE_TEST_SUITE_P(, SavesByKind,
                                            SaveCase{"NameOfNoKind", "out.png", IMAGE_KIND_BY_NAME, nullptr},
                                            SaveCase{"KindOfNoFile", "out.bmp", 7, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageEdit, ASaveOnAFullDriveKeepsTheFileThatWasThere)
+{
+    LoadPattern(48, 30, 24);
+    const std::vector<unsigned char> before = {'o', 'l', 'd'};
+    WriteHostFile(Host("C:\\Pics\\out.bmp"), before);
+    ASSERT_TRUE(platform::SetDriveQuota('C', platform::DriveUsedBytes('C') + 64));
+    EXPECT_FALSE(m_image.SaveAs("C:\\Pics\\out.bmp", IMAGE_KIND_BMP));
+    EXPECT_EQ(PIC_ERR_WRITE, m_image.GetLastError());
+    EXPECT_EQ(before, ReadHostFile(Host("C:\\Pics\\out.bmp")));
+    EXPECT_EQ("C:\\Pics\\in.bmp", std::string(m_image.GetFileName()));
+}
 
 TEST_F(ImageEdit, NothingLoadedSavesNothing)
 {
