@@ -159,9 +159,14 @@ int CIfDemodulator::WriteRegister(BYTE reg, BYTE value) { return m_pPort->WriteR
 BYTE CIfDemodulator::ReadRegister(BYTE reg)
 {
     BYTE value = 0;
+    return TryReadRegister(reg, &value) ? value : 0;
+}
+
+bool CIfDemodulator::TryReadRegister(BYTE reg, BYTE* value)
+{
     for (int read = 0; read < kDemodReads; ++read)
-        if (m_pPort->ReadRegister(kDemodReadAddress, reg, &value)) return value;
-    return 0;
+        if (m_pPort->ReadRegister(kDemodReadAddress, reg, value)) return true;
+    return false;
 }
 
 void CSiliconTuner::Init()
@@ -206,6 +211,19 @@ int CSiliconTuner::WriteBlock(const BYTE* data, int length)
     const int written = m_pPort->WriteBlock(kTunerAddress, data, length);
     m_demodulator.SetI2CGate(false);
     return written;
+}
+
+std::optional<SiliconTunerStatus> CSiliconTuner::ReadStatus()
+{
+    BYTE value = 0;
+    if (!m_demodulator.TryReadRegister(kRegStatus, &value)) return std::nullopt;
+    // The low seven bits are a two's-complement deviation of the carrier
+    // from the tuning: positive when the carrier lies above it.
+    const int deviation = (value & 0x40) ? (value & 0x7F) - 0x80 : value & 0x7F;
+    SiliconTunerStatus status;
+    status.locked = (value & kBusy) == 0;
+    status.step = deviation > 0 ? TuneStep::Up : deviation < 0 ? TuneStep::Down : TuneStep::Hold;
+    return status;
 }
 
 int CSiliconTuner::SetFrequency(DWORD hz, int ifOffset, BYTE ntscM, bool firstPass)

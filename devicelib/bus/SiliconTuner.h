@@ -14,9 +14,18 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 
 #include "RegisterPort.h"
 #include "TunerModels.h"
+
+// Which way the demodulator's carrier deviation asks the tuning to move.
+enum class TuneStep { Down, Hold, Up };
+
+struct SiliconTunerStatus {
+    bool locked = false;
+    TuneStep step = TuneStep::Hold;
+};
 
 class CIfDemodulator {
 public:
@@ -40,6 +49,8 @@ public:
     // Repeats the read a bounded number of times, so that a chip that never
     // answers cannot hang the tuning thread; 0 when it never answered.
     BYTE ReadRegister(BYTE reg);
+    // As ReadRegister, but false when the chip never answered.
+    bool TryReadRegister(BYTE reg, BYTE* value);
 
 private:
     CI2CRegisterPort* const m_pPort;
@@ -64,6 +75,10 @@ public:
     int ReadImage();
     // `length` bytes (sub-address first) to the tuner through the open gate.
     int WriteBlock(const BYTE* data, int length);
+    // The demodulator's status register: locked while its busy bit is clear,
+    // and a step towards the carrier from its signed deviation; nullopt when
+    // the demodulator never answered.
+    std::optional<SiliconTunerStatus> ReadStatus();
     int SetStandard(int standard) { return m_demodulator.SetStandard(standard); }
     // Two programming passes around the demodulator's lock wait, then up to
     // three recovery steps; the result of the second pass.

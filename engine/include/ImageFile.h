@@ -9,13 +9,31 @@
 
 #include <afx.h>
 
+#include <vector>
+
 #define IMAGE_ERR_LOCK (-51)          // the picture memory cannot be locked
 #define IMAGE_ERR_UNKNOWN_TYPE (-200) // a file of no kind the library reads
 #define IMAGE_ERR_NO_PICTURE (-201)   // nothing is loaded
-#define IMAGE_ERR_PALETTE (-202)      // the screen palette cannot be built
+#define IMAGE_ERR_PALETTE (-202)      // a palette cannot be built
+#define IMAGE_ERR_COLOURS (-203)      // a colour count outside 1..256
 #define IMAGE_ERR_DRAW (-204)         // the picture could not be drawn whole
 #define IMAGE_ERR_ANGLE (-207)        // a rotation other than 90, 180 or 270 degrees
-#define IMAGE_ERR_ROTATE (-208)       // the turned picture could not be made
+#define IMAGE_ERR_ROTATE (-208)       // the turned, cut or converted picture could not be made
+
+// The kinds of file SaveAs writes; IMAGE_KIND_BY_NAME takes the kind from the
+// path's extension.
+#define IMAGE_KIND_BY_NAME (-1)
+#define IMAGE_KIND_JPEG 1
+#define IMAGE_KIND_BMP 2
+#define IMAGE_KIND_GIF 3
+#define IMAGE_KIND_PCX 4
+#define IMAGE_KIND_TGA 5
+#define IMAGE_KIND_TIFF 6
+
+// How ConvertDepth chooses the colours of a picture of 8 bits a pixel or fewer.
+#define IMAGE_PALETTE_POPULARITY 0  // the colours the picture uses most
+#define IMAGE_PALETTE_MEDIAN_CUT 1  // boxes of the picture's colours split at their medians
+#define IMAGE_PALETTE_FIXED 2       // a table of evenly spread colours
 
 class CImageFile {
 public:
@@ -52,6 +70,37 @@ public:
     // it was. 1 when the file now holds the JPEG.
     BOOL ReplaceFileWithJpeg(LPCTSTR lpszPath, int nQuality);
 
+    // Writes the picture as a file of nKind, in place of any file at the path
+    // only once written whole; the path becomes the file name. The library
+    // writes JPEG (of quality 100) and BMP; the other kinds, and a name of
+    // none of the six extensions, set IMAGE_ERR_UNKNOWN_TYPE.
+    BOOL SaveAs(LPCTSTR lpszPath, int nKind);
+
+    // Keeps the part from (left, top) up to, not including, (right, bottom),
+    // counted from the top left. A corner of -1 is the picture's edge, reversed
+    // corners are swapped and the rectangle is cut to the picture; an empty
+    // one sets IMAGE_ERR_ROTATE.
+    BOOL Crop(int nLeft, int nTop, int nRight, int nBottom);
+
+    // The picture at 1, 4, 8, 16 (5-5-5), 24 or 32 bits a pixel; at 8 bits or
+    // fewer with a colour table chosen by the palette method, each pixel the
+    // nearest colour of that table.
+    BOOL ConvertDepth(int nBitsPerPixel);
+    void SetPaletteMethod(int nMethod) { m_nPaletteMethod = nMethod; }
+    int GetPaletteMethod() const { return m_nPaletteMethod; }
+    // The colour table the last conversion to a palette built; null before one.
+    const RGBQUAD* GetPaletteData() const { return m_paletteData.empty() ? nullptr : m_paletteData.data(); }
+
+    // Copies up to nCount entries of the picture's colour table; the number
+    // copied, 0 when it has none.
+    int CopyColourTable(RGBQUAD* pTable, int nCount);
+    // Replaces the first nCount entries of the colour table (1 to 256, and no
+    // more than the table holds: IMAGE_ERR_COLOURS otherwise).
+    BOOL SetColourTable(const RGBQUAD* pTable, int nCount);
+    // The index of the table colour nearest to crColour by squared distance;
+    // -1 when the picture has no colour table.
+    int NearestColour(COLORREF crColour);
+
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     int GetBitsPerPixel() const { return m_nBitsPerPixel; }
@@ -76,6 +125,10 @@ private:
     // colour table are kept.
     template <typename Source>
     BOOL Remap(int nWidth, int nHeight, Source source);
+    // The colour table ConvertDepth gives a picture of nColours colours.
+    BOOL ChoosePalette(int nColours);
+    // Takes a new picture image in place of the old one and its shape from it.
+    void Replace(HGLOBAL hDib);
 
     int m_nLastError = 0;
     int m_nScreenBitsPerPixel = 0;
@@ -91,6 +144,8 @@ private:
     HPALETTE m_hPalette = nullptr;
     HGLOBAL m_hDib = nullptr;
     CString m_strFileName;
+    int m_nPaletteMethod = IMAGE_PALETTE_FIXED;
+    std::vector<RGBQUAD> m_paletteData;
 };
 
 extern CImageFile g_imageFile;

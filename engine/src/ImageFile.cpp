@@ -106,6 +106,7 @@ void CImageFile::Free()
     m_hPalette = nullptr;
     m_nPaletteBytes = m_nWidth = m_nHeight = m_nPlanes = m_nBitsPerPixel = m_nNumColors = m_nFileType = 0;
     m_strFileName.Empty();
+    m_paletteData.clear();
 }
 
 BOOL CImageFile::ReplaceFileWithJpeg(LPCTSTR lpszPath, int nQuality)
@@ -115,6 +116,46 @@ BOOL CImageFile::ReplaceFileWithJpeg(LPCTSTR lpszPath, int nQuality)
     if (save.GetTempName().IsEmpty()) return Fail(PIC_ERR_WRITE);
     if (!SaveJPG(save.GetTempName(), m_hDib, nQuality)) return Fail(GetLastPicLibError());
     if (!save.Commit()) return Fail(PIC_ERR_WRITE);
+    m_nLastError = 0;
+    return TRUE;
+}
+
+namespace {
+
+struct SaveKind {
+    const char* extension;
+    int kind;
+};
+constexpr SaveKind kSaveKinds[] = {{".JPG", IMAGE_KIND_JPEG}, {".BMP", IMAGE_KIND_BMP}, {".GIF", IMAGE_KIND_GIF},
+                                   {".PCX", IMAGE_KIND_PCX},  {".TGA", IMAGE_KIND_TGA}, {".TIF", IMAGE_KIND_TIFF}};
+// Every JPEG this class writes by kind has the best quality.
+constexpr int kJpegQuality = 100;
+
+int KindOfName(const CString& strPath)
+{
+    for (const SaveKind& entry : kSaveKinds) {
+        const int nLength = static_cast<int>(std::strlen(entry.extension));
+        if (strPath.GetLength() >= nLength && strPath.Right(nLength).CompareNoCase(entry.extension) == 0)
+            return entry.kind;
+    }
+    return 0;
+}
+
+}  // namespace
+
+BOOL CImageFile::SaveAs(LPCTSTR lpszPath, int nKind)
+{
+    if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    const CString strPath = lpszPath ? lpszPath : "";
+    if (nKind == IMAGE_KIND_BY_NAME) nKind = KindOfName(strPath);
+    if (nKind != IMAGE_KIND_JPEG && nKind != IMAGE_KIND_BMP) return Fail(IMAGE_ERR_UNKNOWN_TYPE);
+    CSafeSave save(strPath);
+    if (save.GetTempName().IsEmpty()) return Fail(PIC_ERR_WRITE);
+    const BOOL bWritten = nKind == IMAGE_KIND_JPEG ? SaveJPG(save.GetTempName(), m_hDib, kJpegQuality)
+                                                   : SaveBMP(save.GetTempName(), m_hDib);
+    if (!bWritten) return Fail(GetLastPicLibError());
+    if (!save.Commit()) return Fail(PIC_ERR_WRITE);
+    m_strFileName = strPath;
     m_nLastError = 0;
     return TRUE;
 }
@@ -272,6 +313,25 @@ BOOL CImageFile::Remap(int nWidth, int nHeight, Source source)
     return TRUE;
 }
 
+BOOL CImageFile::Crop(int nLeft, int nTop, int nRight, int nBottom)
+{
+    if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    const int nLines = std::abs(m_nHeight);
+    if (nLeft == -1) nLeft = 0;
+    if (nTop == -1) nTop = 0;
+    if (nRight == -1) nRight = m_nWidth;
+    if (nBottom == -1) nBottom = nLines;
+    if (nLeft > nRight) std::swap(nLeft, nRight);
+    if (nTop > nBottom) std::swap(nTop, nBottom);
+    nLeft = std::clamp(nLeft, 0, m_nWidth);
+    nRight = std::clamp(nRight, 0, m_nWidth);
+    nTop = std::clamp(nTop, 0, nLines);
+    nBottom = std::clamp(nBottom, 0, nLines);
+    if (nLeft == nRight || nTop == nBottom) return Fail(IMAGE_ERR_ROTATE);
+    return Remap(nRight - nLeft, nBottom - nTop,
+                 [nLeft, nTop](int x, int y) { return std::pair{x + nLeft, y + nTop}; });
+}
+
 BOOL CImageFile::FlipVertical()
 {
     const int nLines = std::abs(m_nHeight);
@@ -297,4 +357,217 @@ BOOL CImageFile::Rotate(int nDegrees)
     case 270: return Remap(nLines, nWidth, [nWidth](int x, int y) { return std::pair{nWidth - 1 - y, x}; });
     default: return Fail(IMAGE_ERR_ANGLE);
     }
+}
+
+namespace {
+
+constexpr size_t kOffBitsOffset = 10;
+constexpr size_t kCompressionOffset = 30;
+constexpr size_t kColoursUsedOffset = 46;
+constexpr size_t kColoursImportantOffset = 50;
+
+bool IsKnownDepth(int nBits)
+{
+    return nBits == 1 || nBits == 4 || nBits == 8 || nBits == 16 || nBits == 24 || nBits == 32;
+}
+
+// 5 bits of a 5-5-5 pixel widened to 8, so that 31 becomes 255.
+BYTE Widen5(DWORD value) { return static_cast<BYTE>((value << 3) | (value >> 2)); }
+
+RGBQUAD ColourOfPixel(DWORD value, int nBits, const RGBQUAD* pTable, int nColours)
+{
+    if (nBits <= 8) return static_cast<int>(value) < nColours ? pTable[value] : RGBQUAD{0, 0, 0, 0};
+    if (nBits == 16) return RGBQUAD{Widen5(value & 0x1F), Widen5(value >> 5 & 0x1F), Widen5(value >> 10 & 0x1F), 0};
+    return RGBQUAD{static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16), 0};
+}
+
+DWORD PixelOfColour(const RGBQUAD& colour, int nBits)
+{
+    if (nBits == 16)
+        return static_cast<DWORD>(colour.rgbRed >> 3) << 10 | static_cast<DWORD>(colour.rgbGreen >> 3) << 5 |
+               static_cast<DWORD>(colour.rgbBlue >> 3);
+    return DWORD{colour.rgbRed} << 16 | DWORD{colour.rgbGreen} << 8 | colour.rgbBlue;
+}
+
+int SquaredDistance(const RGBQUAD& a, const RGBQUAD& b)
+{
+    const int nBlue = a.rgbBlue - b.rgbBlue;
+    const int nGreen = a.rgbGreen - b.rgbGreen;
+    const int nRed = a.rgbRed - b.rgbRed;
+    return nBlue * nBlue + nGreen * nGreen + nRed * nRed;
+}
+
+int NearestIndex(const RGBQUAD& colour, const RGBQUAD* pTable, int nColours)
+{
+    int nBest = 0;
+    for (int i = 1; i < nColours; ++i)
+        if (SquaredDistance(colour, pTable[i]) < SquaredDistance(colour, pTable[nBest])) nBest = i;
+    return nBest;
+}
+
+// The fixed palettes: black and white; the sixteen colours of the standard
+// VGA set; a 6 x 6 x 6 colour cube followed by 40 greys.
+std::vector<RGBQUAD> FixedPalette(int nColours)
+{
+    auto entry = [](int red, int green, int blue) {
+        return RGBQUAD{static_cast<BYTE>(blue), static_cast<BYTE>(green), static_cast<BYTE>(red), 0};
+    };
+    if (nColours == 2) return {entry(0, 0, 0), entry(255, 255, 255)};
+    if (nColours == 16) {
+        std::vector<RGBQUAD> table;
+        for (int bright : {0, 1})
+            for (int colour = 0; colour < 8; ++colour) {
+                const int level = bright ? 255 : 128;
+                table.push_back(entry(colour & 4 ? level : 0, colour & 2 ? level : 0, colour & 1 ? level : 0));
+            }
+        table[8] = entry(192, 192, 192);  // light grey in place of a second black
+        return table;
+    }
+    std::vector<RGBQUAD> table;
+    for (int red = 0; red < 6; ++red)
+        for (int green = 0; green < 6; ++green)
+            for (int blue = 0; blue < 6; ++blue) table.push_back(entry(red * 51, green * 51, blue * 51));
+    for (int grey = 1; grey <= 40; ++grey) table.push_back(entry(grey * 255 / 41, grey * 255 / 41, grey * 255 / 41));
+    return table;
+}
+
+}  // namespace
+
+BOOL CImageFile::ChoosePalette(int nColours)
+{
+    std::vector<RGBQUAD> table(static_cast<size_t>(nColours), RGBQUAD{0, 0, 0, 0});
+    int nChosen = 0;
+    switch (m_nPaletteMethod) {
+    case IMAGE_PALETTE_POPULARITY: nChosen = Popularity(m_hDib, nColours, table.data()); break;
+    case IMAGE_PALETTE_MEDIAN_CUT: nChosen = MedianCut(m_hDib, nColours, table.data()); break;
+    default: table = FixedPalette(nColours); nChosen = nColours;
+    }
+    // A picture of fewer colours than the table leaves its end black; no
+    // pixel maps there unless it is black itself.
+    if (nChosen == 0) return FALSE;
+    m_paletteData = std::move(table);
+    return TRUE;
+}
+
+BOOL CImageFile::ConvertDepth(int nBitsPerPixel)
+{
+    if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    const int nOldBits = m_nBitsPerPixel;
+    const int nLines = std::abs(m_nHeight);
+    const size_t nOldBitsOffset = kHeadersBytes + static_cast<size_t>(m_nPaletteBytes);
+    const size_t nOldRow = RowBytes(m_nWidth, nOldBits);
+    std::vector<RGBQUAD> pixels;
+    std::vector<BYTE> headers(kHeadersBytes);
+    {
+        CLockedImage image(m_hDib);
+        if (!IsKnownDepth(nBitsPerPixel) || !IsKnownDepth(nOldBits) || m_nWidth <= 0 || nOldRow == 0 ||
+            image.BytesFrom(nOldBitsOffset) / nOldRow < static_cast<size_t>(nLines))
+            return Fail(IMAGE_ERR_ROTATE);
+        const BYTE* pOld = image.Bytes();
+        std::memcpy(headers.data(), pOld, kHeadersBytes);
+        const auto* pTable = reinterpret_cast<const RGBQUAD*>(pOld + kHeadersBytes);
+        // Pixels in storage order: the new picture keeps the row order.
+        pixels.reserve(static_cast<size_t>(m_nWidth) * static_cast<size_t>(nLines));
+        for (int nStored = 0; nStored < nLines; ++nStored) {
+            const BYTE* pRow = pOld + nOldBitsOffset + nOldRow * static_cast<size_t>(nStored);
+            for (int x = 0; x < m_nWidth; ++x)
+                pixels.push_back(ColourOfPixel(PixelAt(pRow, x, nOldBits), nOldBits, pTable, m_nNumColors));
+        }
+    }
+    const int nNewColours = nBitsPerPixel <= 8 ? 1 << nBitsPerPixel : 0;
+    if (nNewColours && !ChoosePalette(nNewColours)) return Fail(IMAGE_ERR_PALETTE);
+
+    const size_t nTableBytes = static_cast<size_t>(nNewColours) * sizeof(RGBQUAD);
+    const size_t nNewRow = RowBytes(m_nWidth, nBitsPerPixel);
+    const size_t nNewBitsOffset = kHeadersBytes + nTableBytes;
+    const size_t nNewSize = nNewBitsOffset + nNewRow * static_cast<size_t>(nLines);
+    HGLOBAL hNew = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nNewSize);
+    BYTE* pNew = hNew ? static_cast<BYTE*>(GlobalLock(hNew)) : nullptr;
+    if (!pNew) {
+        if (hNew) GlobalFree(hNew);
+        return Fail(IMAGE_ERR_ROTATE);
+    }
+    std::memcpy(pNew, headers.data(), kHeadersBytes);
+    PutInt(pNew, kFileSizeOffset, static_cast<int32_t>(nNewSize));
+    PutInt(pNew, kOffBitsOffset, static_cast<int32_t>(nNewBitsOffset));
+    const WORD wBits = static_cast<WORD>(nBitsPerPixel);
+    std::memcpy(pNew + kBitsOffset, &wBits, sizeof wBits);
+    PutInt(pNew, kCompressionOffset, 0);
+    PutInt(pNew, kImageSizeOffset, static_cast<int32_t>(nNewRow * static_cast<size_t>(nLines)));
+    PutInt(pNew, kColoursUsedOffset, 0);
+    PutInt(pNew, kColoursImportantOffset, 0);
+    if (nNewColours) std::memcpy(pNew + kHeadersBytes, m_paletteData.data(), nTableBytes);
+    for (int nStored = 0; nStored < nLines; ++nStored) {
+        BYTE* pRow = pNew + nNewBitsOffset + nNewRow * static_cast<size_t>(nStored);
+        for (int x = 0; x < m_nWidth; ++x) {
+            const RGBQUAD& colour = pixels[static_cast<size_t>(nStored) * static_cast<size_t>(m_nWidth) + x];
+            const DWORD value = nNewColours ? static_cast<DWORD>(NearestIndex(colour, m_paletteData.data(), nNewColours))
+                                            : PixelOfColour(colour, nBitsPerPixel);
+            PutPixel(pRow, x, nBitsPerPixel, value);
+        }
+    }
+    GlobalUnlock(hNew);
+    Replace(hNew);
+    m_nLastError = 0;
+    return TRUE;
+}
+
+void CImageFile::Replace(HGLOBAL hDib)
+{
+    GlobalFree(m_hDib);
+    m_hDib = hDib;
+    ReadDimensions();
+    m_nPaletteBytes = m_nBitsPerPixel <= 8 ? m_nNumColors * 4 : 0;
+    if (m_hPalette) DeleteObject(m_hPalette);
+    m_hPalette = nullptr;
+    if (m_nScreenBitsPerPixel < kTrueColourBits && m_nPaletteBytes > 0) BuildPalette();
+}
+
+int CImageFile::CopyColourTable(RGBQUAD* pTable, int nCount)
+{
+    if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    if (!pTable || m_nPaletteBytes == 0) return Fail(IMAGE_ERR_COLOURS);
+    const int nCopied = std::clamp(nCount, 0, m_nNumColors);
+    CLockedImage image(m_hDib);
+    if (image.BytesFrom(kHeadersBytes) < static_cast<size_t>(m_nPaletteBytes)) return Fail(IMAGE_ERR_LOCK);
+    std::memcpy(pTable, image.Bytes() + kHeadersBytes, static_cast<size_t>(nCopied) * sizeof(RGBQUAD));
+    return nCopied;
+}
+
+BOOL CImageFile::SetColourTable(const RGBQUAD* pTable, int nCount)
+{
+    if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    if (!pTable || nCount < 1 || nCount > 256 || nCount > m_nNumColors || m_nPaletteBytes == 0)
+        return Fail(IMAGE_ERR_COLOURS);
+    {
+        BYTE* pImage = static_cast<BYTE*>(GlobalLock(m_hDib));
+        if (!pImage || GlobalSize(m_hDib) < kHeadersBytes + static_cast<size_t>(m_nPaletteBytes)) {
+            if (pImage) GlobalUnlock(m_hDib);
+            return Fail(IMAGE_ERR_LOCK);
+        }
+        std::memcpy(pImage + kHeadersBytes, pTable, static_cast<size_t>(nCount) * sizeof(RGBQUAD));
+        GlobalUnlock(m_hDib);
+    }
+    if (m_hPalette) {
+        DeleteObject(m_hPalette);
+        m_hPalette = nullptr;
+        if (!BuildPalette()) return Fail(IMAGE_ERR_PALETTE);
+    }
+    m_nLastError = 0;
+    return TRUE;
+}
+
+int CImageFile::NearestColour(COLORREF crColour)
+{
+    if (!m_hDib) {
+        m_nLastError = IMAGE_ERR_NO_PICTURE;
+        return -1;
+    }
+    CLockedImage image(m_hDib);
+    if (m_nPaletteBytes == 0 || image.BytesFrom(kHeadersBytes) < static_cast<size_t>(m_nPaletteBytes)) {
+        m_nLastError = IMAGE_ERR_COLOURS;
+        return -1;
+    }
+    const RGBQUAD colour{GetBValue(crColour), GetGValue(crColour), GetRValue(crColour), 0};
+    return NearestIndex(colour, reinterpret_cast<const RGBQUAD*>(image.Bytes() + kHeadersBytes), m_nNumColors);
 }

@@ -1,6 +1,7 @@
 #include "platform/hardware/SiliconTuner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -40,6 +41,14 @@ int GateDemodulator::IfOffsetHz() const
     return found == std::end(kModeOffsets) ? kModeOffsets[1].offsetHz : found->offsetHz;
 }
 
+BYTE GateDemodulator::Deviation(const std::optional<Signal>& signal) const
+{
+    std::optional<Tuning> tuning = m_reception ? m_reception->Current() : std::nullopt;
+    if (!signal || !tuning || tuning->stepKHz <= 0.0) return 0;
+    const long steps = std::lround(signal->offsetKHz / tuning->stepKHz);
+    return static_cast<BYTE>(std::clamp(steps, -64L, 63L) & 0x7F);
+}
+
 BYTE GateDemodulator::OnRead(BYTE reg)
 {
     if (reg != kLevelRegister && reg != kStatusRegister && reg != kAfcRegister) return RegisterChip::OnRead(reg);
@@ -47,7 +56,7 @@ BYTE GateDemodulator::OnRead(BYTE reg)
     const bool picture = signal && signal->pictureLocked;
     switch (reg) {
     case kLevelRegister: return picture ? 40 : 0;
-    case kStatusRegister: return picture ? 0x00 : 0x80;
+    case kStatusRegister: return static_cast<BYTE>((picture ? 0x00 : 0x80) | Deviation(signal));
     default: return signal ? 100 : 200;
     }
 }

@@ -1,5 +1,7 @@
 // The picture-file library "ImageLoad.dll": loads picture files of six kinds
-// into a BMP file image in global memory and saves such an image as JPEG.
+// into a BMP file image in global memory and saves such an image as JPEG or
+// BMP; it writes none of the other four kinds. It also chooses the colours
+// of a reduced palette for an image.
 //
 // An image is a whole BMP file in one block: the 14-byte file header, the
 // 40-byte information header, the colour table (pictures of 8 bits a pixel or
@@ -13,6 +15,7 @@
 #pragma once
 
 #include "windef.h"
+#include "wingdi.h"
 
 // File types, as FileType gives them; 0 for a file of none of them.
 #define PIC_TYPE_BMP 1
@@ -55,3 +58,14 @@ int GetLastPicLibError();
 // outside are taken as the nearest). A file that cannot be written whole is
 // removed. TRUE when written.
 BOOL SaveJPG(LPCSTR path, HGLOBAL picture, int quality);
+
+// Writes the image as an uncompressed BMP file of its own bits a pixel. A file
+// that cannot be written whole is removed. TRUE when written.
+BOOL SaveBMP(LPCSTR path, HGLOBAL picture);
+
+// A colour table of at most `colours` entries for the image, written to
+// `table` (blue, green, red, 0); the number of entries, 0 for no image.
+// Popularity keeps the colours the most pixels have; MedianCut splits the
+// image's colours into boxes at their medians and takes each box's mean.
+int Popularity(HGLOBAL picture, int colours, RGBQUAD* table);
+int MedianCut(HGLOBAL picture, int colours, RGBQUAD* table);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,53 @@ TEST(SiliconTuner, TheImageIsReadBackAndABlockWrittenThroughTheOpenGate)
     bus.alwaysFail = true;
     EXPECT_EQ(0, tuner.ReadImage());
     EXPECT_EQ(image, tuner.Image()) << "registers that did not answer keep their bytes";
+}
+
+}  // namespace
+
+namespace {
+
+struct StatusByteCase {
+    const char* name;
+    BYTE value;
+    bool locked;
+    TuneStep step;
+};
+void PrintTo(const StatusByteCase& value, std::ostream* out) { *out << value.name; }
+
+class SiliconTunerStatusByte : public testing::TestWithParam<StatusByteCase> {};
+
+TEST_P(SiliconTunerStatusByte, BitSevenIsTheBusyFlagAndTheLowSevenBitsASignedDeviation)
+{
+    RegisterBus bus;
+    CBusRegisterPort port(&bus);
+    CSiliconTuner tuner(&port);
+    bus.demod[27] = GetParam().value;
+    std::optional<SiliconTunerStatus> status = tuner.ReadStatus();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(GetParam().locked, status->locked);
+    EXPECT_EQ(GetParam().step, status->step);
+    EXPECT_EQ(std::vector<std::string>{"97 1B?"}, bus.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demodulator, SiliconTunerStatusByte,
+                         testing::Values(StatusByteCase{"Centred", 0x00, true, TuneStep::Hold},
+                                         StatusByteCase{"SmallestAbove", 0x01, true, TuneStep::Up},
+                                         StatusByteCase{"FarthestAbove", 0x3F, true, TuneStep::Up},
+                                         StatusByteCase{"FarthestBelow", 0x40, true, TuneStep::Down},
+                                         StatusByteCase{"SmallestBelow", 0x7F, true, TuneStep::Down},
+                                         StatusByteCase{"BusyCentred", 0x80, false, TuneStep::Hold},
+                                         StatusByteCase{"BusyAbove", 0x85, false, TuneStep::Up},
+                                         StatusByteCase{"BusyBelow", 0xFE, false, TuneStep::Down}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SiliconTuner, AStatusTheDemodulatorNeverGaveIsNoStatus)
+{
+    RegisterBus bus;
+    CBusRegisterPort port(&bus);
+    CSiliconTuner tuner(&port);
+    bus.alwaysFail = true;
+    EXPECT_FALSE(tuner.ReadStatus().has_value());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +173,33 @@ TEST_F(FilterSetupTest, AFileThatCannotBeWrittenIsSkippedAndNotRegistered)
     Run("C:\\Apps\\");
     EXPECT_EQ(Starts().size(), 5u);
     EXPECT_EQ(Contents("C:\\Apps\\Fendrix\\mcdsmpeg.ax"), "Orvane stand-in for the vendor module mcdsmpeg.ax\n");
+}
+
+// The module table keeps the program's resources per program path, so the
+// stripped copy runs under a path of its own.
+TEST_F(FilterSetupTest, AFilterMissingFromTheProgramIsNeitherWrittenNorRegistered)
+{
+    std::ifstream in(std::filesystem::path(ORVANE_BUNDLE_DIR) / "Fendrix.exe", std::ios::binary);
+    std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::optional<platform::resources::Bundle> bundle = platform::resources::DecodeBundle(bytes);
+    ASSERT_TRUE(bundle.has_value());
+    ASSERT_EQ(bundle->resources.erase({platform::resources::ResourceId::From("FILTER"),
+                                       platform::resources::ResourceId::From(MAKEINTRESOURCE(215))}),
+              1u);
+    const std::vector<BYTE> stripped = platform::resources::EncodeBundle(*bundle);
+    ASSERT_TRUE(CreateDirectoryA("C:\\Stripped", nullptr));
+    const std::filesystem::path strippedFile = platform::TranslatePath("C:\\Stripped\\Fendrix.exe").path;
+    std::ofstream(strippedFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stripped.data()), static_cast<std::streamsize>(stripped.size()));
+    platform::SetModuleFile(nullptr, "C:\\Stripped\\Fendrix.exe");
+
+    Run("C:\\Apps\\");
+    EXPECT_FALSE(Exists("C:\\Apps\\Fendrix\\mcdsmpeg.ax")) << "no empty file in place of the filter";
+    std::vector<std::string> expected;
+    for (const char* filter : {"mcspmpeg.ax", "mceampeg.ax", "mcesmpeg.ax", "mcevmpeg.ax", "mcmuxmpeg.ax"})
+        expected.push_back(Registration(ShortPathOf(std::string("C:\\Apps\\Fendrix\\") + filter) + " /s"));
+    EXPECT_EQ(Starts(), expected);
+    EXPECT_EQ(Contents("C:\\Apps\\Fendrix\\mceampeg.ax"), "Orvane stand-in for the vendor module mceampeg.ax\n");
 }
 
 class UninstallArgumentTest : public FilterSetupTest, public ::testing::WithParamInterface<const char*> {};

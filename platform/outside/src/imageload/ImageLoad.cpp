@@ -184,3 +184,17 @@ BOOL SaveJPG(LPCSTR path, HGLOBAL picture, int quality)
     bool written = path && file && SUCCEEDED(WriteWholeFile(path, *file));
     return written ? Ended(PIC_ERR_NONE, TRUE) : Ended(PIC_ERR_WRITE, FALSE);
 }
+
+BOOL SaveBMP(LPCSTR path, HGLOBAL picture)
+{
+    auto* bytes = static_cast<const BYTE*>(GlobalLock(picture));
+    if (!bytes) return Ended(PIC_ERR_PICTURE, FALSE);
+    std::span<const BYTE> image(bytes, GlobalSize(picture));
+    std::optional<BmpLayout> layout = ParseBmp(image, PIC_MAX_SIDE);
+    std::optional<std::vector<BYTE>> file =
+        layout ? std::optional(NormalisedBmp(image, *layout)) : std::nullopt;
+    GlobalUnlock(picture);
+    if (!file) return Ended(PIC_ERR_PICTURE, FALSE);
+    bool written = path && SUCCEEDED(WriteWholeFile(path, *file));
+    return written ? Ended(PIC_ERR_NONE, TRUE) : Ended(PIC_ERR_WRITE, FALSE);
+}

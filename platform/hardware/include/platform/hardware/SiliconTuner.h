@@ -10,7 +10,9 @@
 //
 // The demodulator answers from what the tuner receives: register 26 the
 // signal level (40 with a picture, 0 without), register 27 bit 7 set while
-// nothing is locked, register 29 the AFC deviation (100 in the window, 200
+// nothing is locked and its low seven bits the station's distance from the
+// tuning in synthesiser steps (two's complement, positive when the station
+// lies above), register 29 the AFC deviation (100 in the window, 200
 // out of it). Other registers keep what is written.
 #pragma once
 
@@ -39,6 +41,8 @@ protected:
     BYTE OnRead(BYTE reg) override;
 
 private:
+    BYTE Deviation(const std::optional<Signal>& signal) const;
+
     const std::shared_ptr<const Reception> m_reception;
 };
 
