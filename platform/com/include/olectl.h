@@ -16,7 +16,7 @@ HRESULT OleCreatePropertyFrame(HWND owner, UINT x, UINT y, LPCOLESTR caption, UL
 #endif
 
 // A picture object (IPicture) read from `size` bytes of the stream at its
-// position: a BMP, JPEG or GIF file (the first picture of a GIF), decoded by
+// position (0: the rest of the stream): a BMP, JPEG or GIF file (the first picture of a GIF), decoded by
 // the picture-file library in platform/outside, which programs that call
 // this link. CTL_E_INVALIDPICTURE for bytes that hold none of them;
 // E_NOINTERFACE for an interface a picture lacks. `runMode` is not used: the

@@ -78,7 +78,7 @@ TEST(OlePicture, MeasuresInHimetricAndDrawsUprightFromItsHeightDown)
     {
         Ref<IPicture> picture;
         std::vector<unsigned char> file = PatternBmp(kWidth, kHeight, 24, false);
-        ASSERT_EQ(Load(file, static_cast<LONG>(file.size()), picture), S_OK);
+        ASSERT_EQ(Load(file, 0, picture), S_OK) << "a size of 0 reads the whole stream";
         SHORT type = PICTYPE_NONE;
         EXPECT_EQ(picture->get_Type(&type), S_OK);
         EXPECT_EQ(type, PICTYPE_BITMAP);

@@ -181,13 +181,24 @@ private:
     LONG m_himetricHeight = 0;
 };
 
-// At most `size` bytes from the stream's position on.
-std::vector<BYTE> ReadStream(IStream* stream, ULONG size)
+// The bytes from the stream's position to its end.
+ULONGLONG BytesLeft(IStream* stream)
 {
-    std::vector<BYTE> bytes(std::min(size, kMostPictureBytes));
-    size = static_cast<ULONG>(bytes.size());
+    STATSTG status{};
+    LARGE_INTEGER still{};
+    ULARGE_INTEGER position{};
+    if (FAILED(stream->Stat(&status, STATFLAG_NONAME)) || FAILED(stream->Seek(still, STREAM_SEEK_CUR, &position))) {
+        return 0;
+    }
+    return status.cbSize.QuadPart > position.QuadPart ? status.cbSize.QuadPart - position.QuadPart : 0;
+}
+
+// At most `size` bytes from the stream's position on.
+std::vector<BYTE> ReadStream(IStream* stream, ULONGLONG size)
+{
+    std::vector<BYTE> bytes(static_cast<size_t>(std::min<ULONGLONG>(size, kMostPictureBytes)));
     ULONG read = 0;
-    if (FAILED(stream->Read(bytes.data(), size, &read))) read = 0;
+    if (FAILED(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read))) read = 0;
     bytes.resize(read);
     return bytes;
 }
@@ -201,8 +212,10 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID iid, LPVOID* pic
     if (!picture) return E_POINTER;
     *picture = nullptr;
     if (!stream) return E_POINTER;
-    if (size <= 0) return CTL_E_INVALIDPICTURE;
-    std::optional<RgbPicture> colours = DecodePicture(ReadStream(stream, static_cast<ULONG>(size)));
+    if (size < 0) return CTL_E_INVALIDPICTURE;
+    // A size of 0 stands for the rest of the stream.
+    ULONGLONG wanted = size ? static_cast<ULONGLONG>(size) : BytesLeft(stream);
+    std::optional<RgbPicture> colours = DecodePicture(ReadStream(stream, wanted));
     if (!colours) return CTL_E_INVALIDPICTURE;
     HBITMAP bitmap = BitmapOf(*colours);
     if (!bitmap) return E_OUTOFMEMORY;
