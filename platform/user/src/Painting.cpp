@@ -315,7 +315,8 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 
 HDC GetDC(HWND window)
 {
-    if (!window) return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    // The desktop window's area is the whole screen.
+    if (!window || window == GetDesktopWindow()) return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     return DcOnWindow(window, true, nullptr);
 }
 

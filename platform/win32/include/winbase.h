@@ -25,3 +25,8 @@ BOOL GlobalUnlock(HGLOBAL memory);
 HGLOBAL GlobalFree(HGLOBAL memory);
 // 0 for a handle that is not a live block.
 SIZE_T GlobalSize(HGLOBAL memory);
+// Gives the block `bytes` bytes under the same handle, keeping what fits and
+// zeroing what is added. Only an unlocked GMEM_MOVEABLE request may move the
+// block: otherwise it fails (null, ERROR_NOT_ENOUGH_MEMORY) as a block that
+// cannot grow in place does.
+HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags);

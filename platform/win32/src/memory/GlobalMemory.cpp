@@ -1,5 +1,6 @@
 #include "winbase.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -99,4 +100,26 @@ SIZE_T GlobalSize(HGLOBAL memory)
     std::lock_guard lock(table.lock);
     Block* block = Find(table, memory);
     return block ? block->size : 0;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags)
+{
+    BlockTable& table = Table();
+    std::lock_guard lock(table.lock);
+    Block* block = Find(table, memory);
+    if (!block) return nullptr;
+    if (bytes == block->size) return memory;
+    if (!(flags & GMEM_MOVEABLE) || block->locks > 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    std::unique_ptr<BYTE[]> storage(new (std::nothrow) BYTE[bytes ? bytes : 1]());
+    if (!storage) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    std::copy_n(block->bytes.get(), std::min(bytes, block->size), storage.get());
+    block->bytes = std::move(storage);
+    block->size = bytes;
+    return memory;
 }
