@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -38,24 +37,42 @@ BITMAP InfoOf(HBITMAP bitmap)
     return info;
 }
 
+// The working memory of the region builders, kept by each thread between
+// calls: a full-screen picture needs megabytes of it, and memory fresh from
+// the system costs a page fault for every page, more than the scan itself.
+struct RegionScratch {
+    std::vector<DWORD> quads;
+    std::vector<int8_t> edges;
+    std::vector<uint8_t> removed;
+    std::vector<RECT> block;
+};
+
+RegionScratch& Scratch()
+{
+    thread_local RegionScratch scratch;
+    return scratch;
+}
+
 // Every pixel of a bitmap as GetPixel reads it, rows from the top, read in
-// one call: a region scan looks at each pixel once.
+// one call into the thread's scratch: a region scan looks at each pixel once.
 class PixelColours {
 public:
-    explicit PixelColours(HBITMAP bitmap)
+    explicit PixelColours(HBITMAP bitmap) : m_quads(Scratch().quads)
     {
         const BITMAP info = InfoOf(bitmap);
         m_width = std::max(0, static_cast<int>(info.bmWidth));
         m_height = std::max(0, static_cast<int>(info.bmHeight));
         // Every element is written by the read below.
-        m_quads = std::make_unique_for_overwrite<DWORD[]>(Count());
+        m_quads.resize(Count());
         BITMAPINFO request{};
         request.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         HDC display = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-        m_bRead = Count() > 0 && ::GetDIBits(display, bitmap, 0, static_cast<UINT>(m_height), m_quads.get(), &request,
+        m_bRead = Count() > 0 && ::GetDIBits(display, bitmap, 0, static_cast<UINT>(m_height), m_quads.data(), &request,
                                              DIB_RGB_COLORS) == m_height;
         ::DeleteDC(display);
     }
+    PixelColours(const PixelColours&) = delete;
+    PixelColours& operator=(const PixelColours&) = delete;
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     size_t Count() const { return static_cast<size_t>(m_width) * static_cast<size_t>(m_height); }
@@ -73,7 +90,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::unique_ptr<DWORD[]> m_quads;
+    std::vector<DWORD>& m_quads;
     bool m_bRead = false;
 };
 
@@ -86,7 +103,8 @@ HRGN RegionWithout(int width, int height, const std::vector<uint8_t>& removed)
     // The block: its header where two rectangles would be, then the rectangles.
     static_assert(sizeof(RGNDATAHEADER) == 2 * sizeof(RECT));
     constexpr size_t kHeaderRects = 2;
-    std::vector<RECT> block(kHeaderRects);
+    std::vector<RECT>& block = Scratch().block;
+    block.assign(kHeaderRects, RECT{});
     size_t bandStart = block.size(), rowStart = block.size();
     for (int y = 0; y < height; ++y) {
         rowStart = block.size();
@@ -300,7 +318,8 @@ BOOL CreateRegionFromColorPixels(CRgn* region, CBitmap* bitmap, COLORREF transpa
     if (!region || !bitmap || !bitmap->m_hObject) return FALSE;
     const PixelColours pixels(*bitmap);
     const DWORD key = PixelColours::Key(transparent);
-    std::vector<uint8_t> removed(pixels.Count());
+    std::vector<uint8_t>& removed = Scratch().removed;
+    removed.resize(pixels.Count());
     for (size_t i = 0; i < removed.size(); ++i) removed[i] = pixels.Is(i, key);
     Replace(region, RegionWithout(pixels.Width(), pixels.Height(), removed));
     return TRUE;
@@ -321,7 +340,8 @@ BOOL CreateRegionFromColorRuns(CRgn* region, CBitmap* bitmap, COLORREF transpare
     // the pixels that runs cover.
     std::vector<int> nextSample(width, 0), runStart(width, 0);
     std::vector<uint8_t> open(width, 0);
-    std::vector<int8_t> edges((static_cast<size_t>(height) + 1) * width, 0);
+    std::vector<int8_t>& edges = Scratch().edges;
+    edges.assign((static_cast<size_t>(height) + 1) * width, 0);
     auto addRun = [&](int x, int top, int bottom) {
         ++edges[static_cast<size_t>(top) * width + x];
         --edges[static_cast<size_t>(bottom) * width + x];
@@ -347,7 +367,8 @@ BOOL CreateRegionFromColorRuns(CRgn* region, CBitmap* bitmap, COLORREF transpare
         if (open[x]) addRun(x, runStart[x], height);
 
     std::vector<int8_t> covering(width, 0);
-    std::vector<uint8_t> removed(pixels.Count());
+    std::vector<uint8_t>& removed = Scratch().removed;
+    removed.resize(pixels.Count());
     for (size_t row = 0; row < removed.size(); row += width)
         for (int x = 0; x < width; ++x) {
             covering[x] = static_cast<int8_t>(covering[x] + edges[row + x]);

@@ -46,16 +46,18 @@ std::shared_ptr<IconObject> IconFromImage(std::span<const BYTE> image, bool curs
     std::memcpy(header.data() + 8, &height, 4);
     size_t headerBytes = 0;
     auto layout = ParseDibHeader(header, headerBytes, image.size());
-    if (!layout || headerBytes + layout->ImageSize() > image.size()) return nullptr;
-    auto icon = std::make_shared<IconObject>();
-    icon->cursor = cursor;
-    icon->picture = PixelsFromDib(*layout, image.data() + headerBytes);
+    if (!layout) return nullptr;
     DibLayout maskLayout = *layout;
     maskLayout.bits = 1;
     maskLayout.stride = DibStride(layout->width, 1);
     maskLayout.colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
-    size_t maskAt = headerBytes + layout->ImageSize();
-    if (maskAt + maskLayout.ImageSize() <= image.size()) icon->mask = PixelsFromDib(maskLayout, image.data() + maskAt);
+    // Every image holds its mask: one that ends before the mask does was cut short.
+    const size_t maskAt = headerBytes + layout->ImageSize();
+    if (maskAt + maskLayout.ImageSize() > image.size()) return nullptr;
+    auto icon = std::make_shared<IconObject>();
+    icon->cursor = cursor;
+    icon->picture = PixelsFromDib(*layout, image.data() + headerBytes);
+    icon->mask = PixelsFromDib(maskLayout, image.data() + maskAt);
     if (cursor) {
         const BYTE* spot = image.data() - 4;
         icon->hotSpot = POINT{spot[0] | (spot[1] << 8), spot[2] | (spot[3] << 8)};

@@ -104,13 +104,15 @@ HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name)
     const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(instance, resource)));
     const DWORD size = SizeofResource(instance, resource);
     std::vector<ACCEL> entries;
-    for (size_t at = 0; bytes && at + kResourceEntryBytes <= size; at += kResourceEntryBytes) {
+    bool ended = false;
+    for (size_t at = 0; bytes && !ended && at + kResourceEntryBytes <= size; at += kResourceEntryBytes) {
         WORD words[3];
         std::memcpy(words, bytes + at, sizeof words);
         entries.push_back(ACCEL{static_cast<BYTE>(words[0] & ~kLastEntry), words[1], words[2]});
-        if (words[0] & kLastEntry) break;
+        ended = (words[0] & kLastEntry) != 0;
     }
-    if (entries.empty()) {
+    // A table that ends before its last entry is marked was cut short.
+    if (!ended) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }

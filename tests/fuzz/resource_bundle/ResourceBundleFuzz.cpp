@@ -1,7 +1,8 @@
 // A resource bundle of any content in the program folder, used as the
 // programs use theirs: every string of its string tables read, every dialog
 // created, shown, painted and each of its items clicked, every menu,
-// bitmap, icon and cursor loaded.
+// bitmap, icon and cursor loaded, every accelerator table loaded and a few
+// keys translated through it, every toolbar taken as the menus' icons.
 #include <windows.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "FuzzMachine.h"
+#include "NewMenu.h"
 #include "platform/machine.h"
 #include "platform/resources.h"
 #include "platform/user.h"
@@ -51,6 +53,33 @@ void UseDialog(HMODULE library, const ResourceId& name)
     platform::user::PumpUntilIdle();
 }
 
+// The keys a program's window sees most: a letter with and without Ctrl
+// held, its character, and a function key.
+void UseAccelerators(HMODULE library, const ResourceId& name)
+{
+    HACCEL table = LoadAcceleratorsA(library, NameOf(name));
+    if (!table) return;
+    HWND window = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    for (const MSG& key : {MSG{window, WM_KEYDOWN, 'T', 0, 0, {}}, MSG{window, WM_CHAR, 'q', 0, 0, {}},
+                           MSG{window, WM_SYSCHAR, 'x', 0, 0, {}}, MSG{window, WM_KEYDOWN, VK_F1, 0, 0, {}}}) {
+        MSG copy = key;
+        TranslateAcceleratorA(window, table, &copy);
+    }
+    DestroyWindow(window);
+    DestroyAcceleratorTable(table);
+}
+
+// A toolbar names its buttons' icons in the bitmap of its own name.
+void UseToolbar(HMODULE library, const ResourceId& name)
+{
+    if (!name.text.empty()) return;
+    HINSTANCE before = AfxGetResourceHandle();
+    AfxSetResourceHandle(library);
+    CNewMenu menu;
+    menu.LoadToolBar(name.number);
+    AfxSetResourceHandle(before);
+}
+
 void Use(HMODULE library, const ResourceId& type, const ResourceId& name)
 {
     if (!type.text.empty()) return;
@@ -63,12 +92,14 @@ void Use(HMODULE library, const ResourceId& type, const ResourceId& name)
         break;
     case 5: UseDialog(library, name); break;
     case 6: UseStrings(library, name); break;
+    case 9: UseAccelerators(library, name); break;
     case 12:
         if (HCURSOR cursor = LoadCursorA(library, NameOf(name))) DestroyCursor(cursor);
         break;
     case 14:
         if (HICON icon = LoadIconA(library, NameOf(name))) DestroyIcon(icon);
         break;
+    case 241: UseToolbar(library, name); break;
     default: break;
     }
 }

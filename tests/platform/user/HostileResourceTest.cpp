@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "TestMachine.h"
+#include "UserTestSupport.h"
 #include "platform/resources.h"
 
 using platform::resources::Bundle;
 using platform::resources::ResourceId;
+
+using user_test::QuietDialogProc;
 
 namespace {
 

@@ -4,8 +4,11 @@
 #include <string>
 
 #include "TestMachine.h"
+#include "UserTestSupport.h"
 #include "platform/resources.h"
 #include "platform/user.h"
+
+using user_test::QuietDialogProc;
 
 namespace {
 

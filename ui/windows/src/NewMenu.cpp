@@ -10,16 +10,22 @@ constexpr int kItemHeight = 20;
 constexpr int kTextPadding = 16;
 
 // The layout of a toolbar resource: version, button width and height, count,
-// then each button's command (0 for a separator), all 16-bit.
+// then each button's command (0 for a separator), all 16-bit little-endian.
+// Empty for a resource that ends before its last button does.
 std::vector<UINT> ToolbarCommands(HINSTANCE module, LPCTSTR name)
 {
+    constexpr size_t kHeaderBytes = 8;
     HRSRC found = ::FindResource(module, name, RT_TOOLBAR);
     if (!found) return {};
-    const auto* words = static_cast<const WORD*>(::LockResource(::LoadResource(module, found)));
+    const auto* bytes = static_cast<const BYTE*>(::LockResource(::LoadResource(module, found)));
     const DWORD size = ::SizeofResource(module, found);
-    if (!words || size < 8) return {};
-    const size_t count = std::min<size_t>(words[3], (size - 8) / 2);
-    return std::vector<UINT>(words + 4, words + 4 + count);
+    if (!bytes || size < kHeaderBytes) return {};
+    auto word = [bytes](size_t index) { return UINT(bytes[2 * index] | (bytes[2 * index + 1] << 8)); };
+    const size_t count = word(3);
+    if (size < kHeaderBytes + 2 * count) return {};
+    std::vector<UINT> commands(count);
+    for (size_t button = 0; button < count; ++button) commands[button] = word(4 + button);
+    return commands;
 }
 
 // Every item of every menu of this kind, by the value its menu holds. Never
