@@ -77,6 +77,19 @@ protected:
             m_graph.AddByName(&CLSID_VideoInputDeviceCategory, kCardName, "Capture", 0, 0));
     }
 
+    // Plugs a board of that description and gives the machine's board.
+    std::shared_ptr<platform::hardware::Board> PlugBoard(const platform::hardware::BoardDescription& board)
+    {
+        Plug(board);
+        return platform::hardware::FindBoard(board.name);
+    }
+    // The card of that name as its own class; null when another class took it.
+    template <class Card>
+    Card* Open(const char* name)
+    {
+        return dynamic_cast<Card*>(m_graph.AddByName(&CLSID_VideoInputDeviceCategory, name, name, 0, 0));
+    }
+
     CRootGraph m_graph;
 };
 

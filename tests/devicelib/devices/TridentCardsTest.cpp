@@ -24,16 +24,6 @@ constexpr float kValeTwoKHz = 471250.0f;
 
 class TridentCards : public CardTest {
 protected:
-    std::shared_ptr<platform::hardware::Board> PlugBoard(BoardDescription board)
-    {
-        device_test::Plug(board);
-        return platform::hardware::FindBoard(board.name);
-    }
-    template <class Card>
-    Card* Open(const char* name)
-    {
-        return dynamic_cast<Card*>(m_graph.AddByName(&CLSID_VideoInputDeviceCategory, name, name, 0, 0));
-    }
     // The board's EEPROM saying maker 'N', type 0.
     static BoardDescription UnknownTuner(BoardKind kind, const char* name)
     {

@@ -22,19 +22,7 @@ using platform::hardware::StandardBoard;
 
 constexpr float kValeTwoKHz = 471250.0f;
 
-class UsbRegisterBoxes : public CardTest {
-protected:
-    std::shared_ptr<platform::hardware::Board> PlugBoard(BoardDescription board)
-    {
-        device_test::Plug(board);
-        return platform::hardware::FindBoard(board.name);
-    }
-    template <class Card>
-    Card* Open(const char* name)
-    {
-        return dynamic_cast<Card*>(m_graph.AddByName(&CLSID_VideoInputDeviceCategory, name, name, 0, 0));
-    }
-};
+class UsbRegisterBoxes : public CardTest {};
 
 TEST_F(UsbRegisterBoxes, DrummetOpensOnItsBridgeTunesAndReadsKeys)
 {
