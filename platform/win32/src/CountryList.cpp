@@ -1,9 +1,10 @@
 // The telephony country list as a fresh machine has it: the country codes
 // with their English names.
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/locale.h"
+#include "registry/Hive.h"
 #include "winerror.h"
 #include "winreg.h"
 
@@ -46,19 +47,6 @@ constexpr Country kCountries[] = {
     {976, "Mongolia"}, {977, "Nepal"},
 };
 
-BOOL WriteCountry(HKEY list, const Country& country)
-{
-    char name[16];
-    std::snprintf(name, sizeof(name), "%d", country.code);
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(list, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return FALSE;
-    LSTATUS status = RegSetValueExA(key, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(country.name),
-                                    static_cast<DWORD>(std::strlen(country.name) + 1));
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
-}
-
 }  // namespace
 
 namespace platform {
@@ -70,13 +58,14 @@ BOOL InstallCountryList()
         RegCloseKey(list);
         return TRUE;
     }
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCountryListKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &list, nullptr) !=
-        ERROR_SUCCESS)
-        return FALSE;
-    BOOL written = TRUE;
-    for (const Country& country : kCountries) written = WriteCountry(list, country) && written;
-    RegCloseKey(list);
-    return written;
+    return registry::BuildLocalMachineKey(kCountryListKey, [](registry::Key& list) {
+        bool created = false;
+        for (const Country& country : kCountries) {
+            // A string value's bytes end with its terminating NUL, as set through RegSetValueEx.
+            list.Obtain(std::to_string(country.code), created)
+                .SetValue("Name", REG_SZ, std::string(country.name, std::strlen(country.name) + 1));
+        }
+    });
 }
 
 }  // namespace platform

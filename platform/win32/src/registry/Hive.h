@@ -2,6 +2,7 @@
 // text form on disk.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,11 @@ private:
 Key* Walk(Key& root, const std::vector<std::string>& path);
 
 std::string FormatHive(const Key& root);
+
+// Machine set-up: `build` fills the local machine's key at `path` (made when
+// missing) as one change of the hive, stored once; written a key at a time
+// through the registry calls, a long list rewrites the whole hive each time.
+bool BuildLocalMachineKey(const char* path, const std::function<void(Key& key)>& build);
 // Lines that cannot be read are left out; the rest of the hive stands.
 void ParseHive(std::string_view text, Key& root);
 

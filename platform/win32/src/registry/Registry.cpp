@@ -215,6 +215,19 @@ LSTATUS CopyData(const std::string& bytes, LPBYTE data, LPDWORD dataSize)
 
 }  // namespace
 
+bool BuildLocalMachineKey(const char* path, const std::function<void(Key& key)>& build)
+{
+    std::vector<std::string> names;
+    if (!SplitSubKey(path, names)) return false;
+    return Store(HiveId::LocalMachine)->Write([&](Key& root, bool& changed) -> LSTATUS {
+        Key* key = &root;
+        for (const std::string& name : names) key = &key->Obtain(name, changed);
+        build(*key);
+        changed = true;
+        return ERROR_SUCCESS;
+    }) == ERROR_SUCCESS;
+}
+
 }  // namespace platform::registry
 
 using namespace platform::registry;
