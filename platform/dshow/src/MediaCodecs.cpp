@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <mutex>
 
 #include "LibavCalls.h"
@@ -583,6 +584,38 @@ HRESULT PackPicture(const YuvPicture& picture, PixelLayout layout, int width, in
         targetStrides[0] = info.bottomUp ? -stride : stride;
     }
     Av().sws_scale(scaler.get(), source, sourceStrides, 0, picture.height, target, targetStrides);
+    return S_OK;
+}
+
+void PrepareCodecs()
+{
+    // Kept to the process's end, whose exit waits for an opening under way.
+    static std::future<void> opening = std::async(std::launch::async, [] { Libav(); });
+}
+
+HRESULT ConvertPicture(PixelLayout from, std::span<const BYTE> in, PixelLayout to, int width, int height,
+                       std::span<BYTE> out)
+{
+    if (!CodecsLoaded()) return E_FAIL;
+    if (from == PixelLayout::Yv12 || to == PixelLayout::Yv12 || in.size() < PackedPictureBytes(from, width, height) ||
+        out.size() < PackedPictureBytes(to, width, height) || width <= 0 || height <= 0) {
+        return E_INVALIDARG;
+    }
+    thread_local std::unique_ptr<SwsContext, ScalerFree> scaler;
+    const LayoutInfo source = InfoOf(from), target = InfoOf(to);
+    scaler.reset(Av().sws_getCachedContext(scaler.release(), width, height, source.format, width, height, target.format,
+                                           SWS_POINT, nullptr, nullptr, nullptr));
+    if (!scaler) return E_FAIL;
+    // A bottom-up layout is walked from its last row with a negative stride.
+    auto firstRow = [height](const LayoutInfo& info, size_t stride) {
+        return info.bottomUp ? stride * static_cast<size_t>(height - 1) : 0;
+    };
+    const size_t sourceStride = RowBytes(source, width), targetStride = RowBytes(target, width);
+    const uint8_t* sourcePlanes[4] = {in.data() + firstRow(source, sourceStride)};
+    const int sourceStrides[4] = {static_cast<int>(sourceStride) * (source.bottomUp ? -1 : 1)};
+    uint8_t* targetPlanes[4] = {out.data() + firstRow(target, targetStride)};
+    const int targetStrides[4] = {static_cast<int>(targetStride) * (target.bottomUp ? -1 : 1)};
+    Av().sws_scale(scaler.get(), sourcePlanes, sourceStrides, 0, height, targetPlanes, targetStrides);
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "mtype.h"
@@ -10,16 +11,20 @@ namespace {
 
 class MediaSample final : public com::Object<IMediaSample> {
 public:
-    explicit MediaSample(size_t capacity) : m_buffer(capacity) {}
+    // Left uninitialised, as an allocator's buffers are: every sample is
+    // filled by its maker, and clearing a video frame first doubles its cost.
+    explicit MediaSample(size_t capacity) : m_buffer(std::make_unique_for_overwrite<BYTE[]>(capacity)), m_capacity(capacity)
+    {
+    }
     ~MediaSample() override { DeleteMediaType(m_type); }
 
     HRESULT GetPointer(BYTE** buffer) override
     {
         if (!buffer) return E_POINTER;
-        *buffer = m_buffer.data();
+        *buffer = m_buffer.get();
         return S_OK;
     }
-    LONG GetSize() override { return static_cast<LONG>(m_buffer.size()); }
+    LONG GetSize() override { return static_cast<LONG>(m_capacity); }
 
     HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override
     {
@@ -55,7 +60,7 @@ public:
     LONG GetActualDataLength() override { return m_length; }
     HRESULT SetActualDataLength(LONG length) override
     {
-        if (length < 0 || static_cast<size_t>(length) > m_buffer.size()) return VFW_E_BUFFER_OVERFLOW;
+        if (length < 0 || static_cast<size_t>(length) > m_capacity) return VFW_E_BUFFER_OVERFLOW;
         m_length = length;
         return S_OK;
     }
@@ -100,7 +105,8 @@ public:
     }
 
 private:
-    std::vector<BYTE> m_buffer;
+    std::unique_ptr<BYTE[]> m_buffer;
+    size_t m_capacity;
     LONG m_length = 0;
     bool m_hasTime = false;
     REFERENCE_TIME m_start = 0;

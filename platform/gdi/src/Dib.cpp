@@ -147,11 +147,14 @@ void SetDibPixel(const DibLayout& layout, BYTE* row, int x, COLORREF color)
     }
 }
 
-std::shared_ptr<PixelBuffer> PixelsFromDib(const DibLayout& layout, const BYTE* bits, OneBitPixels oneBit)
+std::shared_ptr<PixelBuffer> PixelsFromDib(const DibLayout& layout, const BYTE* bits, OneBitPixels oneBit,
+                                           std::shared_ptr<PixelBuffer> reuse)
 {
     const bool indexed = layout.bits == 4 || (layout.bits == 1 && oneBit == OneBitPixels::Indexed);
     int stored = indexed ? 8 : layout.bits;
-    auto pixels = std::make_shared<PixelBuffer>(layout.width, layout.height, stored);
+    const bool fits = reuse && reuse->Width() == layout.width && reuse->Height() == layout.height &&
+                      reuse->Bits() == stored && !reuse->BottomUp();
+    auto pixels = fits ? std::move(reuse) : std::make_shared<PixelBuffer>(layout.width, layout.height, stored);
     if (stored <= 8) {
         pixels->palette = layout.colors;
         pixels->palette.resize(size_t(1) << stored, RGBQUAD{});
@@ -426,9 +429,14 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
                        (header.biCompression == BI_BITFIELDS ? 12 : 0);
     auto layout = ParseDibHeader(std::span(reinterpret_cast<const BYTE*>(info), infoBytes), headerBytes, kMaxImageBytes);
     if (!layout) return 0;
-    // The rows become a bitmap of their own, blitted through a memory DC.
-    HBITMAP picture =
-        platform::gdi::NewBitmap(PixelsFromDib(*layout, static_cast<const BYTE*>(bits), OneBitPixels::Indexed));
+    // The rows become a bitmap of their own, blitted through a memory DC. A
+    // video renderer draws frames of one size many times a second: the
+    // thread keeps the last frame's pixels to fill again, not a new buffer
+    // to allocate and clear each time.
+    thread_local std::shared_ptr<PixelBuffer> lastPixels;
+    std::shared_ptr<PixelBuffer> reusable = lastPixels.use_count() == 1 ? std::move(lastPixels) : nullptr;
+    lastPixels = PixelsFromDib(*layout, static_cast<const BYTE*>(bits), OneBitPixels::Indexed, std::move(reusable));
+    HBITMAP picture = platform::gdi::NewBitmap(lastPixels);
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, picture);
     BOOL done = StretchBlt(dc, x, y, width, height, memory, sourceX, sourceY, sourceWidth, sourceHeight, rop);

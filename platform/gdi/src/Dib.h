@@ -40,9 +40,11 @@ enum class OneBitPixels { Monochrome, Indexed };
 
 // The pixels of `layout`'s rows (`bits` holds at least ImageSize() bytes) as
 // a bitmap of the nearest stored depth: 4-bit pictures become 8-bit, 16-bit
-// ones 5-6-5.
+// ones 5-6-5. `reuse`, when it has that shape, is filled instead of a new
+// buffer (its owner must be its only holder).
 std::shared_ptr<PixelBuffer> PixelsFromDib(const DibLayout& layout, const BYTE* bits,
-                                           OneBitPixels oneBit = OneBitPixels::Monochrome);
+                                           OneBitPixels oneBit = OneBitPixels::Monochrome,
+                                           std::shared_ptr<PixelBuffer> reuse = nullptr);
 
 COLORREF DibPixel(const DibLayout& layout, const BYTE* row, int x);
 void SetDibPixel(const DibLayout& layout, BYTE* row, int x, COLORREF color);

@@ -1,40 +1,15 @@
 #include "FramePresenter.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "amvideo.h"
+#include "platform/dshow/MediaCodecs.h"
 #include "uuids.h"
 #include "wingdi.h"
 #include "winuser.h"
 
 namespace platform::dshow {
-namespace {
-
-BYTE Clamp(int value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }
-
-// BT.601 studio range to full-range BGRA, two pixels per four bytes; rows
-// from the top, as YUY2 frames come. `bgra` is reused from frame to frame.
-void Yuy2ToBgra(std::span<const BYTE> yuy2, int width, int height, std::vector<uint32_t>& bgra)
-{
-    bgra.resize(static_cast<size_t>(width) * height);
-    const size_t stride = static_cast<size_t>(width) * 2;
-    for (int y = 0; y < height; ++y) {
-        const BYTE* row = yuy2.data() + y * stride;
-        uint32_t* out = bgra.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x + 1 < width; x += 2) {
-            const int u = row[x * 2 + 1] - 128, v = row[x * 2 + 3] - 128;
-            const int r = 409 * v + 128, g = -100 * u - 208 * v + 128, b = 516 * u + 128;
-            for (int i = 0; i < 2; ++i) {
-                const int c = 298 * (row[(x + i) * 2] - 16);
-                out[x + i] = Clamp((c + b) >> 8) | Clamp((c + g) >> 8) << 8 | Clamp((c + r) >> 8) << 16;
-            }
-        }
-    }
-}
-
-}  // namespace
 
 bool PresentFrame(HWND owner, const RECT& place, const MediaType& type, std::span<const BYTE> payload)
 {
@@ -53,15 +28,15 @@ bool PresentFrame(HWND owner, const RECT& place, const MediaType& type, std::spa
     if (width <= 0 || height <= 0) return false;
 
     // One conversion buffer per streaming thread, not a new one per frame.
-    thread_local std::vector<uint32_t> converted;
+    thread_local std::vector<BYTE> converted;
     const void* bits = payload.data();
     if (type.Sub() == MEDIASUBTYPE_YUY2) {
-        if (payload.size() < static_cast<size_t>(width) * height * 2) return false;
-        Yuy2ToBgra(payload, width, height, converted);
+        converted.resize(PackedPictureBytes(PixelLayout::Rgb32, width, height));
+        if (FAILED(ConvertPicture(PixelLayout::Yuy2, payload, PixelLayout::Rgb32, width, height, converted))) return false;
         bits = converted.data();
         bitmap.bmiHeader.biBitCount = 32;
         bitmap.bmiHeader.biCompression = BI_RGB;
-        bitmap.bmiHeader.biHeight = -height;
+        bitmap.bmiHeader.biHeight = height;
     } else if (type.Sub() == MEDIASUBTYPE_RGB32 || type.Sub() == MEDIASUBTYPE_RGB24) {
         const size_t stride = (static_cast<size_t>(width) * bitmap.bmiHeader.biBitCount / 8 + 3) & ~size_t{3};
         if (payload.size() < stride * height) return false;

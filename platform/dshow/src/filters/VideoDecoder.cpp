@@ -61,6 +61,7 @@ VideoDecoder::VideoDecoder(REFCLSID clsid, std::string className, const std::vec
     for (DWORD fourcc : fourccs) accepted.emplace_back(MEDIATYPE_Video, FourccSubtype(fourcc), GUID_NULL);
     Pin& input = AddInput(std::move(inputName), std::move(accepted));
     UsePins(input, AddOutput(std::move(outputName)));
+    PrepareCodecs();
 }
 
 std::vector<MediaType> VideoDecoder::OutputTypesFor(const MediaType& input)

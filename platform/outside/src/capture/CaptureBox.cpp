@@ -13,6 +13,7 @@
 #include "TestCard.h"
 #include "mmreg.h"
 #include "../filters/FilterSupport.h"
+#include "platform/dshow/MediaCodecs.h"
 #include "platform/hardware/Hardware.h"
 #include "uuids.h"
 
@@ -173,6 +174,8 @@ CaptureBoxFilter::CaptureBoxFilter(std::shared_ptr<hardware::Board> board)
     // comes from the board, so nothing flows through it.
     AddInput("Analog Video In", {AnalogVideoType()});
     Serve(IID_IDriverBusControl, m_busControl.Get());
+    // The box's encoder is ready as soon as its driver is.
+    dshow::PrepareCodecs();
     std::lock_guard lock(g_liveBoxesLock);
     g_liveBoxes.push_back(this);
 }

@@ -158,6 +158,12 @@ private:
     std::unique_ptr<Context> m_context;
 };
 
+// Starts opening the codec libraries on a thread of their own, once a
+// process: a filter that will code pictures calls it when it is made, so that
+// its first picture does not wait for the libraries (and the ninety-odd they
+// load) to open.
+void PrepareCodecs();
+
 // How a decoder's output pin lays a picture out.
 enum class PixelLayout { Yuy2, Uyvy, Yv12, Rgb24, Rgb32, Rgb555, Rgb565 };
 
@@ -166,6 +172,10 @@ enum class PixelLayout { Yuy2, Uyvy, Yv12, Rgb24, Rgb32, Rgb555, Rgb565 };
 // rows padded to four bytes, as device-independent bitmaps are.
 HRESULT PackPicture(const YuvPicture& picture, PixelLayout layout, int width, int height, std::span<BYTE> out);
 size_t PackedPictureBytes(PixelLayout layout, int width, int height);
+// Converts a picture of one single-plane layout (not YV12) to another of the
+// same size; `in` and `out` hold PackedPictureBytes of their layouts.
+HRESULT ConvertPicture(PixelLayout from, std::span<const BYTE> in, PixelLayout to, int width, int height,
+                       std::span<BYTE> out);
 
 // Still pictures of the picture-file kinds the codec library reads.
 enum class StillFormat { Gif, Pcx, Targa, Tiff };
