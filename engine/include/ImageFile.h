@@ -88,9 +88,9 @@ public:
     BYTE* LockBits(int* pnRowBytes);
     void UnlockBits();
 
-    // A canvas of nWidth x nHeight (each 1 to the library's largest side) with the picture
-    // in its top left corner, cut where the canvas is smaller; the new area is
-    // black, or colour 0 of the table.
+    // A canvas of nWidth x nHeight (each 1 to the library's largest side)
+    // with the picture in its top left corner, cut where the canvas is
+    // smaller; the new area is black, or colour 0 of the table.
     BOOL ResizeCanvas(int nWidth, int nHeight);
     // The path of the picture loaded, kept from the moment its kind was
     // known; empty after Free.
