@@ -700,6 +700,9 @@ std::optional<std::vector<BYTE>> EncodePicture(StillFormat format, AVPixelFormat
         Av().av_packet_unref(packet.get());
     }
     if (file.empty()) return std::nullopt;
+    // The GIF encoder leaves the file's trailer to a file writer.
+    constexpr BYTE kGifTrailer = 0x3B;
+    if (format == StillFormat::Gif) file.push_back(kGifTrailer);
     return file;
 }
 

@@ -85,6 +85,9 @@ TEST_P(Saves, AReaderSeesThePictureSavedInTheKindsFile)
     EXPECT_EQ(kHeight, seen->height);
     EXPECT_EQ(0, DistanceFromPattern(seen->bgr, kWidth, kHeight)) << "every pixel exact";
     EXPECT_EQ(save.type, FileType(path.c_str())) << "the library knows its own file";
+    if (save.type == PIC_TYPE_GIF) {
+        EXPECT_EQ(0x3B, ReadHostFile(Host(path)).back()) << "the file's trailer";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
