@@ -155,9 +155,9 @@ struct InfoCase {
 };
 void PrintTo(const InfoCase& value, std::ostream* out) { *out << value.name; }
 
-class Infos : public ImageCanvas, public ::testing::WithParamInterface<InfoCase> {};
+class InfoQueries : public ImageCanvas, public ::testing::WithParamInterface<InfoCase> {};
 
-TEST_P(Infos, TheQueryReadsTheHeaderOfTheKindTheFileIs)
+TEST_P(InfoQueries, TheQueryReadsTheHeaderOfTheKindTheFileIs)
 {
     const InfoCase& kind = GetParam();
     const std::string path = std::string("C:\\Pics\\") + kind.file;
@@ -172,7 +172,7 @@ TEST_P(Infos, TheQueryReadsTheHeaderOfTheKindTheFileIs)
     EXPECT_EQ(4, m_image.GetWidth()) << "the picture loaded stays";
 }
 
-INSTANTIATE_TEST_SUITE_P(, Infos,
+INSTANTIATE_TEST_SUITE_P(, InfoQueries,
                          ::testing::Values(InfoCase{"Bmp", "a.bmp", "1", 1}, InfoCase{"Gif", "a.gif", "P", 8},
                                            InfoCase{"Pcx", "a.pcx", "RGB", 24}, InfoCase{"Targa", "a.tga", "L", 8},
                                            InfoCase{"Jpeg", "a.jpg", "RGB", 24}, InfoCase{"Tiff", "a.tif", "1", 1}),
@@ -220,9 +220,9 @@ struct RowCase {
 };
 void PrintTo(const RowCase& value, std::ostream* out) { *out << value.bits << " bits x " << value.width; }
 
-class Rows : public ImageCanvas, public ::testing::WithParamInterface<RowCase> {};
+class LockedRows : public ImageCanvas, public ::testing::WithParamInterface<RowCase> {};
 
-TEST_P(Rows, TheLockedRowsStartAtTheBottomRowWithTheBytesOfEachRow)
+TEST_P(LockedRows, TheLockedRowsStartAtTheBottomRowWithTheBytesOfEachRow)
 {
     const RowCase& row = GetParam();
     LoadPattern(row.width, 6, row.bits);
@@ -246,7 +246,7 @@ TEST_P(Rows, TheLockedRowsStartAtTheBottomRowWithTheBytesOfEachRow)
         << "six rows of that many bytes fill the picture";
 }
 
-INSTANTIATE_TEST_SUITE_P(, Rows,
+INSTANTIATE_TEST_SUITE_P(, LockedRows,
                          ::testing::Values(RowCase{1, 64, 8}, RowCase{1, 33, 8}, RowCase{4, 8, 4}, RowCase{4, 9, 8},
                                            RowCase{8, 13, 16}, RowCase{16, 6, 12}, RowCase{24, 5, 16},
                                            RowCase{32, 3, 12}),
@@ -269,9 +269,9 @@ struct CanvasCase {
 };
 void PrintTo(const CanvasCase& value, std::ostream* out) { *out << value.name; }
 
-class Canvases : public ImageCanvas, public ::testing::WithParamInterface<CanvasCase> {};
+class CanvasSizes : public ImageCanvas, public ::testing::WithParamInterface<CanvasCase> {};
 
-TEST_P(Canvases, ThePictureKeepsTheTopLeftCornerOfTheNewCanvas)
+TEST_P(CanvasSizes, ThePictureKeepsTheTopLeftCornerOfTheNewCanvas)
 {
     const CanvasCase& canvas = GetParam();
     LoadPattern(20, 12, canvas.bits);
@@ -285,7 +285,7 @@ TEST_P(Canvases, ThePictureKeepsTheTopLeftCornerOfTheNewCanvas)
               SavedBgr(m_image));
 }
 
-INSTANTIATE_TEST_SUITE_P(, Canvases,
+INSTANTIATE_TEST_SUITE_P(, CanvasSizes,
                          ::testing::Values(CanvasCase{"Larger24Bits", 24, 27, 15, {0, 0, 0}},
                                            CanvasCase{"Larger4Bits", 4, 23, 19, kPatternWhite},
                                            CanvasCase{"Smaller1Bit", 1, 9, 5, {0, 0, 0}},

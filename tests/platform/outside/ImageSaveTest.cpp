@@ -66,9 +66,9 @@ struct SaveCase {
 };
 void PrintTo(const SaveCase& value, std::ostream* out) { *out << value.name; }
 
-class Saves : public ImageSaveTest, public ::testing::WithParamInterface<SaveCase> {};
+class LibrarySaves : public ImageSaveTest, public ::testing::WithParamInterface<SaveCase> {};
 
-TEST_P(Saves, AReaderSeesThePictureSavedInTheKindsFile)
+TEST_P(LibrarySaves, AReaderSeesThePictureSavedInTheKindsFile)
 {
     const SaveCase& save = GetParam();
     constexpr int kWidth = 13, kHeight = 7;  // odd, so that rows of every depth are padded
@@ -91,7 +91,7 @@ TEST_P(Saves, AReaderSeesThePictureSavedInTheKindsFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , Saves,
+    , LibrarySaves,
     ::testing::Values(SaveCase{"Gif24Bits", SaveGIF, "out.gif", 24, "GIF", "P", PIC_TYPE_GIF},
                       SaveCase{"Gif8Bits", SaveGIF, "out.gif", 8, "GIF", "P", PIC_TYPE_GIF},
                       SaveCase{"Gif1Bit", SaveGIF, "out.gif", 1, "GIF", "P", PIC_TYPE_GIF},
@@ -163,9 +163,9 @@ struct InfoCase {
 };
 void PrintTo(const InfoCase& value, std::ostream* out) { *out << value.name; }
 
-class Infos : public ImageSaveTest, public ::testing::WithParamInterface<InfoCase> {};
+class HeaderInfos : public ImageSaveTest, public ::testing::WithParamInterface<InfoCase> {};
 
-TEST_P(Infos, TellTheSizeAndTheFilesOwnDepth)
+TEST_P(HeaderInfos, TellTheSizeAndTheFilesOwnDepth)
 {
     const InfoCase& kind = GetParam();
     const std::string path = std::string("C:\\Pictures\\") + kind.file;
@@ -183,7 +183,7 @@ TEST_P(Infos, TellTheSizeAndTheFilesOwnDepth)
     EXPECT_EQ(PIC_ERR_FORMAT, GetLastPicLibError());
 }
 
-INSTANTIATE_TEST_SUITE_P(, Infos,
+INSTANTIATE_TEST_SUITE_P(, HeaderInfos,
                          ::testing::Values(InfoCase{"Bmp1Bit", GetBMPInfo, "a.bmp", "1", 1},
                                            InfoCase{"Bmp24Bits", GetBMPInfo, "a.bmp", "RGB", 24},
                                            InfoCase{"GifOf256Colours", GetGIFInfo, "a.gif", "P", 8},
