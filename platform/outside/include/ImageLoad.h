@@ -87,7 +87,7 @@ struct PICINFO {
 // Fills `info` from the header of a file of the kind; FALSE, with the last
 // error, for a file that cannot be read or is no file of the kind.
 BOOL GetBMPInfo(LPCSTR path, PICINFO* info);
-BOOL GetGIFInfo(LPCSTR path, PICINFO* info);  // the whole screen and its colour table
+BOOL GetGIFInfo(LPCSTR path, PICINFO* info);  // the whole screen; its table, or the first picture's
 BOOL GetPCXInfo(LPCSTR path, PICINFO* info);
 BOOL GetTGAInfo(LPCSTR path, PICINFO* info);
 BOOL GetJPGInfo(LPCSTR path, PICINFO* info);
