@@ -11,6 +11,9 @@
 
 #include <vector>
 
+struct PICINFO;
+
+#define IMAGE_ERR_MEMORY (-50)        // no memory for the picture
 #define IMAGE_ERR_LOCK (-51)          // the picture memory cannot be locked
 #define IMAGE_ERR_UNKNOWN_TYPE (-200) // a file of no kind the library reads
 #define IMAGE_ERR_NO_PICTURE (-201)   // nothing is loaded
@@ -38,6 +41,9 @@
 class CImageFile {
 public:
     CImageFile() = default;
+    // Loads at once, as Load does; a failed load leaves the object empty
+    // with the reason in the last error.
+    explicit CImageFile(LPCTSTR lpszPath, HDC hDC = nullptr, int x = 0, int y = 0);
     ~CImageFile();
     CImageFile(const CImageFile&) = delete;
     CImageFile& operator=(const CImageFile&) = delete;
@@ -53,6 +59,39 @@ public:
     HGLOBAL GetDIB() const { return m_hDib; }
     // Releases the picture; the object is empty again.
     void Free();
+    // Releases the picture and returns every setting (last error, drawing
+    // place, palette method) to that of a new object.
+    void Reset();
+    // Copies another object's picture, its shape, file type and file name,
+    // and the colour table its last conversion built.
+    BOOL Copy(const CImageFile& source);
+
+    // The size and the file's own bits a pixel of a picture file, read from
+    // its header by the library, whatever the kind; IMAGE_ERR_UNKNOWN_TYPE
+    // for a file of no kind the library reads. Nothing loaded changes.
+    BOOL GetInfo(LPCTSTR lpszPath, PICINFO* pInfo);
+
+    // Draws the picture at (x, y) at its own size; an x or y of -1 keeps the
+    // place of the last drawing. IMAGE_ERR_DRAW when not every row was drawn.
+    BOOL Draw(HDC hDC, int x, int y);
+    // Selects the picture's palette into the device context and realises it
+    // (in the background when bBackground). The palette it replaced, which
+    // the caller selects again before the picture is freed; null, with
+    // IMAGE_ERR_PALETTE, for a picture without a colour table.
+    HPALETTE SelectPaletteInto(HDC hDC, BOOL bBackground);
+
+    // The pixel rows, bottom row first, locked until UnlockBits, and in
+    // *pnRowBytes the bytes of each row: the row's pixels (width / 8 bytes at
+    // 1 bit a pixel, / 2 at 4, x 1 at 8, x 2 at 16, x 3 at 24, x 4 at 32,
+    // counting a part-filled byte) rounded up to a multiple of 4. Null, with
+    // the last error, when nothing is loaded or the memory cannot be locked.
+    BYTE* LockBits(int* pnRowBytes);
+    void UnlockBits();
+
+    // A canvas of nWidth x nHeight (each 1 to the library's largest side)
+    // with the picture in its top left corner, cut where the canvas is
+    // smaller; the new area is black, or colour 0 of the table.
+    BOOL ResizeCanvas(int nWidth, int nHeight);
     // The path of the picture loaded, kept from the moment its kind was
     // known; empty after Free.
     const CString& GetFileName() const { return m_strFileName; }
@@ -70,10 +109,10 @@ public:
     // it was. 1 when the file now holds the JPEG.
     BOOL ReplaceFileWithJpeg(LPCTSTR lpszPath, int nQuality);
 
-    // Writes the picture as a file of nKind, in place of any file at the path
-    // only once written whole; the path becomes the file name. The library
-    // writes JPEG (of quality 100) and BMP; the other kinds, and a name of
-    // none of the six extensions, set IMAGE_ERR_UNKNOWN_TYPE.
+    // Writes the picture as a file of nKind (a JPEG of quality 100), in place
+    // of any file at the path only once written whole; the path becomes the
+    // file name. Another kind, or a name of none of the six extensions, sets
+    // IMAGE_ERR_UNKNOWN_TYPE.
     BOOL SaveAs(LPCTSTR lpszPath, int nKind);
 
     // Keeps the part from (left, top) up to, not including, (right, bottom),
@@ -119,10 +158,13 @@ private:
     // A palette of the picture's colour table, for screens that show colours
     // through one.
     BOOL BuildPalette();
-    BOOL Draw(HDC hDC, int x, int y);
+    // Draws the whole picture; FALSE when not every row was drawn.
+    BOOL Paint(HDC hDC, int x, int y);
+    // The shape, the screen's depth and the palette, for a new picture.
+    BOOL TakeShape();
     // A new picture of nWidth x nHeight whose pixel (x, y), counted from the
     // top left, is the old picture's pixel source(x, y); the headers and the
-    // colour table are kept.
+    // colour table are kept. A source x of -1 leaves the pixel 0.
     template <typename Source>
     BOOL Remap(int nWidth, int nHeight, Source source);
     // The colour table ConvertDepth gives a picture of nColours colours.

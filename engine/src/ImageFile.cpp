@@ -16,6 +16,9 @@ namespace {
 
 // The library's loader for each of its type codes, in code order from 1.
 HGLOBAL (*const kLoaders[])(LPCSTR) = {LoadBMP, LoadGIF, LoadPCX, LoadTGA, LoadJPG, LoadTIF};
+// And its header reader for each.
+BOOL (*const kInfoReaders[])(LPCSTR, PICINFO*) = {GetBMPInfo, GetGIFInfo, GetPCXInfo,
+                                                  GetTGAInfo, GetJPGInfo, GetTIFInfo};
 
 // Where the information header of a BMP file image keeps its values.
 constexpr size_t kWidthOffset = 18;
@@ -74,6 +77,8 @@ private:
 
 }  // namespace
 
+CImageFile::CImageFile(LPCTSTR lpszPath, HDC hDC, int x, int y) { Load(lpszPath, hDC, x, y); }
+
 CImageFile::~CImageFile() { Free(); }
 
 BOOL CImageFile::Load(LPCTSTR lpszPath, HDC hDC, int x, int y)
@@ -86,15 +91,21 @@ BOOL CImageFile::Load(LPCTSTR lpszPath, HDC hDC, int x, int y)
     if (!hDib) return Fail(GetLastPicLibError());
     m_hDib = hDib;
     m_nFileType = nType;
-    if (!ReadDimensions()) {
+    if (!TakeShape()) {
         Free();
         return Fail(IMAGE_ERR_LOCK);
     }
+    if (hDC && !Paint(hDC, x, y)) m_nLastError = IMAGE_ERR_DRAW;
+    return TRUE;
+}
+
+BOOL CImageFile::TakeShape()
+{
+    if (!ReadDimensions()) return FALSE;
     m_nPaletteBytes = m_nBitsPerPixel <= 8 ? m_nNumColors * 4 : 0;
     ReadScreenDepth();
     if (m_nScreenBitsPerPixel < kTrueColourBits && m_nPaletteBytes > 0 && !BuildPalette())
         m_nLastError = IMAGE_ERR_PALETTE;
-    if (hDC && !Draw(hDC, x, y)) m_nLastError = IMAGE_ERR_DRAW;
     return TRUE;
 }
 
@@ -107,6 +118,49 @@ void CImageFile::Free()
     m_nPaletteBytes = m_nWidth = m_nHeight = m_nPlanes = m_nBitsPerPixel = m_nNumColors = m_nFileType = 0;
     m_strFileName.Empty();
     m_paletteData.clear();
+}
+
+void CImageFile::Reset()
+{
+    Free();
+    m_nLastError = 0;
+    m_nScreenBitsPerPixel = 0;
+    m_nDrawX = m_nDrawY = 0;
+    m_nPaletteMethod = IMAGE_PALETTE_FIXED;
+}
+
+BOOL CImageFile::Copy(const CImageFile& source)
+{
+    if (&source == this) return TRUE;
+    if (!source.m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    CLockedImage image(source.m_hDib);
+    const size_t nSize = image.BytesFrom(0);
+    if (nSize == 0) return Fail(IMAGE_ERR_LOCK);
+    HGLOBAL hCopy = GlobalAlloc(GMEM_MOVEABLE, nSize);
+    void* pCopy = hCopy ? GlobalLock(hCopy) : nullptr;
+    if (!pCopy) {
+        if (hCopy) GlobalFree(hCopy);
+        return Fail(IMAGE_ERR_MEMORY);
+    }
+    std::memcpy(pCopy, image.Bytes(), nSize);
+    GlobalUnlock(hCopy);
+    Free();
+    m_hDib = hCopy;
+    m_nFileType = source.m_nFileType;
+    m_strFileName = source.m_strFileName;
+    m_paletteData = source.m_paletteData;
+    m_nLastError = 0;
+    TakeShape();
+    return TRUE;
+}
+
+BOOL CImageFile::GetInfo(LPCTSTR lpszPath, PICINFO* pInfo)
+{
+    const int nType = FileType(lpszPath);
+    if (nType < PIC_TYPE_BMP || nType > PIC_TYPE_TIF) return Fail(IMAGE_ERR_UNKNOWN_TYPE);
+    if (!kInfoReaders[nType - 1](lpszPath, pInfo)) return Fail(GetLastPicLibError());
+    m_nLastError = 0;
+    return TRUE;
 }
 
 BOOL CImageFile::ReplaceFileWithJpeg(LPCTSTR lpszPath, int nQuality)
@@ -122,14 +176,28 @@ BOOL CImageFile::ReplaceFileWithJpeg(LPCTSTR lpszPath, int nQuality)
 
 namespace {
 
+BOOL SaveBestJpeg(LPCSTR lpszPath, HGLOBAL hDib)
+{
+    // Every JPEG this class writes by kind has the best quality.
+    constexpr int kJpegQuality = 100;
+    return SaveJPG(lpszPath, hDib, kJpegQuality);
+}
+
 struct SaveKind {
     const char* extension;
     int kind;
+    BOOL (*save)(LPCSTR, HGLOBAL);
 };
-constexpr SaveKind kSaveKinds[] = {{".JPG", IMAGE_KIND_JPEG}, {".BMP", IMAGE_KIND_BMP}, {".GIF", IMAGE_KIND_GIF},
-                                   {".PCX", IMAGE_KIND_PCX},  {".TGA", IMAGE_KIND_TGA}, {".TIF", IMAGE_KIND_TIFF}};
-// Every JPEG this class writes by kind has the best quality.
-constexpr int kJpegQuality = 100;
+constexpr SaveKind kSaveKinds[] = {
+    {".JPG", IMAGE_KIND_JPEG, SaveBestJpeg}, {".BMP", IMAGE_KIND_BMP, SaveBMP}, {".GIF", IMAGE_KIND_GIF, SaveGIF},
+    {".PCX", IMAGE_KIND_PCX, SavePCX},       {".TGA", IMAGE_KIND_TGA, SaveTGA}, {".TIF", IMAGE_KIND_TIFF, SaveTIF}};
+
+const SaveKind* FindKind(int nKind)
+{
+    for (const SaveKind& entry : kSaveKinds)
+        if (entry.kind == nKind) return &entry;
+    return nullptr;
+}
 
 int KindOfName(const CString& strPath)
 {
@@ -148,12 +216,11 @@ BOOL CImageFile::SaveAs(LPCTSTR lpszPath, int nKind)
     if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
     const CString strPath = lpszPath ? lpszPath : "";
     if (nKind == IMAGE_KIND_BY_NAME) nKind = KindOfName(strPath);
-    if (nKind != IMAGE_KIND_JPEG && nKind != IMAGE_KIND_BMP) return Fail(IMAGE_ERR_UNKNOWN_TYPE);
+    const SaveKind* pKind = FindKind(nKind);
+    if (!pKind) return Fail(IMAGE_ERR_UNKNOWN_TYPE);
     CSafeSave save(strPath);
     if (save.GetTempName().IsEmpty()) return Fail(PIC_ERR_WRITE);
-    const BOOL bWritten = nKind == IMAGE_KIND_JPEG ? SaveJPG(save.GetTempName(), m_hDib, kJpegQuality)
-                                                   : SaveBMP(save.GetTempName(), m_hDib);
-    if (!bWritten) return Fail(GetLastPicLibError());
+    if (!pKind->save(save.GetTempName(), m_hDib)) return Fail(GetLastPicLibError());
     if (!save.Commit()) return Fail(PIC_ERR_WRITE);
     m_strFileName = strPath;
     m_nLastError = 0;
@@ -207,6 +274,58 @@ BOOL CImageFile::BuildPalette()
 }
 
 BOOL CImageFile::Draw(HDC hDC, int x, int y)
+{
+    if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    if (!Paint(hDC, x, y)) return Fail(IMAGE_ERR_DRAW);
+    m_nLastError = 0;
+    return TRUE;
+}
+
+HPALETTE CImageFile::SelectPaletteInto(HDC hDC, BOOL bBackground)
+{
+    if (!m_hDib) {
+        m_nLastError = IMAGE_ERR_NO_PICTURE;
+        return nullptr;
+    }
+    // A true-colour screen draws without one; a caller that asks gets it.
+    if (!m_hPalette && (m_nPaletteBytes == 0 || !BuildPalette())) {
+        m_nLastError = IMAGE_ERR_PALETTE;
+        return nullptr;
+    }
+    HPALETTE hOldPalette = SelectPalette(hDC, m_hPalette, bBackground);
+    if (!hOldPalette) {
+        m_nLastError = IMAGE_ERR_PALETTE;
+        return nullptr;
+    }
+    RealizePalette(hDC);
+    m_nLastError = 0;
+    return hOldPalette;
+}
+
+BYTE* CImageFile::LockBits(int* pnRowBytes)
+{
+    if (!m_hDib) {
+        m_nLastError = IMAGE_ERR_NO_PICTURE;
+        return nullptr;
+    }
+    const size_t nBitsOffset = kHeadersBytes + static_cast<size_t>(m_nPaletteBytes);
+    auto* pImage = static_cast<BYTE*>(GlobalLock(m_hDib));
+    if (!pImage || GlobalSize(m_hDib) < nBitsOffset) {
+        if (pImage) GlobalUnlock(m_hDib);
+        m_nLastError = IMAGE_ERR_LOCK;
+        return nullptr;
+    }
+    if (pnRowBytes) *pnRowBytes = static_cast<int>(RowBytes(m_nWidth, m_nBitsPerPixel));
+    m_nLastError = 0;
+    return pImage + nBitsOffset;
+}
+
+void CImageFile::UnlockBits()
+{
+    if (m_hDib) GlobalUnlock(m_hDib);
+}
+
+BOOL CImageFile::Paint(HDC hDC, int x, int y)
 {
     if (x != -1) m_nDrawX = x;
     if (y != -1) m_nDrawY = y;
@@ -301,6 +420,7 @@ BOOL CImageFile::Remap(int nWidth, int nHeight, Source source)
     for (int y = 0; y < nHeight; ++y) {
         for (int x = 0; x < nWidth; ++x) {
             const auto [nSourceX, nSourceY] = source(x, y);
+            if (nSourceX < 0) continue;
             PutPixel(newRow(y), x, nBits, PixelAt(oldRow(nSourceY), nSourceX, nBits));
         }
     }
@@ -330,6 +450,17 @@ BOOL CImageFile::Crop(int nLeft, int nTop, int nRight, int nBottom)
     if (nLeft == nRight || nTop == nBottom) return Fail(IMAGE_ERR_ROTATE);
     return Remap(nRight - nLeft, nBottom - nTop,
                  [nLeft, nTop](int x, int y) { return std::pair{x + nLeft, y + nTop}; });
+}
+
+BOOL CImageFile::ResizeCanvas(int nWidth, int nHeight)
+{
+    if (!m_hDib) return Fail(IMAGE_ERR_NO_PICTURE);
+    if (nWidth < 1 || nHeight < 1 || nWidth > PIC_MAX_SIDE || nHeight > PIC_MAX_SIDE) return Fail(IMAGE_ERR_ROTATE);
+    const int nOldWidth = m_nWidth;
+    const int nOldLines = std::abs(m_nHeight);
+    return Remap(nWidth, nHeight, [nOldWidth, nOldLines](int x, int y) {
+        return x < nOldWidth && y < nOldLines ? std::pair{x, y} : std::pair{-1, -1};
+    });
 }
 
 BOOL CImageFile::FlipVertical()

@@ -1,11 +1,12 @@
 // The picture class's saves by kind, crops, depth conversions and colour
-// tables, each picture checked as ffmpeg reads the file written.
+// tables, each picture checked as an outside reader reads the file written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ImageFile.h"
 #include "ImageLoad.h"
 #include "PictureFiles.h"
+#include "PilPictures.h"
 #include "TestMachine.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
@@ -59,18 +61,34 @@ struct SaveCase {
     const char* name;
     const char* file;
     int kind;
-    const char* codec;  // as ffprobe names it; null when nothing is written
+    const char* format;  // as the imaging library names the kind; null when nothing is written
+    int type;            // the library's type code of the file written
 };
 void PrintTo(const SaveCase& value, std::ostream* out) { *out << value.name; }
 
 class SavesByKind : public ImageEdit, public ::testing::WithParamInterface<SaveCase> {};
+
+// The rows of a 24-bit picture the class holds, from the top.
+std::vector<unsigned char> LockedBgr(CImageFile& image)
+{
+    int rowBytes = 0;
+    const BYTE* rows = image.LockBits(&rowBytes);
+    if (!rows || image.GetBitsPerPixel() != 24) return {};
+    std::vector<unsigned char> bgr;
+    for (int y = image.GetHeight() - 1; y >= 0; --y) {
+        const BYTE* row = rows + static_cast<size_t>(rowBytes) * static_cast<size_t>(y);
+        bgr.insert(bgr.end(), row, row + image.GetWidth() * 3);
+    }
+    image.UnlockBits();
+    return bgr;
+}
 
 TEST_P(SavesByKind, TheKindOrTheNamesExtensionChoosesTheFileWritten)
 {
     const SaveCase& save = GetParam();
     LoadPattern(48, 30, 24);
     const std::string path = std::string("C:\\Pics\\") + save.file;
-    if (!save.codec) {
+    if (!save.format) {
         EXPECT_FALSE(m_image.SaveAs(path.c_str(), save.kind));
         EXPECT_EQ(IMAGE_ERR_UNKNOWN_TYPE, m_image.GetLastError());
         EXPECT_FALSE(std::filesystem::exists(Host(path)));
@@ -79,25 +97,41 @@ TEST_P(SavesByKind, TheKindOrTheNamesExtensionChoosesTheFileWritten)
     }
     ASSERT_TRUE(m_image.SaveAs(path.c_str(), save.kind)) << m_image.GetLastError();
     EXPECT_EQ(path, std::string(m_image.GetFileName())) << "the saved path is the file name now";
-    MediaProbe probe(Host(path));
-    ASSERT_TRUE(probe.Opened());
-    EXPECT_EQ(save.codec, probe.Text("stream.0.codec_name"));
-    const bool lossy = std::string(save.codec) == "mjpeg";
-    const int distance = DistanceFromPattern(DecodedBgr(Host(path)), 48, 30, lossy ? 6 : 0);
+    const bool lossy = save.type == PIC_TYPE_JPG;
+    std::optional<PilPicture> seen = ReadWithPil(Host(path));
+    ASSERT_TRUE(seen.has_value()) << "the imaging library cannot read it";
+    EXPECT_EQ(save.format, seen->format);
+    int distance = DistanceFromPattern(seen->bgr, 48, 30, lossy ? 6 : 0);
+    EXPECT_GE(distance, 0) << "48 x 30";
+    EXPECT_LE(distance, lossy ? 30 : 0) << "a JPEG of quality 100, the others exact";
+
+    CImageFile reloaded;
+    ASSERT_TRUE(reloaded.Load(path.c_str(), nullptr, 0, 0)) << reloaded.GetLastError();
+    EXPECT_EQ(save.type, reloaded.GetFileType());
+    distance = DistanceFromPattern(LockedBgr(reloaded), 48, 30, lossy ? 6 : 0);
     EXPECT_GE(distance, 0);
-    EXPECT_LE(distance, lossy ? 30 : 0) << "a JPEG of quality 100, a BMP exact";
+    EXPECT_LE(distance, lossy ? 30 : 0) << "loaded again as it was saved";
 }
 
-INSTANTIATE_TEST_SUITE_P(, SavesByKind,
-                         ::testing::Values(SaveCase{"JpegKindUnderAnyName", "out.pic", IMAGE_KIND_JPEG, "mjpeg"},
-                                           SaveCase{"BmpKind", "out.bmp", IMAGE_KIND_BMP, "bmp"},
-                                           SaveCase{"JpegByName", "out.jpg", IMAGE_KIND_BY_NAME, "mjpeg"},
-                                           SaveCase{"BmpByNameInAnyCase", "out.Bmp", IMAGE_KIND_BY_NAME, "bmp"},
-                                           SaveCase{"GifKindIsNotWritten", "out.gif", IMAGE_KIND_GIF, nullptr},
-                                           SaveCase{"TiffByNameIsNotWritten", "out.tif", IMAGE_KIND_BY_NAME, nullptr},
-                                           SaveCase{"NameOfNoKind", "out.png", IMAGE_KIND_BY_NAME, nullptr},
-                                           SaveCase{"KindOfNoFile", "out.bmp", 7, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , SavesByKind,
+    ::testing::Values(SaveCase{"JpegKindUnderAnyName", "out.pic", IMAGE_KIND_JPEG, "JPEG", PIC_TYPE_JPG},
+                      SaveCase{"BmpKind", "out.bmp", IMAGE_KIND_BMP, "BMP", PIC_TYPE_BMP},
+                      SaveCase{"GifKind", "out.gif", IMAGE_KIND_GIF, "GIF", PIC_TYPE_GIF},
+                      SaveCase{"PcxKind", "out.pcx", IMAGE_KIND_PCX, "PCX", PIC_TYPE_PCX},
+                      SaveCase{"TargaKind", "out.tga", IMAGE_KIND_TGA, "TGA", PIC_TYPE_TGA},
+                      SaveCase{"TiffKind", "out.tif", IMAGE_KIND_TIFF, "TIFF", PIC_TYPE_TIF},
+                      SaveCase{"JpegByName", "out.jpg", IMAGE_KIND_BY_NAME, "JPEG", PIC_TYPE_JPG},
+                      SaveCase{"BmpByNameInAnyCase", "out.Bmp", IMAGE_KIND_BY_NAME, "BMP", PIC_TYPE_BMP},
+                      SaveCase{"GifByNameInCapitals", "OUT.GIF", IMAGE_KIND_BY_NAME, "GIF", PIC_TYPE_GIF},
+                      SaveCase{"PcxByName", "out.pcx", IMAGE_KIND_BY_NAME, "PCX", PIC_TYPE_PCX},
+                      SaveCase{"TargaByNameInAnyCase", "out.tGa", IMAGE_KIND_BY_NAME, "TGA", PIC_TYPE_TGA},
+                      SaveCase{"TiffByName", "out.tif", IMAGE_KIND_BY_NAME, "TIFF", PIC_TYPE_TIF},
+                      SaveCase{"NameOfNoKind", "out.png", IMAGE_KIND_BY_NAME, nullptr, 0},
+                      SaveCase{"LongTiffNameIsNoKind", "out.tiff", IMAGE_KIND_BY_NAME, nullptr, 0},
+                      SaveCase{"KindOfNoFile", "out.bmp", 7, nullptr, 0},
+                      SaveCase{"KindZero", "out.bmp", 0, nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageEdit, ASaveOnAFullDriveKeepsTheFileThatWasThere)
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <utility>
 
 #include "LibavCalls.h"
 #include "winerror.h"
@@ -696,6 +697,89 @@ std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> 
     BgrPicture picture = ToBgr(*frame);
     if (picture.bgr.empty()) return std::nullopt;
     return picture;
+}
+
+}  // namespace platform::dshow
+
+namespace platform::dshow {
+namespace {
+
+// Writes a picture into a frame the encoder has laid out.
+using FrameFiller = std::function<void(AVFrame& frame)>;
+
+std::optional<std::vector<BYTE>> EncodePicture(StillFormat format, AVPixelFormat pixels, int width, int height,
+                                               const FrameFiller& fill)
+{
+    if (!CodecsLoaded() || width <= 0 || height <= 0) return std::nullopt;
+    CodecContextPtr context = NewCodecContext(Av().avcodec_find_encoder(CodecIdOf(format)));
+    if (!context) return std::nullopt;
+    context->width = width;
+    context->height = height;
+    context->pix_fmt = pixels;
+    context->time_base = {1, 1};
+    FramePtr frame(Av().av_frame_alloc());
+    PacketPtr packet(Av().av_packet_alloc());
+    if (!frame || !packet || Av().avcodec_open2(context.get(), nullptr, nullptr) < 0) return std::nullopt;
+    frame->format = pixels;
+    frame->width = width;
+    frame->height = height;
+    if (Av().av_frame_get_buffer(frame.get(), 0) < 0) return std::nullopt;
+    fill(*frame);
+    if (Av().avcodec_send_frame(context.get(), frame.get()) < 0 || Av().avcodec_send_frame(context.get(), nullptr) < 0)
+        return std::nullopt;
+    std::vector<BYTE> file;
+    while (Av().avcodec_receive_packet(context.get(), packet.get()) >= 0) {
+        file.insert(file.end(), packet->data, packet->data + packet->size);
+        Av().av_packet_unref(packet.get());
+    }
+    if (file.empty()) return std::nullopt;
+    // The GIF encoder leaves the file's trailer to a file writer.
+    constexpr BYTE kGifTrailer = 0x3B;
+    if (format == StillFormat::Gif) file.push_back(kGifTrailer);
+    return file;
+}
+
+}  // namespace
+
+std::optional<std::vector<BYTE>> EncodeStill(StillFormat format, const BgrPicture& picture)
+{
+    const size_t rowBytes = static_cast<size_t>(std::max(picture.width, 0)) * 3;
+    if (format == StillFormat::Gif || picture.bgr.size() != rowBytes * static_cast<size_t>(std::max(picture.height, 0)))
+        return std::nullopt;
+    // Targa keeps blue first, as the picture does; PCX and TIFF keep red first.
+    const bool redFirst = format != StillFormat::Targa;
+    return EncodePicture(format, redFirst ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_BGR24, picture.width, picture.height,
+                         [&picture, rowBytes, redFirst](AVFrame& frame) {
+                             for (int row = 0; row < picture.height; ++row) {
+                                 const BYTE* from = picture.bgr.data() + rowBytes * static_cast<size_t>(row);
+                                 BYTE* to = frame.data[0] + static_cast<ptrdiff_t>(row) * frame.linesize[0];
+                                 std::memcpy(to, from, rowBytes);
+                                 if (redFirst)
+                                     for (size_t at = 0; at < rowBytes; at += 3) std::swap(to[at], to[at + 2]);
+                             }
+                         });
+}
+
+std::optional<std::vector<BYTE>> EncodeStill(StillFormat format, const IndexedPicture& picture)
+{
+    constexpr size_t kMostColours = 256;
+    const size_t rowBytes = static_cast<size_t>(std::max(picture.width, 0));
+    if (picture.indexes.size() != rowBytes * static_cast<size_t>(std::max(picture.height, 0)) ||
+        picture.bgrTable.size() % 3 != 0 || picture.bgrTable.size() > kMostColours * 3)
+        return std::nullopt;
+    return EncodePicture(format, AV_PIX_FMT_PAL8, picture.width, picture.height, [&picture, rowBytes](AVFrame& frame) {
+        for (int row = 0; row < picture.height; ++row)
+            std::memcpy(frame.data[0] + static_cast<ptrdiff_t>(row) * frame.linesize[0],
+                        picture.indexes.data() + rowBytes * static_cast<size_t>(row), rowBytes);
+        // Every colour opaque: GIF takes a see-through entry for its
+        // transparent colour. Indexes past the table are black.
+        auto* palette = reinterpret_cast<uint32_t*>(frame.data[1]);
+        std::fill_n(palette, kMostColours, 0xFF000000u);
+        for (size_t index = 0; index < picture.bgrTable.size() / 3; ++index) {
+            const BYTE* colour = picture.bgrTable.data() + index * 3;
+            palette[index] = 0xFF000000u | uint32_t{colour[2]} << 16 | uint32_t{colour[1]} << 8 | colour[0];
+        }
+    });
 }
 
 }  // namespace platform::dshow

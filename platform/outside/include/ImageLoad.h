@@ -1,12 +1,13 @@
 // The picture-file library "ImageLoad.dll": loads picture files of six kinds
-// into a BMP file image in global memory and saves such an image as JPEG or
-// BMP; it writes none of the other four kinds. It also chooses the colours
-// of a reduced palette for an image.
+// into a BMP file image in global memory, saves such an image as a file of any
+// of the six kinds, and tells a file's size and depth from its header. It
+// also chooses the colours of a reduced palette for an image.
 //
 // An image is a whole BMP file in one block: the 14-byte file header, the
 // 40-byte information header, the colour table (pictures of 8 bits a pixel or
-// fewer) and the pixel rows from the bottom, each padded to four bytes. A BMP
-// file keeps its bits a pixel (1, 4, 8, 16, 24 or 32, uncompressed); every
+// fewer: always the depth's full 2, 16 or 256 entries) and the pixel rows
+// from the bottom, each padded to four bytes. A BMP file keeps its bits a
+// pixel (1, 4, 8, 16, 24 or 32, uncompressed); every
 // other kind is loaded as 24 bits a pixel. The caller owns a returned block
 // and frees it with GlobalFree.
 //
@@ -62,6 +63,35 @@ BOOL SaveJPG(LPCSTR path, HGLOBAL picture, int quality);
 // Writes the image as an uncompressed BMP file of its own bits a pixel. A file
 // that cannot be written whole is removed. TRUE when written.
 BOOL SaveBMP(LPCSTR path, HGLOBAL picture);
+
+// Writes the image as a file of the kind; a file that cannot be written whole
+// is removed. TRUE when written. A picture of 8 bits a pixel or fewer keeps
+// its colour table and indexes (as 8 bits a pixel); any other is written at
+// 24 bits a pixel, except in a GIF, which holds only colour indexes: there it
+// gets the 256 colours MedianCut chooses, each pixel the nearest of them, so
+// that a picture of no more colours keeps them all.
+BOOL SaveGIF(LPCSTR path, HGLOBAL picture);
+BOOL SavePCX(LPCSTR path, HGLOBAL picture);  // run-length coded
+BOOL SaveTGA(LPCSTR path, HGLOBAL picture);  // run-length coded
+BOOL SaveTIF(LPCSTR path, HGLOBAL picture);  // PackBits coded
+
+// What a picture file's header tells. The bits a pixel are the file's own:
+// a colour-table or grey picture's index or grey bits (1 to 8), a colour
+// picture's bits (24 mostly; 15, 16 or 32 where the kind keeps those).
+struct PICINFO {
+    int width;
+    int height;
+    int bitsPerPixel;
+};
+
+// Fills `info` from the header of a file of the kind; FALSE, with the last
+// error, for a file that cannot be read or is no file of the kind.
+BOOL GetBMPInfo(LPCSTR path, PICINFO* info);
+BOOL GetGIFInfo(LPCSTR path, PICINFO* info);  // the whole screen; its table, or the first picture's
+BOOL GetPCXInfo(LPCSTR path, PICINFO* info);
+BOOL GetTGAInfo(LPCSTR path, PICINFO* info);
+BOOL GetJPGInfo(LPCSTR path, PICINFO* info);
+BOOL GetTIFInfo(LPCSTR path, PICINFO* info);  // the first picture of the file
 
 // A colour table of at most `colours` entries for the image, written to
 // `table` (blue, green, red, 0); the number of entries, 0 for no image.

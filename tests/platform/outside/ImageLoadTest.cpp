@@ -269,13 +269,17 @@ TEST_F(ImageLoadTest, APictureOfMorePixelsThanTheLibraryTakesIsRefusedThoughItsF
     EXPECT_EQ(GetLastPicLibError(), PIC_ERR_FORMAT);
 }
 
-TEST_F(ImageLoadTest, ABmpWithFewerColoursThanItsDepthKeepsOnlyThoseAndShowsStrayIndexesBlack)
+TEST_F(ImageLoadTest, ABmpWithFewerColoursThanItsDepthGetsTheFullTableWithStrayIndexesBlack)
 {
     std::vector<BYTE> file = PatternBmp(kWidth, kHeight, 8, false);
     Put(file, 46, 1, 4);  // only white is listed: the red pixels' index 1 lies beyond the table
     HGLOBAL image = Kept(LoadBMP(Place("short.bmp", file).c_str()));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(Little(ImageBytes(image), 46, 4), 1u);
+    std::vector<BYTE> bytes = ImageBytes(image);
+    EXPECT_EQ(Little(bytes, 46, 4), 256u) << "colours listed";
+    EXPECT_EQ(Little(bytes, 10, 4), 54u + 256 * 4) << "where the rows start";
+    EXPECT_EQ(Little(bytes, 54, 4), 0xFFFFFFu) << "white kept";
+    EXPECT_EQ(Little(bytes, 58, 4), 0u) << "the rest black";
 
     std::string jpeg = "C:\\Pictures\\short.jpg";
     ASSERT_TRUE(SaveJPG(jpeg.c_str(), image, 100));

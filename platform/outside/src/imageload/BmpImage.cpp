@@ -95,9 +95,14 @@ std::optional<BmpLayout> ParseBmp(std::span<const BYTE> file, int maxSide)
 
 std::vector<BYTE> NormalisedBmp(std::span<const BYTE> file, const BmpLayout& layout)
 {
-    std::vector<BYTE> image = BmpHeaders(layout.width, layout.height, layout.bits, layout.colours);
+    // Every image of 8 bits a pixel or fewer has its depth's full colour
+    // table, so that its rows always start at the same place: the entries the
+    // file leaves out are black, as the colours of their indexes are.
+    const int fullTable = layout.bits <= 8 ? 1 << layout.bits : 0;
+    std::vector<BYTE> image = BmpHeaders(layout.width, layout.height, layout.bits, fullTable);
     auto table = file.subspan(layout.tableOffset, static_cast<size_t>(layout.colours) * 4);
     image.insert(image.end(), table.begin(), table.end());
+    image.resize(image.size() + static_cast<size_t>(fullTable - layout.colours) * 4, 0);
     for (int row = 0; row < layout.height; ++row) {
         int stored = layout.topDown ? layout.height - 1 - row : row;
         auto line = file.subspan(layout.pixelOffset + layout.stride * static_cast<size_t>(stored), layout.stride);
@@ -116,6 +121,23 @@ std::optional<RgbPicture> PictureOfBmp(std::span<const BYTE> file, const BmpLayo
     header.biBitCount = static_cast<WORD>(layout.bits);
     auto pixels = file.subspan(layout.pixelOffset, layout.stride * static_cast<size_t>(layout.height));
     return PictureFromFrame(*subtype, header, pixels);
+}
+
+dshow::IndexedPicture IndexedOfBmp(std::span<const BYTE> file, const BmpLayout& layout)
+{
+    const size_t pixels = static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height);
+    dshow::IndexedPicture picture{layout.width, layout.height, std::vector<BYTE>(pixels),
+                                  std::vector<BYTE>(size_t{3} << layout.bits)};
+    const BYTE* table = file.data() + layout.tableOffset;
+    for (int index = 0; index < layout.colours; ++index)
+        std::copy_n(table + static_cast<size_t>(index) * 4, 3, picture.bgrTable.begin() + index * 3);
+    BYTE* out = picture.indexes.data();
+    for (int row = 0; row < layout.height; ++row) {
+        int stored = layout.topDown ? row : layout.height - 1 - row;
+        const BYTE* line = file.data() + layout.pixelOffset + layout.stride * static_cast<size_t>(stored);
+        for (int x = 0; x < layout.width; ++x) *out++ = static_cast<BYTE>(IndexAt(line, layout.bits, x));
+    }
+    return picture;
 }
 
 }  // namespace platform::outside

@@ -26,11 +26,16 @@ struct BmpLayout {
 // bits a pixel, no wider or taller than `maxSide`.
 std::optional<BmpLayout> ParseBmp(std::span<const BYTE> file, int maxSide);
 
-// The same picture as a BMP file image: a 40-byte information header, only the
-// colour table's entries, rows from the bottom.
+// The same picture as a BMP file image: a 40-byte information header, the
+// depth's full colour table (entries the file lacks black), rows from the
+// bottom.
 std::vector<BYTE> NormalisedBmp(std::span<const BYTE> file, const BmpLayout& layout);
 
 // The colours of the picture; colour indexes beyond the table are black.
 std::optional<RgbPicture> PictureOfBmp(std::span<const BYTE> file, const BmpLayout& layout);
+
+// The colour indexes of a picture of 8 bits a pixel or fewer, with a table of
+// the depth's full count of colours: entries beyond the file's table black.
+dshow::IndexedPicture IndexedOfBmp(std::span<const BYTE> file, const BmpLayout& layout);
 
 }  // namespace platform::outside

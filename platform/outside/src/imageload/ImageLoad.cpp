@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "../filters/FilterSupport.h"
 #include "BmpImage.h"
+#include "HeaderInfo.h"
 #include "fileapi.h"
 #include "handleapi.h"
 #include "winbase.h"
@@ -84,16 +87,6 @@ bool HasTargaName(std::string_view path)
            });
 }
 
-// Colour-map kind, image kind, sizes and depth of a Targa header.
-bool LooksLikeTarga(std::span<const BYTE> head)
-{
-    if (head.size() < kTypeCheckBytes || head[1] > 1) return false;
-    bool knownKind = (head[2] >= 1 && head[2] <= 3) || (head[2] >= 9 && head[2] <= 11);
-    bool knownDepth = head[16] == 8 || head[16] == 15 || head[16] == 16 || head[16] == 24 || head[16] == 32;
-    bool hasSize = (head[12] | head[13]) != 0 && (head[14] | head[15]) != 0;
-    return knownKind && knownDepth && hasSize;
-}
-
 // A picture file turned into a BMP file image, or nullopt.
 using Decoder = std::optional<std::vector<BYTE>> (*)(std::span<const BYTE> file);
 
@@ -138,22 +131,88 @@ HGLOBAL Load(LPCSTR path, Decoder decode)
     return Ended(memory ? PIC_ERR_NONE : PIC_ERR_MEMORY, memory);
 }
 
-// The colours of the image a handle holds, or nullopt.
-std::optional<RgbPicture> PictureOfImage(HGLOBAL picture)
+// Writes the file `encode`(handle, image, layout) makes from the image a
+// handle holds.
+template <typename Encode>
+BOOL Save(LPCSTR path, HGLOBAL picture, Encode encode)
 {
     auto* bytes = static_cast<const BYTE*>(GlobalLock(picture));
-    if (!bytes) return std::nullopt;
+    if (!bytes) return Ended(PIC_ERR_PICTURE, FALSE);
     std::span<const BYTE> image(bytes, GlobalSize(picture));
     std::optional<BmpLayout> layout = ParseBmp(image, PIC_MAX_SIDE);
-    std::optional<RgbPicture> colours = layout ? PictureOfBmp(image, *layout) : std::nullopt;
+    std::optional<std::vector<BYTE>> file = layout ? encode(picture, image, *layout) : std::nullopt;
     GlobalUnlock(picture);
-    return colours;
+    if (!layout) return Ended(PIC_ERR_PICTURE, FALSE);
+    bool written = path && file && SUCCEEDED(WriteWholeFile(path, *file));
+    return written ? Ended(PIC_ERR_NONE, TRUE) : Ended(PIC_ERR_WRITE, FALSE);
+}
+
+std::optional<std::vector<BYTE>> BmpFile(HGLOBAL, std::span<const BYTE> image, const BmpLayout& layout)
+{
+    return NormalisedBmp(image, layout);
+}
+
+// The nearest of the table's colours to each pixel; a colour met once is
+// looked up once.
+dshow::IndexedPicture IndexedOfColours(const RgbPicture& colours, std::span<const RGBQUAD> table)
+{
+    dshow::IndexedPicture picture{colours.width, colours.height, std::vector<BYTE>(colours.bgr.size() / 3), {}};
+    for (const RGBQUAD& entry : table)
+        picture.bgrTable.insert(picture.bgrTable.end(), {entry.rgbBlue, entry.rgbGreen, entry.rgbRed});
+    std::unordered_map<uint32_t, BYTE> nearest;
+    for (size_t pixel = 0; pixel < picture.indexes.size(); ++pixel) {
+        const BYTE* bgr = colours.bgr.data() + pixel * 3;
+        const uint32_t key = uint32_t{bgr[0]} | uint32_t{bgr[1]} << 8 | uint32_t{bgr[2]} << 16;
+        auto [found, added] = nearest.try_emplace(key, BYTE{0});
+        if (added) {
+            int best = INT_MAX;
+            for (size_t index = 0; index < table.size(); ++index) {
+                const int blue = bgr[0] - table[index].rgbBlue, green = bgr[1] - table[index].rgbGreen,
+                          red = bgr[2] - table[index].rgbRed;
+                const int distance = blue * blue + green * green + red * red;
+                if (distance < best) {
+                    best = distance;
+                    found->second = static_cast<BYTE>(index);
+                }
+            }
+        }
+        picture.indexes[pixel] = found->second;
+    }
+    return picture;
+}
+
+template <dshow::StillFormat kFormat>
+std::optional<std::vector<BYTE>> StillFile(HGLOBAL picture, std::span<const BYTE> image, const BmpLayout& layout)
+{
+    if (layout.bits <= 8) return dshow::EncodeStill(kFormat, IndexedOfBmp(image, layout));
+    std::optional<RgbPicture> colours = PictureOfBmp(image, layout);
+    if (!colours) return std::nullopt;
+    if (kFormat != dshow::StillFormat::Gif) return dshow::EncodeStill(kFormat, *colours);
+    constexpr int kGifColours = 256;
+    std::vector<RGBQUAD> table(kGifColours);
+    table.resize(static_cast<size_t>(MedianCut(picture, kGifColours, table.data())));
+    if (table.empty()) return std::nullopt;
+    return dshow::EncodeStill(kFormat, IndexedOfColours(*colours, table));
+}
+
+// Reads a file's headers into `info`.
+using HeaderReader = std::optional<PICINFO> (*)(std::span<const BYTE> file);
+
+BOOL ReadInfo(LPCSTR path, PICINFO* info, HeaderReader read)
+{
+    std::optional<std::vector<BYTE>> file = path && info ? ReadStart(path, kMostFileBytes) : std::nullopt;
+    if (!file) return Ended(PIC_ERR_OPEN, FALSE);
+    std::optional<PICINFO> found = read(*file);
+    if (!found) return Ended(PIC_ERR_FORMAT, FALSE);
+    *info = *found;
+    return Ended(PIC_ERR_NONE, TRUE);
 }
 
 }  // namespace
 }  // namespace platform::outside
 
 using namespace platform::outside;
+using platform::dshow::StillFormat;
 
 int FileType(LPCSTR path)
 {
@@ -163,7 +222,7 @@ int FileType(LPCSTR path)
         if (StartsWith(*head, signature.start)) return signature.type;
     }
     if (LooksLikePcx(*head)) return PIC_TYPE_PCX;
-    if (HasTargaName(path) && LooksLikeTarga(*head)) return PIC_TYPE_TGA;
+    if (HasTargaName(path) && TargaInfo(*head)) return PIC_TYPE_TGA;
     return 0;
 }
 
@@ -178,23 +237,21 @@ int GetLastPicLibError() { return g_lastError; }
 
 BOOL SaveJPG(LPCSTR path, HGLOBAL picture, int quality)
 {
-    std::optional<RgbPicture> colours = PictureOfImage(picture);
-    if (!colours) return Ended(PIC_ERR_PICTURE, FALSE);
-    std::optional<std::vector<BYTE>> file = EncodeJpeg(*colours, quality);
-    bool written = path && file && SUCCEEDED(WriteWholeFile(path, *file));
-    return written ? Ended(PIC_ERR_NONE, TRUE) : Ended(PIC_ERR_WRITE, FALSE);
+    return Save(path, picture, [quality](HGLOBAL, std::span<const BYTE> image, const BmpLayout& layout) {
+        std::optional<RgbPicture> colours = PictureOfBmp(image, layout);
+        return colours ? EncodeJpeg(*colours, quality) : std::nullopt;
+    });
 }
 
-BOOL SaveBMP(LPCSTR path, HGLOBAL picture)
-{
-    auto* bytes = static_cast<const BYTE*>(GlobalLock(picture));
-    if (!bytes) return Ended(PIC_ERR_PICTURE, FALSE);
-    std::span<const BYTE> image(bytes, GlobalSize(picture));
-    std::optional<BmpLayout> layout = ParseBmp(image, PIC_MAX_SIDE);
-    std::optional<std::vector<BYTE>> file =
-        layout ? std::optional(NormalisedBmp(image, *layout)) : std::nullopt;
-    GlobalUnlock(picture);
-    if (!file) return Ended(PIC_ERR_PICTURE, FALSE);
-    bool written = path && SUCCEEDED(WriteWholeFile(path, *file));
-    return written ? Ended(PIC_ERR_NONE, TRUE) : Ended(PIC_ERR_WRITE, FALSE);
-}
+BOOL SaveBMP(LPCSTR path, HGLOBAL picture) { return Save(path, picture, BmpFile); }
+BOOL SaveGIF(LPCSTR path, HGLOBAL picture) { return Save(path, picture, StillFile<StillFormat::Gif>); }
+BOOL SavePCX(LPCSTR path, HGLOBAL picture) { return Save(path, picture, StillFile<StillFormat::Pcx>); }
+BOOL SaveTGA(LPCSTR path, HGLOBAL picture) { return Save(path, picture, StillFile<StillFormat::Targa>); }
+BOOL SaveTIF(LPCSTR path, HGLOBAL picture) { return Save(path, picture, StillFile<StillFormat::Tiff>); }
+
+BOOL GetBMPInfo(LPCSTR path, PICINFO* info) { return ReadInfo(path, info, BmpInfo); }
+BOOL GetGIFInfo(LPCSTR path, PICINFO* info) { return ReadInfo(path, info, GifInfo); }
+BOOL GetPCXInfo(LPCSTR path, PICINFO* info) { return ReadInfo(path, info, PcxInfo); }
+BOOL GetTGAInfo(LPCSTR path, PICINFO* info) { return ReadInfo(path, info, TargaInfo); }
+BOOL GetJPGInfo(LPCSTR path, PICINFO* info) { return ReadInfo(path, info, JpegInfo); }
+BOOL GetTIFInfo(LPCSTR path, PICINFO* info) { return ReadInfo(path, info, TiffInfo); }

@@ -192,4 +192,19 @@ struct BgrPicture {
 // taller than `maxSide` or of more than `maxPixels` pixels.
 std::optional<BgrPicture> DecodeStill(StillFormat format, std::span<const BYTE> file, int maxSide, int64_t maxPixels);
 
+// A picture of colour indexes: rows from the top, one byte a pixel, and the
+// blue, green and red of each index (at most 256 colours).
+struct IndexedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> indexes;
+    std::vector<BYTE> bgrTable;
+};
+
+// A whole file of `format` holding the picture: colour-table pictures as a
+// colour table and indexes, colour pictures at 24 bits a pixel (GIF, which
+// holds only indexes, refuses those); nullopt when the encoder fails.
+std::optional<std::vector<BYTE>> EncodeStill(StillFormat format, const BgrPicture& picture);
+std::optional<std::vector<BYTE>> EncodeStill(StillFormat format, const IndexedPicture& picture);
+
 }  // namespace platform::dshow
