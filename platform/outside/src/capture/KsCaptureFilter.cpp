@@ -1,5 +1,6 @@
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "CardCompanions.h"
 #include "CardCrossbar.h"
 #include "DvbcFilterControl.h"
+#include "DvbcStream.h"
 #include "RaptorDriver.h"
 #include "RaptorEncoder.h"
 #include "Usb28xxBridge.h"
@@ -260,8 +262,12 @@ public:
         : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board),
           m_usb(board), m_bridge(board), m_dvbc(static_cast<IKsPropertySet*>(this), board)
     {
-        AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
-        AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
+        if (board->Kind() == BoardKind::DvbC) {
+            AddOutput("Capture", {TransportStreamType()}).SetCategory(PIN_CATEGORY_CAPTURE);
+        } else {
+            AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
+            AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
+        }
         AddCompanionInputs();
         for (size_t index = 0; index < std::size(kProcAmpRanges); ++index)
             m_procAmp[index] = kProcAmpRanges[index].defaultValue;
@@ -425,6 +431,25 @@ public:
 
     HANDLE NotifyEvent() const { return m_bus.NotifyEvent(); }
 
+protected:
+    // Only the DVB-C card's pin streams: its transport stream, when taken.
+    HRESULT OnPause() override
+    {
+        dshow::Pin* capture = PinNamed("Capture");
+        if (m_board->Kind() == BoardKind::DvbC && !m_transport && capture->IsConnected())
+            m_transport = std::make_unique<DvbcTransportStream>(*capture, m_board);
+        return S_OK;
+    }
+    void OnStop() override { m_transport.reset(); }
+    void Advance(REFERENCE_TIME now) override
+    {
+        if (m_transport) m_transport->Advance(now);
+    }
+    void OnFinish() override
+    {
+        if (m_transport) m_transport->Finish();
+    }
+
 private:
     bool CarriesBusSet() const
     {
@@ -484,6 +509,7 @@ private:
     UsbBoxDriver m_usb;
     Usb28xxBridge m_bridge;
     DvbcFilterControl m_dvbc;
+    std::unique_ptr<DvbcTransportStream> m_transport;
     HANDLE m_handle = nullptr;
     std::mutex m_settingsLock;
     LONG m_procAmp[std::size(kProcAmpRanges)] = {};
