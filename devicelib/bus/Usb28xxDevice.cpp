@@ -1,5 +1,8 @@
 #include "Usb28xxDevice.h"
 
+#include <ksmedia.h>
+#include <uuids.h>
+
 #include <cstring>
 #include <vector>
 
@@ -13,17 +16,20 @@ namespace {
 constexpr const char* kBridgeNames[] = {"USB 2800 Video", "USB 2801 Video",  "USB 2700 Camera", "USB 2701 Camera",
                                         "USB 2840 Video", "USB 2841 Video",  "USB 2830 Video",  "USB 2831 Video",
                                         "USB 2820 Video", "USB 2821 Video",  "USB 2710 Camera", "USB 2711 Camera"};
+constexpr const char* kWaveOutName = "Default WaveOut Device";
 constexpr int kAc97Polls = 2000;
 constexpr DWORD kSubAddressForm = 0x01000000;
 
 }  // namespace
 
-IBaseFilter* CUsb28xxDevice::FindFilter(const char* name)
+IBaseFilter* CUsb28xxDevice::FindFilter(const char* name) { return FindFilterIn(CLSID_VideoInputDeviceCategory, name); }
+
+IBaseFilter* CUsb28xxDevice::FindFilterIn(REFGUID category, const char* name)
 {
     if (!name) return nullptr;
     const size_t length = std::strlen(name);
     IBaseFilter* found = nullptr;
-    ForEachDevice(CLSID_VideoInputDeviceCategory, [&](IMoniker* moniker, const char* friendlyName) {
+    ForEachDevice(category, [&](IMoniker* moniker, const char* friendlyName) {
         if (std::strncmp(friendlyName, name, length) != 0) return true;
         IBaseFilter* filter = nullptr;
         if (FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter))) ||
@@ -50,7 +56,49 @@ IUsb28xxBridge* CUsb28xxDevice::Open(const char* name)
     return m_pInterface;
 }
 
-void CUsb28xxDevice::Close() { ReleaseInterface(m_pInterface); }
+void CUsb28xxDevice::Close()
+{
+    ReleaseInterface(m_pInterface);
+    ReleaseAudio();
+}
+
+void CUsb28xxDevice::ReleaseAudio()
+{
+    ReleaseInterface(m_pAudioCapture);
+    ReleaseInterface(m_pKsAudio);
+    ReleaseInterface(m_pAudioRenderer);
+}
+
+int CUsb28xxDevice::OpenAudio(std::string* name, IBaseFilter** capture, IBaseFilter** ksAudio, IBaseFilter** renderer)
+{
+    ReleaseAudio();
+    const std::string audioName = AudioDeviceName();
+    if (name) *name = audioName;
+    struct Wanted {
+        IBaseFilter** out;
+        IBaseFilter*& kept;
+        const GUID& category;
+        const char* name;
+    };
+    const Wanted wanted[] = {{capture, m_pAudioCapture, CLSID_AudioInputDeviceCategory, audioName.c_str()},
+                             {ksAudio, m_pKsAudio, KSCATEGORY_AUDIO, audioName.c_str()},
+                             {renderer, m_pAudioRenderer, CLSID_AudioRendererCategory, kWaveOutName}};
+    bool complete = true;
+    for (const Wanted& filter : wanted) {
+        if (filter.out) *filter.out = nullptr;
+        if (filter.out && !(filter.kept = FindFilterIn(filter.category, filter.name))) complete = false;
+    }
+    if (!complete) {
+        ReleaseAudio();
+        return 0;
+    }
+    for (const Wanted& filter : wanted) {
+        if (!filter.out) continue;
+        filter.kept->AddRef();
+        *filter.out = filter.kept;
+    }
+    return 1;
+}
 
 LONG CUsb28xxDevice::GetProperty(ULONG id, void* data)
 {
