@@ -1,6 +1,7 @@
 #include "Usb28xxDevice.h"
 
 #include <ksmedia.h>
+#include <olectl.h>
 #include <uuids.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "DeviceEnumeration.h"
 #include "InterfaceCall.h"
+#include "TextConversion.h"
 
 using namespace usb28xx;
 
@@ -41,19 +43,48 @@ IBaseFilter* CUsb28xxDevice::FindFilterIn(REFGUID category, const char* name)
     return found;
 }
 
-IUsb28xxBridge* CUsb28xxDevice::Open(const char* name)
+IBaseFilter* CUsb28xxDevice::FindBridgeFilter(const char* name)
 {
-    ReleaseInterface(m_pInterface);
     IBaseFilter* filter = FindFilter(name);
     for (const char* fallback : kBridgeNames) {
         if (filter) break;
         filter = FindFilter(fallback);
     }
+    return filter;
+}
+
+IUsb28xxBridge* CUsb28xxDevice::Open(const char* name)
+{
+    ReleaseInterface(m_pInterface);
+    IBaseFilter* filter = FindBridgeFilter(name);
     if (!filter) return nullptr;
     m_lastResult = filter->QueryInterface(IID_IUsb28xxBridge, reinterpret_cast<void**>(&m_pInterface));
     if (FAILED(m_lastResult)) m_pInterface = nullptr;
     filter->Release();
     return m_pInterface;
+}
+
+int CUsb28xxDevice::ShowPropertyPages(HWND parent, const char* name)
+{
+    IBaseFilter* filter = FindBridgeFilter(name);
+    if (!filter) return 0;
+    int shown = 0;
+    ISpecifyPropertyPages* specify = nullptr;
+    if (SUCCEEDED(filter->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&specify))) && specify) {
+        CAUUID pages{};
+        if (SUCCEEDED(specify->GetPages(&pages))) {
+            const std::u16string caption = AnsiToWide(name ? name : "");
+            IUnknown* object = filter;
+            shown = SUCCEEDED(OleCreatePropertyFrame(parent, 0, 0, caption.c_str(), 1, &object, pages.cElems,
+                                                     pages.pElems, 0, 0, nullptr))
+                        ? 1
+                        : 0;
+            CoTaskMemFree(pages.pElems);
+        }
+        specify->Release();
+    }
+    filter->Release();
+    return shown;
 }
 
 void CUsb28xxDevice::Close()

@@ -46,6 +46,10 @@ public:
     static IBaseFilter* FindFilter(const char* name);
     static IBaseFilter* FindFilterIn(REFGUID category, const char* name);
 
+    // The property pages of the bridge filter Open would find, in one frame
+    // captioned with the name; 1 when the frame was shown.
+    int ShowPropertyPages(HWND parent, const char* name);
+
     // The bridge's sound, each filter only when its out pointer is given:
     // the audio capture filter of the audio name (copied into `name` when
     // given), the kernel audio filter of that name and "Default WaveOut
@@ -84,6 +88,7 @@ private:
     LONG PollAc97();
     LONG I2CTransfer(DWORD command, bool read, void* data);
 
+    static IBaseFilter* FindBridgeFilter(const char* name);
     void ReleaseAudio();
 
     IUsb28xxBridge* m_pInterface = nullptr;
