@@ -38,12 +38,6 @@ public:
     HRESULT SetStreamFormat(const VideoStreamFormat& format);
 };
 
-// The largest of a stream configuration's capabilities that are UYVY
-// pictures (VIDEOINFOHEADER) for a video standard, by cropping area; of equal
-// ones the first. The capabilities are read in order until the driver has
-// no more; 1 with `out` set when one was found.
-int FindLargestUyvyCaptureSize(IAMStreamConfig* config, int out[2]);
-
 class CTridVidCapture : public CCaptureCard<CTridVidCapture, CTridentDevice> {
 public:
     using CCaptureCard::CCaptureCard;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -188,6 +190,12 @@ VIDEOINFOHEADER CaptureFormat(const GUID& subtype = MEDIASUBTYPE_YUY2, WORD bits
     return format;
 }
 
+// The standards the cards' video decoders take.
+constexpr LONG kDecoderFormats = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_PAL_B | AnalogVideo_PAL_D |
+                                 AnalogVideo_PAL_G | AnalogVideo_PAL_H | AnalogVideo_PAL_I | AnalogVideo_PAL_M |
+                                 AnalogVideo_PAL_N | AnalogVideo_SECAM_B | AnalogVideo_SECAM_D |
+                                 AnalogVideo_SECAM_G | AnalogVideo_SECAM_K | AnalogVideo_SECAM_L;
+
 // A capture pin whose format the program may choose among YUY2 pictures.
 class StreamPin final : public dshow::Implements<dshow::Pin, IAMStreamConfig> {
 public:
@@ -224,8 +232,28 @@ public:
         if (!type || !capabilities) return E_POINTER;
         if (index != 0) return S_FALSE;
         *type = Types().front().CreateCopy();
-        std::memset(capabilities, 0, sizeof(VIDEO_STREAM_CONFIG_CAPS));
+        FillCaps(Types().front(), *reinterpret_cast<VIDEO_STREAM_CONFIG_CAPS*>(capabilities));
         return S_OK;
+    }
+
+private:
+    // The picture the format gives, for every standard the decoder takes.
+    static void FillCaps(const dshow::MediaType& format, VIDEO_STREAM_CONFIG_CAPS& caps)
+    {
+        std::memset(&caps, 0, sizeof caps);
+        caps.guid = format.FormatType();
+        const std::vector<BYTE> block = format.Format();
+        if (!IsEqualGUID(caps.guid, FORMAT_VideoInfo) || block.size() < sizeof(VIDEOINFOHEADER)) return;
+        VIDEOINFOHEADER info;
+        std::memcpy(&info, block.data(), sizeof info);
+        const SIZE size = {info.bmiHeader.biWidth, std::abs(info.bmiHeader.biHeight)};
+        caps.VideoStandard = static_cast<ULONG>(kDecoderFormats);
+        caps.InputSize = caps.MinCroppingSize = caps.MaxCroppingSize = size;
+        caps.MinOutputSize = caps.MaxOutputSize = size;
+        caps.MinFrameInterval = caps.MaxFrameInterval = info.AvgTimePerFrame;
+        caps.MinBitsPerSecond = caps.MaxBitsPerSecond =
+            static_cast<LONG>(static_cast<long long>(info.bmiHeader.biSizeImage) * 8 * 10'000'000 /
+                              std::max<REFERENCE_TIME>(info.AvgTimePerFrame, 1));
     }
 };
 
@@ -247,10 +275,7 @@ struct ProcAmpRange {
 constexpr ProcAmpRange kProcAmpRanges[] = {{0, 255, 1, 128}, {0, 255, 1, 128}, {-128, 127, 1, 0}, {0, 255, 1, 128},
                                            {0, 15, 1, 8}};
 
-constexpr LONG kDecoderFormats = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_PAL_B | AnalogVideo_PAL_D |
-                                 AnalogVideo_PAL_G | AnalogVideo_PAL_H | AnalogVideo_PAL_I | AnalogVideo_PAL_M |
-                                 AnalogVideo_PAL_N | AnalogVideo_SECAM_B | AnalogVideo_SECAM_D |
-                                 AnalogVideo_SECAM_G | AnalogVideo_SECAM_K | AnalogVideo_SECAM_L;
+
 
 }  // namespace
 

@@ -1,8 +1,8 @@
-// The Trident chip's capture-format helpers: the largest UYVY picture a
+// The USB cards' capture-size helpers: the largest picture of a kind a
 // driver offers for a video standard (read from its capabilities as the
-// driver lists them, however long it says its records are), and the stream
-// format written with the chip's subtypes, on the TridVid card's simulated
-// board.
+// driver lists them, however long it says its records are), UYVY on the
+// Trident devices and YUY2 on the 28xx boxes, and the stream format the
+// Trident devices write with the chip's subtypes, on simulated boards.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "CardMachine.h"
+#include "LargestCaptureSize.h"
 #include "TestClock.h"
 #include "TridentCards.h"
+#include "Usb28xxCards.h"
+#include "platform/com.h"
 #include "platform/dshow/MediaType.h"
 #include "uuids.h"
 
-namespace trident_formats_test {
+namespace usb_capture_formats_test {
 
 using platform::hardware::BoardKind;
 using platform::hardware::StandardBoard;
@@ -31,8 +34,9 @@ struct Offer {
     SIZE cropping;
 };
 
-// A driver's stream configuration listing `offers`: past the last it answers
-// S_FALSE, and it writes capability records of `recordBytes` bytes.
+// A driver's stream configuration listing `offers` and counting one more:
+// past the last it answers S_FALSE. It writes capability records of
+// `recordBytes` bytes.
 class OfferList final : public platform::com::Object<IAMStreamConfig> {
 public:
     OfferList(std::vector<Offer> offers, int recordBytes) : m_offers(std::move(offers)), m_recordBytes(recordBytes) {}
@@ -41,7 +45,7 @@ public:
     HRESULT GetFormat(AM_MEDIA_TYPE**) override { return E_NOTIMPL; }
     HRESULT GetNumberOfCapabilities(int* count, int* size) override
     {
-        *count = static_cast<int>(m_offers.size());
+        *count = static_cast<int>(m_offers.size()) + 1;
         *size = m_recordBytes;
         return S_OK;
     }
@@ -96,11 +100,11 @@ TEST_P(LargestCaptureSize, KeepsTheLargestUyvyPictureForAStandard)
     const LargestCase& row = GetParam();
     auto* config = new OfferList(row.offers, row.recordBytes);
     int size[2] = {-1, -1};
-    EXPECT_EQ(row.found, FindLargestUyvyCaptureSize(config, size));
+    EXPECT_EQ(row.found, FindLargestCaptureSize(config, MEDIASUBTYPE_UYVY, size));
     EXPECT_EQ(row.width, size[0]);
     EXPECT_EQ(row.height, size[1]);
     EXPECT_EQ(static_cast<int>(row.offers.size()) + 1, config->Asked())
-        << "every offer once, and the answer that there are no more";
+        << "every offer once, and the answer that there are no more ends the walk";
     config->Release();
 }
 
@@ -119,16 +123,34 @@ INSTANTIATE_TEST_SUITE_P(
         LargestCase{"ADriverWithShorterRecords", {Uyvy(AnalogVideo_PAL_B, 720, 576)}, 32, 0, -1, -1}),
     [](const ::testing::TestParamInfo<LargestCase>& info) { return info.param.name; });
 
-class TridentFormats : public device_test::CardTest {};
+class UsbCaptureFormats : public device_test::CardTest {};
 
-TEST_F(TridentFormats, TheTridVidWritesTheChipsSubtypesAndFindsNoUyvyOnAYuy2Driver)
+TEST_F(UsbCaptureFormats, TheLargestSizeIsOfTheKindTheDeviceAsksFor)
+{
+    testing_support::VirtualClock clock;
+    PlugBoard(StandardBoard(BoardKind::Usb28xx, "box", "USB 2821 Video", 72));
+    CUsb2821Capture* box = Open<CUsb2821Capture>("USB 2821 Video");
+    ASSERT_TRUE(box);
+    int size[2] = {-1, -1};
+    ASSERT_EQ(1, box->FindLargestYuy2Size(size));
+    EXPECT_EQ(720, size[0]);
+    EXPECT_EQ(576, size[1]);
+
+    PlugBoard(StandardBoard(BoardKind::UsbBridge, "box", "TridVid Capture", 4));
+    CTridVidCapture* card = Open<CTridVidCapture>("TridVid Capture");
+    ASSERT_TRUE(card);
+    size[0] = size[1] = -1;
+    EXPECT_EQ(0, card->GetLargestCaptureSize(size)) << "its driver offers YUY2 pictures only";
+    EXPECT_EQ(-1, size[0]);
+}
+
+TEST_F(UsbCaptureFormats, TheTridVidWritesTheChipsSubtypes)
 {
     testing_support::VirtualClock clock;
     PlugBoard(StandardBoard(BoardKind::UsbBridge, "box", "TridVid Capture", 4));
     CTridVidCapture* card = Open<CTridVidCapture>("TridVid Capture");
     ASSERT_TRUE(card);
     int size[2] = {-1, -1};
-    EXPECT_EQ(0, card->GetLargestCaptureSize(size)) << "its driver offers YUY2 pictures only";
 
     VideoStreamFormat format;
     ASSERT_EQ(S_OK, card->GetStreamFormat(&format));
@@ -148,4 +170,4 @@ TEST_F(TridentFormats, TheTridVidWritesTheChipsSubtypesAndFindsNoUyvyOnAYuy2Driv
     EXPECT_EQ(0, unopened.GetLargestCaptureSize(size));
 }
 
-}  // namespace trident_formats_test
+}  // namespace usb_capture_formats_test
