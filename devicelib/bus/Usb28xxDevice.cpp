@@ -1,10 +1,15 @@
 #include "Usb28xxDevice.h"
 
+#include <ksmedia.h>
+#include <olectl.h>
+#include <uuids.h>
+
 #include <cstring>
 #include <vector>
 
 #include "DeviceEnumeration.h"
 #include "InterfaceCall.h"
+#include "TextConversion.h"
 
 using namespace usb28xx;
 
@@ -13,17 +18,20 @@ namespace {
 constexpr const char* kBridgeNames[] = {"USB 2800 Video", "USB 2801 Video",  "USB 2700 Camera", "USB 2701 Camera",
                                         "USB 2840 Video", "USB 2841 Video",  "USB 2830 Video",  "USB 2831 Video",
                                         "USB 2820 Video", "USB 2821 Video",  "USB 2710 Camera", "USB 2711 Camera"};
+constexpr const char* kWaveOutName = "Default WaveOut Device";
 constexpr int kAc97Polls = 2000;
 constexpr DWORD kSubAddressForm = 0x01000000;
 
 }  // namespace
 
-IBaseFilter* CUsb28xxDevice::FindFilter(const char* name)
+IBaseFilter* CUsb28xxDevice::FindFilter(const char* name) { return FindFilterIn(CLSID_VideoInputDeviceCategory, name); }
+
+IBaseFilter* CUsb28xxDevice::FindFilterIn(REFGUID category, const char* name)
 {
     if (!name) return nullptr;
     const size_t length = std::strlen(name);
     IBaseFilter* found = nullptr;
-    ForEachDevice(CLSID_VideoInputDeviceCategory, [&](IMoniker* moniker, const char* friendlyName) {
+    ForEachDevice(category, [&](IMoniker* moniker, const char* friendlyName) {
         if (std::strncmp(friendlyName, name, length) != 0) return true;
         IBaseFilter* filter = nullptr;
         if (FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter))) ||
@@ -35,14 +43,20 @@ IBaseFilter* CUsb28xxDevice::FindFilter(const char* name)
     return found;
 }
 
-IUsb28xxBridge* CUsb28xxDevice::Open(const char* name)
+IBaseFilter* CUsb28xxDevice::FindBridgeFilter(const char* name)
 {
-    ReleaseInterface(m_pInterface);
     IBaseFilter* filter = FindFilter(name);
     for (const char* fallback : kBridgeNames) {
         if (filter) break;
         filter = FindFilter(fallback);
     }
+    return filter;
+}
+
+IUsb28xxBridge* CUsb28xxDevice::Open(const char* name)
+{
+    ReleaseInterface(m_pInterface);
+    IBaseFilter* filter = FindBridgeFilter(name);
     if (!filter) return nullptr;
     m_lastResult = filter->QueryInterface(IID_IUsb28xxBridge, reinterpret_cast<void**>(&m_pInterface));
     if (FAILED(m_lastResult)) m_pInterface = nullptr;
@@ -50,7 +64,72 @@ IUsb28xxBridge* CUsb28xxDevice::Open(const char* name)
     return m_pInterface;
 }
 
-void CUsb28xxDevice::Close() { ReleaseInterface(m_pInterface); }
+int CUsb28xxDevice::ShowPropertyPages(HWND parent, const char* name)
+{
+    IBaseFilter* filter = FindBridgeFilter(name);
+    if (!filter) return 0;
+    int shown = 0;
+    ISpecifyPropertyPages* specify = nullptr;
+    if (SUCCEEDED(filter->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&specify))) && specify) {
+        CAUUID pages{};
+        if (SUCCEEDED(specify->GetPages(&pages))) {
+            const std::u16string caption = AnsiToWide(name ? name : "");
+            IUnknown* object = filter;
+            shown = SUCCEEDED(OleCreatePropertyFrame(parent, 0, 0, caption.c_str(), 1, &object, pages.cElems,
+                                                     pages.pElems, 0, 0, nullptr))
+                        ? 1
+                        : 0;
+            CoTaskMemFree(pages.pElems);
+        }
+        specify->Release();
+    }
+    filter->Release();
+    return shown;
+}
+
+void CUsb28xxDevice::Close()
+{
+    ReleaseInterface(m_pInterface);
+    ReleaseAudio();
+}
+
+void CUsb28xxDevice::ReleaseAudio()
+{
+    ReleaseInterface(m_pAudioCapture);
+    ReleaseInterface(m_pKsAudio);
+    ReleaseInterface(m_pAudioRenderer);
+}
+
+int CUsb28xxDevice::OpenAudio(std::string* name, IBaseFilter** capture, IBaseFilter** ksAudio, IBaseFilter** renderer)
+{
+    ReleaseAudio();
+    const std::string audioName = AudioDeviceName();
+    if (name) *name = audioName;
+    struct Wanted {
+        IBaseFilter** out;
+        IBaseFilter*& kept;
+        const GUID& category;
+        const char* name;
+    };
+    const Wanted wanted[] = {{capture, m_pAudioCapture, CLSID_AudioInputDeviceCategory, audioName.c_str()},
+                             {ksAudio, m_pKsAudio, KSCATEGORY_AUDIO, audioName.c_str()},
+                             {renderer, m_pAudioRenderer, CLSID_AudioRendererCategory, kWaveOutName}};
+    bool complete = true;
+    for (const Wanted& filter : wanted) {
+        if (filter.out) *filter.out = nullptr;
+        if (filter.out && !(filter.kept = FindFilterIn(filter.category, filter.name))) complete = false;
+    }
+    if (!complete) {
+        ReleaseAudio();
+        return 0;
+    }
+    for (const Wanted& filter : wanted) {
+        if (!filter.out) continue;
+        filter.kept->AddRef();
+        *filter.out = filter.kept;
+    }
+    return 1;
+}
 
 LONG CUsb28xxDevice::GetProperty(ULONG id, void* data)
 {

@@ -39,10 +39,23 @@ public:
     // The first video filter whose name begins with `name`, else the first
     // of the bridges' own names that is present. Null when none answers.
     IUsb28xxBridge* Open(const char* name);
+    // Releases the interface and the audio filters.
     void Close();
     IUsb28xxBridge* Interface() const { return m_pInterface; }
     // A case-sensitive prefix match on the friendly name; owned by the caller.
     static IBaseFilter* FindFilter(const char* name);
+    static IBaseFilter* FindFilterIn(REFGUID category, const char* name);
+
+    // The property pages of the bridge filter Open would find, in one frame
+    // captioned with the name; 1 when the frame was shown.
+    int ShowPropertyPages(HWND parent, const char* name);
+
+    // The bridge's sound, each filter only when its out pointer is given:
+    // the audio capture filter of the audio name (copied into `name` when
+    // given), the kernel audio filter of that name and "Default WaveOut
+    // Device". The device keeps them and each caller gets a reference of its
+    // own. 0 with none kept when any asked for is missing.
+    int OpenAudio(std::string* name, IBaseFilter** capture, IBaseFilter** ksAudio, IBaseFilter** renderer);
 
     LONG GetProperty(ULONG id, void* data);
     LONG SetProperty(ULONG id, void* data);
@@ -75,7 +88,13 @@ private:
     LONG PollAc97();
     LONG I2CTransfer(DWORD command, bool read, void* data);
 
+    static IBaseFilter* FindBridgeFilter(const char* name);
+    void ReleaseAudio();
+
     IUsb28xxBridge* m_pInterface = nullptr;
+    IBaseFilter* m_pAudioCapture = nullptr;
+    IBaseFilter* m_pKsAudio = nullptr;
+    IBaseFilter* m_pAudioRenderer = nullptr;
     BYTE m_gpioMask = 0;
     LONG m_lastResult = 0;
 };

@@ -29,6 +29,13 @@ public:
     int WriteChipRegister(int address, int value);
     int Tune(float kHz) { return TuneTV(kHz); }
     int WriteKeyRegister();
+    // The largest UYVY picture the capture pin offers for a video standard,
+    // as width and height; 1 when it offers one.
+    int GetLargestCaptureSize(int out[2]);
+    // The base stream format with the chip's subtypes: 0 RGB555, 1 RGB24,
+    // 2 YUY2, 3 YVU9, 4 YV12, any other index UYVY. S_FALSE without filter or
+    // graph.
+    HRESULT SetStreamFormat(const VideoStreamFormat& format);
 };
 
 class CTridVidCapture : public CCaptureCard<CTridVidCapture, CTridentDevice> {

@@ -1,8 +1,11 @@
 #include "Usb28xxCards.h"
 
+#include <uuids.h>
+
 #include <new>
 
 #include "BusAccess.h"
+#include "LargestCaptureSize.h"
 #include "MultiModelTuner.h"
 #include "Usb28xxAccess.h"
 
@@ -184,6 +187,11 @@ int CUsb28xxCapture::ListI2CAddresses(std::vector<BYTE>* found, int last)
     auto* bus = dynamic_cast<CUsb28xxAccess*>(m_pBus);
     if (!bus || !m_pTuner) return 0;
     return bus->ProbeI2CAddresses(found, last, m_pTuner->Parameters().lockMask);
+}
+
+int CUsb28xxCapture::FindLargestYuy2Size(int size[2])
+{
+    return FindLargestPinCaptureSize(m_pGraph, m_pFilter, MEDIASUBTYPE_YUY2, size);
 }
 
 int CUsb28xxCapture::GetDecoderAddress(BYTE* address)

@@ -32,6 +32,9 @@ public:
     // The addresses that answer with the tuner's lock bit; needs a tuner.
     int ListI2CAddresses(std::vector<BYTE>* found, int last);
     int GetDecoderAddress(BYTE* address);
+    // The largest YUY2 picture the capture pin offers for a video standard,
+    // as width and height; 1 when it offers one.
+    int FindLargestYuy2Size(int size[2]);
 
 protected:
     // The family's defaults with the box's name.

@@ -227,6 +227,8 @@ std::optional<Tuning> Board::Tuned() const { return m_reception->Current(); }
 
 std::optional<Signal> Board::Receiving() const { return m_reception->Hear(); }
 
+void Board::TuneFrontEnd(const Tuning& tuning) { m_reception->Tune(tuning); }
+
 void Board::Unplug()
 {
     m_plugged = false;

@@ -105,6 +105,9 @@ void PutPesPacket(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std:
         }
     }
     size_t length = header.size() + payload.size();
+    // Too long for the field: 0, "unbounded", which only a transport
+    // stream's video packets may say.
+    if (length > kMaxPacketLength) length = 0;
     PutStartCode(out, streamId);
     out.push_back(static_cast<BYTE>(length >> 8));
     out.push_back(static_cast<BYTE>(length));
@@ -238,6 +241,14 @@ void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::s
                 std::optional<REFERENCE_TIME> pts)
 {
     AppendPack(out, syntax, streamId, payload, PackTimes{pts, std::nullopt, pts.value_or(0)});
+}
+
+void AppendPesPacket(std::vector<BYTE>& out, BYTE streamId, std::span<const BYTE> payload,
+                     std::optional<REFERENCE_TIME> pts)
+{
+    Ticks ticks;
+    if (pts) ticks.pts = TicksOf(*pts);
+    PutPesPacket(out, PackSyntax::Mpeg2, streamId, payload, ticks);
 }
 
 void ProgramStreamReader::Feed(std::span<const BYTE> bytes, const PacketHandler& onPacket)

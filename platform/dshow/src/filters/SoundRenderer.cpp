@@ -1,6 +1,7 @@
 #include "platform/dshow/filters/SoundRenderer.h"
 
 #include "platform/clock.h"
+#include "platform/dshow/Devices.h"
 #include "uuids.h"
 
 namespace platform::dshow {
@@ -43,6 +44,9 @@ const com::ClassRegistrar s_directSound{{.clsid = CLSID_DSoundRender,
                                          .create = RendererFactory(CLSID_DSoundRender, "Direct Sound Filter")}};
 const com::ClassRegistrar s_waveOut{
     {.clsid = CLSID_AudioRender, .name = "Audio Render", .create = RendererFactory(CLSID_AudioRender, "Audio Render")}};
+// The sound card's wave-out renderer as the audio renderer category lists it.
+const DevicePlug s_waveOutDevice(
+    {.category = CLSID_AudioRendererCategory, .friendlyName = "Default WaveOut Device", .clsid = CLSID_AudioRender});
 
 }  // namespace
 

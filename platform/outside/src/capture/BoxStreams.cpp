@@ -13,25 +13,17 @@ namespace {
 // Sound leaves in blocks of this length.
 constexpr REFERENCE_TIME kSoundBlock = 200000;
 
-// The pictures a live box holds for a computer that falls behind. A box whose
-// pictures are not taken in time loses the oldest, as a capture driver drops
-// frames, rather than showing a picture that lags further behind the air
-// with every picture. On the virtual clock time moves only as a test moves it,
-// and every picture of the span is wanted.
-constexpr size_t kLivePictureBuffers = 8;
-
 // Pictures an encoder may hold back to send later ones ahead of them, with
 // room to spare.
 constexpr REFERENCE_TIME kReorderSpan = 32;
 
-// The pictures of `due` that are still in the box's buffers.
-size_t FirstKept(const std::vector<REFERENCE_TIME>& due)
-{
-    if (CurrentClockKind() != ClockKind::Real || due.size() <= kLivePictureBuffers) return 0;
-    return due.size() - kLivePictureBuffers;
-}
-
 }  // namespace
+
+size_t FirstKeptPicture(size_t due)
+{
+    if (CurrentClockKind() != ClockKind::Real || due <= kLivePictureBuffers) return 0;
+    return due - kLivePictureBuffers;
+}
 
 struct Timed {
     REFERENCE_TIME order;
@@ -53,7 +45,7 @@ public:
     {
         const REFERENCE_TIME frameTime = m_encoder->Settings().frameTime;
         const std::vector<REFERENCE_TIME> due = m_ticker.Due(now);
-        const size_t first = FirstKept(due);
+        const size_t first = FirstKeptPicture(due.size());
         m_number += static_cast<int64_t>(first);
         for (size_t index = first; index < due.size(); ++index) {
             const REFERENCE_TIME start = due[index];

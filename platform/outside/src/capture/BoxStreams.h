@@ -15,6 +15,15 @@
 
 namespace platform::outside {
 
+// The pictures a live box holds for a computer that falls behind. A box whose
+// pictures are not taken in time loses the oldest, as a capture driver drops
+// frames, rather than showing a picture that lags further behind the air
+// with every picture. On the virtual clock time moves only as a test moves it,
+// and every picture of the span is wanted.
+inline constexpr size_t kLivePictureBuffers = 8;
+// Of `due` pictures that fell due at once, the first still in the buffers.
+size_t FirstKeptPicture(size_t due);
+
 class VideoStream;
 class SoundStream;
 struct Timed;

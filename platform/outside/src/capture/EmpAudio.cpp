@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AudioLinePin.h"
+#include "ksmedia.h"
 #include "platform/com.h"
 #include "platform/dshow.h"
 #include "platform/hardware/EmpAudioControlInterface.h"
@@ -65,6 +66,10 @@ std::vector<dshow::Device> PluggedBridgeAudio()
             filter->Release();
             return result;
         };
+        devices.push_back(device);
+        // The driver's kernel audio filter goes by the same name.
+        device.category = KSCATEGORY_AUDIO;
+        device.devicePath += "/ks";
         devices.push_back(std::move(device));
     }
     return devices;

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -9,6 +12,7 @@
 #include "CardCompanions.h"
 #include "CardCrossbar.h"
 #include "DvbcFilterControl.h"
+#include "DvbcStream.h"
 #include "RaptorDriver.h"
 #include "RaptorEncoder.h"
 #include "Usb28xxBridge.h"
@@ -186,6 +190,12 @@ VIDEOINFOHEADER CaptureFormat(const GUID& subtype = MEDIASUBTYPE_YUY2, WORD bits
     return format;
 }
 
+// The standards the cards' video decoders take.
+constexpr LONG kDecoderFormats = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_PAL_B | AnalogVideo_PAL_D |
+                                 AnalogVideo_PAL_G | AnalogVideo_PAL_H | AnalogVideo_PAL_I | AnalogVideo_PAL_M |
+                                 AnalogVideo_PAL_N | AnalogVideo_SECAM_B | AnalogVideo_SECAM_D |
+                                 AnalogVideo_SECAM_G | AnalogVideo_SECAM_K | AnalogVideo_SECAM_L;
+
 // A capture pin whose format the program may choose among YUY2 pictures.
 class StreamPin final : public dshow::Implements<dshow::Pin, IAMStreamConfig> {
 public:
@@ -222,8 +232,28 @@ public:
         if (!type || !capabilities) return E_POINTER;
         if (index != 0) return S_FALSE;
         *type = Types().front().CreateCopy();
-        std::memset(capabilities, 0, sizeof(VIDEO_STREAM_CONFIG_CAPS));
+        FillCaps(Types().front(), *reinterpret_cast<VIDEO_STREAM_CONFIG_CAPS*>(capabilities));
         return S_OK;
+    }
+
+private:
+    // The picture the format gives, for every standard the decoder takes.
+    static void FillCaps(const dshow::MediaType& format, VIDEO_STREAM_CONFIG_CAPS& caps)
+    {
+        std::memset(&caps, 0, sizeof caps);
+        caps.guid = format.FormatType();
+        const std::vector<BYTE> block = format.Format();
+        if (!IsEqualGUID(caps.guid, FORMAT_VideoInfo) || block.size() < sizeof(VIDEOINFOHEADER)) return;
+        VIDEOINFOHEADER info;
+        std::memcpy(&info, block.data(), sizeof info);
+        const SIZE size = {info.bmiHeader.biWidth, std::abs(info.bmiHeader.biHeight)};
+        caps.VideoStandard = static_cast<ULONG>(kDecoderFormats);
+        caps.InputSize = caps.MinCroppingSize = caps.MaxCroppingSize = size;
+        caps.MinOutputSize = caps.MaxOutputSize = size;
+        caps.MinFrameInterval = caps.MaxFrameInterval = info.AvgTimePerFrame;
+        caps.MinBitsPerSecond = caps.MaxBitsPerSecond =
+            static_cast<LONG>(static_cast<long long>(info.bmiHeader.biSizeImage) * 8 * 10'000'000 /
+                              std::max<REFERENCE_TIME>(info.AvgTimePerFrame, 1));
     }
 };
 
@@ -245,10 +275,7 @@ struct ProcAmpRange {
 constexpr ProcAmpRange kProcAmpRanges[] = {{0, 255, 1, 128}, {0, 255, 1, 128}, {-128, 127, 1, 0}, {0, 255, 1, 128},
                                            {0, 15, 1, 8}};
 
-constexpr LONG kDecoderFormats = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_PAL_B | AnalogVideo_PAL_D |
-                                 AnalogVideo_PAL_G | AnalogVideo_PAL_H | AnalogVideo_PAL_I | AnalogVideo_PAL_M |
-                                 AnalogVideo_PAL_N | AnalogVideo_SECAM_B | AnalogVideo_SECAM_D |
-                                 AnalogVideo_SECAM_G | AnalogVideo_SECAM_K | AnalogVideo_SECAM_L;
+
 
 }  // namespace
 
@@ -260,8 +287,12 @@ public:
         : Implements(CLSID_KsCaptureFilter, board->FriendlyName()), m_board(board), m_bus(board), m_raptor(board),
           m_usb(board), m_bridge(board), m_dvbc(static_cast<IKsPropertySet*>(this), board)
     {
-        AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
-        AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
+        if (board->Kind() == BoardKind::DvbC) {
+            AddOutput("Capture", {TransportStreamType()}).SetCategory(PIN_CATEGORY_CAPTURE);
+        } else {
+            AddPin<StreamPin>("Capture", PIN_CATEGORY_CAPTURE, CaptureTypes(board->Kind()));
+            AddPin<StreamPin>("Preview", PIN_CATEGORY_PREVIEW, CaptureTypes(board->Kind()));
+        }
         AddCompanionInputs();
         for (size_t index = 0; index < std::size(kProcAmpRanges); ++index)
             m_procAmp[index] = kProcAmpRanges[index].defaultValue;
@@ -425,6 +456,25 @@ public:
 
     HANDLE NotifyEvent() const { return m_bus.NotifyEvent(); }
 
+protected:
+    // Only the DVB-C card's pin streams: its transport stream, when taken.
+    HRESULT OnPause() override
+    {
+        dshow::Pin* capture = PinNamed("Capture");
+        if (m_board->Kind() == BoardKind::DvbC && !m_transport && capture->IsConnected())
+            m_transport = std::make_unique<DvbcTransportStream>(*capture, m_board);
+        return S_OK;
+    }
+    void OnStop() override { m_transport.reset(); }
+    void Advance(REFERENCE_TIME now) override
+    {
+        if (m_transport) m_transport->Advance(now);
+    }
+    void OnFinish() override
+    {
+        if (m_transport) m_transport->Finish();
+    }
+
 private:
     bool CarriesBusSet() const
     {
@@ -484,6 +534,7 @@ private:
     UsbBoxDriver m_usb;
     Usb28xxBridge m_bridge;
     DvbcFilterControl m_dvbc;
+    std::unique_ptr<DvbcTransportStream> m_transport;
     HANDLE m_handle = nullptr;
     std::mutex m_settingsLock;
     LONG m_procAmp[std::size(kProcAmpRanges)] = {};

@@ -44,6 +44,12 @@ void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::s
 void AppendPack(std::vector<BYTE>& out, PackSyntax syntax, BYTE streamId, std::span<const BYTE> payload,
                 std::optional<REFERENCE_TIME> pts);
 
+// One PES packet in the MPEG-2 syntax, without a pack header, as a transport
+// stream carries it: the whole payload in one packet, its length field 0 when
+// it is too long for the field (allowed for video only).
+void AppendPesPacket(std::vector<BYTE>& out, BYTE streamId, std::span<const BYTE> payload,
+                     std::optional<REFERENCE_TIME> pts);
+
 struct PesPacket {
     BYTE streamId;
     std::optional<REFERENCE_TIME> pts;

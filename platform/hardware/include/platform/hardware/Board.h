@@ -168,6 +168,9 @@ public:
 
     // What the tuner's synthesiser was last programmed to; nullopt before that.
     std::optional<Tuning> Tuned() const;
+    // Tunes a front end that its driver sets directly rather than over the
+    // bus, as the DVB-C card's driver does.
+    void TuneFrontEnd(const Tuning& tuning);
     // The station the tuner hears now, if any; the video source names it and
     // shows a picture when `pictureLocked`.
     std::optional<Signal> Receiving() const;
