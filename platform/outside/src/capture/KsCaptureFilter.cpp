@@ -275,8 +275,6 @@ struct ProcAmpRange {
 constexpr ProcAmpRange kProcAmpRanges[] = {{0, 255, 1, 128}, {0, 255, 1, 128}, {-128, 127, 1, 0}, {0, 255, 1, 128},
                                            {0, 15, 1, 8}};
 
-
-
 }  // namespace
 
 class KsCaptureFilter final
