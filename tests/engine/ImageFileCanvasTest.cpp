@@ -50,18 +50,6 @@ protected:
     CImageFile m_image;
 };
 
-template <typename ColourAt>
-std::vector<unsigned char> ExpectedBgr(int width, int height, ColourAt colourAt)
-{
-    std::vector<unsigned char> bgr;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Bgr colour = colourAt(x, y);
-            bgr.insert(bgr.end(), {colour.blue, colour.green, colour.red});
-        }
-    return bgr;
-}
-
 TEST_F(ImageCanvas, AnObjectMadeWithAPathHoldsItsPictureOrTheReason)
 {
     const std::string path = Place("in.bmp", PatternBmp(7, 5, 8, false));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,18 +43,6 @@ protected:
 
     CImageFile m_image;
 };
-
-// A picture as DecodedBgr gives it: rows from the top, blue, green, red.
-std::vector<unsigned char> ExpectedBgr(int width, int height, const std::function<Bgr(int, int)>& colourAt)
-{
-    std::vector<unsigned char> bgr;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Bgr colour = colourAt(x, y);
-            bgr.insert(bgr.end(), {colour.blue, colour.green, colour.red});
-        }
-    return bgr;
-}
 
 struct SaveCase {
     const char* name;

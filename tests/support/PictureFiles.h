@@ -25,6 +25,20 @@ struct Bgr {
 inline constexpr Bgr kPatternRed{0, 0, 255};
 inline constexpr Bgr kPatternWhite{255, 255, 255};
 
+// A picture as the picture readers give it: rows from the top, blue, green,
+// red; colourAt(x, y) says each pixel.
+template <typename ColourAt>
+std::vector<unsigned char> ExpectedBgr(int width, int height, ColourAt colourAt)
+{
+    std::vector<unsigned char> bgr;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Bgr colour = colourAt(x, y);
+            bgr.insert(bgr.end(), {colour.blue, colour.green, colour.red});
+        }
+    return bgr;
+}
+
 // The test pattern: red along the top third and the left two fifths, white
 // elsewhere, so that a picture turned over or mirrored shows.
 inline Bgr PatternAt(int x, int y, int width, int height)

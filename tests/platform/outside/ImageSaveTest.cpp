@@ -42,19 +42,6 @@ protected:
     HGLOBAL m_image = nullptr;
 };
 
-// A picture as the imaging library gives it: rows from the top, blue, green, red.
-template <typename ColourAt>
-std::vector<unsigned char> ExpectedBgr(int width, int height, ColourAt colourAt)
-{
-    std::vector<unsigned char> bgr;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Bgr colour = colourAt(x, y);
-            bgr.insert(bgr.end(), {colour.blue, colour.green, colour.red});
-        }
-    return bgr;
-}
-
 struct SaveCase {
     const char* name;
     BOOL (*save)(LPCSTR, HGLOBAL);
