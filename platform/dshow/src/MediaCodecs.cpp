@@ -366,7 +366,11 @@ std::unique_ptr<PictureDecoder> PictureDecoder::Open(VideoCodec codec)
 {
     if (!CodecsLoaded()) return nullptr;
     auto context = std::make_unique<Context>();
-    if (!context->Open(codec == VideoCodec::Mpeg4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG2VIDEO, true)) return nullptr;
+    // MPEG-4 pictures come whole, one a sample (from the box and from AVI
+    // files): each is decoded as it comes, where a parser would hold it until
+    // the next picture's start showed where it ends, a picture late.
+    const bool mpeg4 = codec == VideoCodec::Mpeg4;
+    if (!context->Open(mpeg4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG2VIDEO, !mpeg4)) return nullptr;
     return std::unique_ptr<PictureDecoder>(new PictureDecoder(std::move(context)));
 }
 
@@ -378,7 +382,8 @@ void PictureDecoder::Decode(std::span<const BYTE> bytes, std::optional<REFERENCE
                             const PictureHandler& onPicture)
 {
     Context& context = *m_context;
-    context.Parse(bytes, time ? *time : AV_NOPTS_VALUE, [&](AVFrame& frame) {
+    const int64_t stamp = time ? *time : AV_NOPTS_VALUE;
+    auto onFrame = [&](AVFrame& frame) {
         bool planar420 = frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P;
         if (!planar420 || frame.width <= 0 || frame.height <= 0) return;
         if (context.picture.width != frame.width || context.picture.height != frame.height) {
@@ -393,7 +398,12 @@ void PictureDecoder::Decode(std::span<const BYTE> bytes, std::optional<REFERENCE
         std::optional<REFERENCE_TIME> shown;
         if (frame.best_effort_timestamp != AV_NOPTS_VALUE) shown = frame.best_effort_timestamp;
         onPicture(picture, shown);
-    });
+    };
+    if (context.parser) {
+        context.Parse(bytes, stamp, onFrame);
+    } else if (!bytes.empty()) {
+        context.Send(bytes, stamp, stamp, onFrame);
+    }
 }
 
 // ---- Sound encoding
