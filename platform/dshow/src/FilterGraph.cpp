@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/dshow/Filter.h"
 #include "platform/dshow/Graphs.h"
+#include "platform/dshow/MediaCodecs.h"
 #include "uuids.h"
 
 namespace platform::dshow {
@@ -83,6 +84,11 @@ CallLog* GraphLog(IUnknown* graph)
 FilterGraph::FilterGraph() : m_streamer([this] { Pump(); })
 {
     m_deviceListener = AddDeviceListener([this](const std::string& path, bool present) { DeviceChanged(path, present); });
+    // A program that makes a graph will play or capture media: the codec
+    // library starts opening now, on a thread of its own. Opened later, it
+    // would hold the program loader's lock while the program's own start-up
+    // waits for that lock.
+    PrepareCodecs();
 }
 
 FilterGraph::~FilterGraph()
