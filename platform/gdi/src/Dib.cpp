@@ -162,18 +162,19 @@ std::shared_ptr<PixelBuffer> PixelsFromDib(const DibLayout& layout, const BYTE* 
     for (int row = 0; row < layout.height; ++row) {
         const BYTE* source = bits + row * layout.stride;
         int y = layout.ImageRow(row);
-        if (layout.bits == 32) {
-            // Blue, green, red and an unused byte, as the buffer keeps them:
-            // a video frame's rows are taken whole.
-            std::memcpy(pixels->Row(y), source, static_cast<size_t>(layout.width) * 4);
-            for (int x = 0; x < layout.width; ++x) pixels->Row(y)[4 * x + 3] = 0;
+        if (layout.bits == 8 || layout.bits == 24 || layout.bits == 32) {
+            // Colour indexes, blue-green-red triples and blue-green-red with
+            // an unused byte are stored as the buffer keeps them: rows (of a
+            // video frame, of a picture) are taken whole.
+            std::memcpy(pixels->Row(y), source, static_cast<size_t>(layout.width) * (layout.bits / 8));
+            if (layout.bits == 32)
+                for (int x = 0; x < layout.width; ++x) pixels->Row(y)[4 * x + 3] = 0;
             continue;
         }
         for (int x = 0; x < layout.width; ++x) {
             switch (layout.bits) {
             case 1: pixels->SetValue(x, y, (source[x / 8] >> (7 - x % 8)) & 1); break;
             case 4: pixels->SetValue(x, y, (source[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F); break;
-            case 8: pixels->SetValue(x, y, source[x]); break;
             default: pixels->SetValue(x, y, pixels->ValueOf(DibPixel(layout, source, x))); break;
             }
         }

@@ -100,9 +100,12 @@ std::optional<Bundle> ReadBundle(const std::string& windowsPath)
 {
     auto host = platform::TranslatePath(windowsPath);
     if (!host) return std::nullopt;
-    std::ifstream file(host.path, std::ios::binary);
+    std::ifstream file(host.path, std::ios::binary | std::ios::ate);
     if (!file) return std::nullopt;
-    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(file)), {});
+    // Read in one piece: a bundle holds every picture of its program.
+    std::vector<BYTE> bytes(static_cast<size_t>(file.tellg()));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
     return platform::resources::DecodeBundle(bytes);
 }
 
