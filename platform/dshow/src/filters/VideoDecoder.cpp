@@ -108,10 +108,16 @@ HRESULT DecodingStage::Receive(IMediaSample* sample, Pin& output)
                     picture = PictureOf(type, kPalPicture);
                 }
             }
-            m_packed.resize(PackedPictureBytes(*layout, picture.width, picture.height));
-            if (FAILED(PackPicture(decoded, *layout, picture.width, picture.height, m_packed))) return;
-            REFERENCE_TIME time = shown.value_or(sampleTime.value_or(0));
-            pictures.push_back(NewSample(m_packed, time, time + picture.frameTime));
+            // Packed straight into the sample that carries it on.
+            const size_t bytes = PackedPictureBytes(*layout, picture.width, picture.height);
+            com::Ref<IMediaSample> packed = NewSample(bytes);
+            BYTE* buffer = nullptr;
+            packed->GetPointer(&buffer);
+            if (FAILED(PackPicture(decoded, *layout, picture.width, picture.height, {buffer, bytes}))) return;
+            packed->SetActualDataLength(static_cast<LONG>(bytes));
+            REFERENCE_TIME time = shown.value_or(sampleTime.value_or(0)), end = time + picture.frameTime;
+            packed->SetTime(&time, &end);
+            pictures.push_back(std::move(packed));
             if (changed) {
                 AM_MEDIA_TYPE view = changed->View();
                 pictures.back()->SetMediaType(&view);

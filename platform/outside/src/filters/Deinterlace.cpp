@@ -48,7 +48,10 @@ protected:
         std::span<const BYTE> payload = dshow::PayloadOf(sample);
         {
             std::lock_guard lock(m_mutex);
-            m_last = Frame{input.ConnectionType(), std::vector<BYTE>(payload.begin(), payload.end())};
+            // The kept frame's buffer is filled again, not made anew, at every frame.
+            if (!m_last) m_last.emplace();
+            m_last->type = input.ConnectionType();
+            m_last->bytes.assign(payload.begin(), payload.end());
         }
         return Process(sample);
     }

@@ -9,16 +9,26 @@
 namespace dshow_test {
 namespace {
 
-// Delivers one YUY2 frame of 320 x 240 every 40 ms, each filled with its number.
+// Delivers one YUY2 frame of 320 x 240 every 40 ms, each filled with its
+// number, or, split, white above its middle row and black below.
 class FrameSource final : public Filter {
 public:
     FrameSource() : Filter(CLSID_TestSource, "Frame Source") { AddOutput("Out", {Yuy2Video()}); }
+
+    void Split() { m_split = true; }
 
 protected:
     void Advance(REFERENCE_TIME now) override
     {
         for (REFERENCE_TIME start : m_ticker.Due(now)) {
             std::vector<BYTE> frame(320 * 240 * 2, static_cast<BYTE>(++m_frames));
+            if (m_split) {
+                // Y U Y V: studio white (235) or black (16), no colour (128).
+                for (size_t i = 0; i < frame.size(); ++i) {
+                    const bool upper = i < frame.size() / 2;
+                    frame[i] = i % 2 ? 128 : upper ? 235 : 16;
+                }
+            }
             DeliverToOutputs(platform::dshow::NewSample(frame, start, start + m_ticker.Period()).Get());
         }
     }
@@ -26,6 +36,7 @@ protected:
 private:
     platform::dshow::Ticker m_ticker{400000};
     int m_frames = 0;
+    bool m_split = false;
 };
 
 class VideoRendererTest : public DShowTest, public ::testing::WithParamInterface<CLSID> {
@@ -50,6 +61,16 @@ protected:
         m_renderer.Reset();
         m_source.Reset();
         DShowTest::TearDown();
+    }
+
+    static HWND MakeOwner()
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "RendererOwner";
+        RegisterClassA(&windowClass);
+        return CreateWindowExA(0, "RendererOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                               nullptr, nullptr);
     }
 
     platform::dshow::VideoRenderer& Renderer()
@@ -103,12 +124,7 @@ TEST_P(VideoRendererTest, ShowsItsWindowAndEveryFrameWhileRunning)
 // B = 1.164 x 9 + 2.018 x -103 < 0.
 TEST_P(VideoRendererTest, DrawsEachFrameIntoItsOwnerAtItsPosition)
 {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "RendererOwner";
-    RegisterClassA(&windowClass);
-    HWND owner = CreateWindowExA(0, "RendererOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = MakeOwner();
     ASSERT_EQ(m_window->put_Owner(reinterpret_cast<OAHWND>(owner)), S_OK);
     ASSERT_EQ(m_window->SetWindowPosition(10, 20, 320, 240), S_OK);
     ASSERT_EQ(m_control->Run(), S_OK);
@@ -124,6 +140,25 @@ TEST_P(VideoRendererTest, DrawsEachFrameIntoItsOwnerAtItsPosition)
     EXPECT_EQ(GetBValue(inside), 0);
     EXPECT_EQ(corner, inside);
     EXPECT_NE(outside, inside) << "nothing is drawn outside the video's place";
+    m_control->Stop();
+    DestroyWindow(owner);
+}
+
+TEST_P(VideoRendererTest, KeepsTheFramesTopAtTheTopWhenScaled)
+{
+    m_source->Split();
+    HWND owner = MakeOwner();
+    ASSERT_EQ(m_window->put_Owner(reinterpret_cast<OAHWND>(owner)), S_OK);
+    ASSERT_EQ(m_window->SetWindowPosition(0, 0, 160, 120), S_OK);
+    ASSERT_EQ(m_control->Run(), S_OK);
+    platform::AdvanceClock(200);
+    ASSERT_GT(Renderer().FramesShown(), 0u);
+
+    HDC dc = GetDC(owner);
+    const COLORREF top = GetPixel(dc, 80, 5), bottom = GetPixel(dc, 80, 115);
+    ReleaseDC(owner, dc);
+    EXPECT_EQ(top, RGB(255, 255, 255));
+    EXPECT_EQ(bottom, RGB(0, 0, 0));
     m_control->Stop();
     DestroyWindow(owner);
 }

@@ -39,7 +39,6 @@ private:
     const VideoCodec m_codec;
     std::mutex m_mutex;
     std::unique_ptr<PictureDecoder> m_decoder;
-    std::vector<BYTE> m_packed;
 };
 
 class VideoDecoder : public TransformFilter {
