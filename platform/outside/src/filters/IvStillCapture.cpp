@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <span>
 
 #include "FilterSupport.h"
 #include "PictureFile.h"
@@ -33,25 +34,41 @@ public:
     }
 
 protected:
+    // The frame is only kept as it came: it becomes a picture when one is
+    // asked for, not at every frame of a preview.
     HRESULT OnReceive(dshow::Pin& input, IMediaSample* sample) override
     {
         dshow::MediaType type = input.ConnectionType();
-        if (const BITMAPINFOHEADER* header = BitmapHeaderOf(type)) {
-            if (std::optional<RgbPicture> picture = PictureFromFrame(type.Sub(), *header, dshow::PayloadOf(sample))) {
-                std::vector<BYTE> file = EncodeBmp(*picture);
-                std::lock_guard lock(m_mutex);
-                m_picture.assign(file.begin() + 14, file.end());
-            }
+        if (BitmapHeaderOf(type)) {
+            std::span<const BYTE> payload = dshow::PayloadOf(sample);
+            std::lock_guard lock(m_mutex);
+            m_frameType = std::move(type);
+            m_frame.assign(payload.begin(), payload.end());
+            m_frameTaken = false;
         }
         return OutputPin().IsConnected() ? OutputPin().Deliver(sample) : S_OK;
     }
 
 private:
+    // With m_mutex held. A frame that cannot be read leaves the last picture.
+    void TakeFrame()
+    {
+        if (m_frameTaken) return;
+        m_frameTaken = true;
+        const BITMAPINFOHEADER* header = BitmapHeaderOf(m_frameType);
+        if (!header) return;
+        if (std::optional<RgbPicture> picture = PictureFromFrame(m_frameType.Sub(), *header, m_frame)) {
+            std::vector<BYTE> file = EncodeBmp(*picture);
+            m_picture.assign(file.begin() + 14, file.end());
+        }
+    }
+
     HRESULT Get(LONG id, void* value)
     {
         if (!value) return E_POINTER;
         std::lock_guard lock(m_mutex);
         if (id == IV_STILL_PICTURE_SIZE) {
+            TakeFrame();
             m_sized = m_picture;
             *static_cast<LONG*>(value) = static_cast<LONG>(m_sized.size());
         } else if (id == IV_STILL_PICTURE) {
@@ -65,6 +82,10 @@ private:
 
     std::mutex m_mutex;
     std::map<LONG, LONG> m_values;
+    // The last frame that passed, and whether m_picture was made from it.
+    dshow::MediaType m_frameType;
+    std::vector<BYTE> m_frame;
+    bool m_frameTaken = true;
     std::vector<BYTE> m_picture;
     // The picture whose size was last asked: the one handed out, so that it
     // fits the buffer its caller sized.
