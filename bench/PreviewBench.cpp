@@ -123,21 +123,26 @@ Window FindVideoWindow(Display* display, XWindowAttributes& attributes)
     return found;
 }
 
-// True once the picture area shows the test card: most of a row across its
-// upper half is lit (the colour bars), where an empty window is black.
+// True once the picture area shows the test card: a row across its upper
+// half crosses the colour bars, yellow, cyan and magenta among them. A window
+// not yet drawn (black, or a plain grey or white) shows none of them.
 bool ShowsPicture(Display* display, Window window, const XWindowAttributes& attributes)
 {
     const int width = attributes.width - 2 * kBorder, height = attributes.height - kCaption - kBorder;
     if (width <= 0 || height <= 0) return false;
     XImage* row = XGetImage(display, window, kBorder, kCaption + height / 4, width, 1, AllPlanes, ZPixmap);
     if (!row) return false;
-    int lit = 0;
+    int yellow = 0, cyan = 0, magenta = 0;
     for (int x = 0; x < width; ++x) {
-        unsigned long pixel = XGetPixel(row, x, 0);
-        lit += ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) > 150;
+        const unsigned long pixel = XGetPixel(row, x, 0);
+        const bool red = (pixel >> 16 & 0xFF) > 128, green = (pixel >> 8 & 0xFF) > 128, blue = (pixel & 0xFF) > 128;
+        yellow += red && green && !blue;
+        cyan += !red && green && blue;
+        magenta += red && !green && blue;
     }
     XDestroyImage(row);
-    return lit > width / 2;
+    const int bar = width / 20;
+    return yellow > bar && cyan > bar && magenta > bar;
 }
 
 void LivePreview(benchmark::State& state)
