@@ -112,15 +112,20 @@ int SourceAt(const Axis& axis, int at)
 // SRCCOPY's ternary operation: the source as it is.
 constexpr BYTE kSourceCopy = 0xCC;
 
-// SRCCOPY between true-colour pixels, the blit every shown video frame and
-// every skin picture makes: whole pixels moved row by row, the source column
-// under each destination column worked out once.
+// True-colour pixels, 24 or 32 bits, keep one value (0xRRGGBB) whatever
+// their size.
+bool IsTrueColour(const PixelBuffer& pixels) { return pixels.Bits() == 24 || pixels.Bits() == 32; }
+
+// SRCCOPY from true-colour pixels onto 32-bit ones, the blit every shown video
+// frame and every skin picture makes: whole pixels moved row by row, the
+// source column under each destination column worked out once.
 void CopyTrueColour(const PixelBuffer& source, PixelBuffer& target, const RECT& piece, const Axis& across,
                     const Axis& down)
 {
     std::vector<int> columns;
     columns.reserve(static_cast<size_t>(piece.right - piece.left));
     for (int tx = piece.left; tx < piece.right; ++tx) columns.push_back(SourceAt(across, tx));
+    const size_t sourceBytes = static_cast<size_t>(source.Bits()) / 8;
     for (int ty = piece.top; ty < piece.bottom; ++ty) {
         const int sy = SourceAt(down, ty);
         if (sy < 0 || sy >= source.Height()) continue;
@@ -129,9 +134,8 @@ void CopyTrueColour(const PixelBuffer& source, PixelBuffer& target, const RECT& 
         for (int tx = piece.left; tx < piece.right; ++tx) {
             const int sx = columns[static_cast<size_t>(tx - piece.left)];
             if (sx < 0 || sx >= source.Width()) continue;
-            uint32_t value;
-            std::memcpy(&value, from + 4 * static_cast<size_t>(sx), 4);
-            value &= 0xFFFFFF;
+            const BYTE* pixel = from + sourceBytes * static_cast<size_t>(sx);
+            const uint32_t value = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
             std::memcpy(to + 4 * static_cast<size_t>(tx), &value, 4);
         }
     }
@@ -168,7 +172,7 @@ bool Blit(HDC destination, int x, int y, int width, int height, HDC sourceDc, in
         uint32_t mask = target.ValueMask();
         std::optional<Conversion> convert;
         if (source) convert.emplace(*from, *source, *to, target);
-        if (table == kSourceCopy && convert->raw && target.Bits() == 32) {
+        if (table == kSourceCopy && target.Bits() == 32 && IsTrueColour(*source)) {
             CopyTrueColour(*source, target, piece, across, down);
             return;
         }

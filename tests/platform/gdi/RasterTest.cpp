@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "GdiTestSupport.h"
 #include "windows.h"
 
@@ -95,9 +97,11 @@ TEST(ColourAndMonochrome, ABitmapCompatibleWithAFreshMemoryDcIsMonochrome)
     DeleteDC(screen);
 }
 
-TEST(StretchBlt, EnlargesEachSourcePixelIntoABlock)
+class StretchBltFrom : public ::testing::TestWithParam<int> {};
+
+TEST_P(StretchBltFrom, EnlargesEachSourcePixelIntoABlock)
 {
-    MemoryBitmap source(2, 2, 32), destination(4, 4, 32);
+    MemoryBitmap source(2, 2, GetParam()), destination(4, 4, 32);
     source.Paint({{kRed, kGreen}, {kBlue, kYellow}});
     SetStretchBltMode(destination.Dc(), COLORONCOLOR);
 
@@ -108,6 +112,9 @@ TEST(StretchBlt, EnlargesEachSourcePixelIntoABlock)
     EXPECT_THAT(pixels[1], ElementsAre(kRed, kRed, kGreen, kGreen));
     EXPECT_THAT(pixels[3], ElementsAre(kBlue, kBlue, kYellow, kYellow));
 }
+
+INSTANTIATE_TEST_SUITE_P(TrueColour, StretchBltFrom, ::testing::Values(32, 24),
+                         [](const auto& info) { return std::to_string(info.param) + "Bits"; });
 
 TEST(StretchBlt, ShrinksToTheRequestedSizeAndMirrorsOnANegativeWidth)
 {
