@@ -304,6 +304,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
     DcState& state = dc->state;
     if (auto bitmap = std::dynamic_pointer_cast<BitmapObject>(found)) {
         if (dc->kind != DcKind::Memory) return nullptr;
+        // Whatever draws on the DC now draws into this bitmap alone.
+        OwnPixels(*bitmap);
         HGDIOBJ old = HandleOf(state.bitmap);
         state.bitmap = bitmap;
         state.clip.reset();  // a new bitmap brings its own extent

@@ -229,10 +229,19 @@ std::optional<DibLayout> RequestedLayout(const BITMAPINFO* info, int width)
 
 namespace platform::gdi {
 
-std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap)
+std::shared_ptr<const PixelBuffer> BitmapPixelsToRead(HBITMAP bitmap)
 {
     auto found = FindAs<BitmapObject>(bitmap);
     return found ? found->pixels : nullptr;
+}
+
+std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap)
+{
+    auto found = FindAs<BitmapObject>(bitmap);
+    if (!found) return nullptr;
+    // The caller may change them.
+    OwnPixels(*found);
+    return found->pixels;
 }
 
 HBITMAP NewBitmap(std::shared_ptr<PixelBuffer> pixels) { return pixels ? AddBitmap(std::move(pixels)) : nullptr; }
@@ -315,7 +324,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
 {
-    auto pixels = platform::gdi::BitmapPixels(bitmap);
+    auto pixels = platform::gdi::BitmapPixelsToRead(bitmap);
     if (!pixels || !bits || size <= 0) return 0;
     size_t rowBytes = ((static_cast<size_t>(pixels->Width()) * pixels->Bits() + 15) / 16) * 2;
     size_t copied = 0;
@@ -344,7 +353,7 @@ std::vector<RGBQUAD> CopyColours(const PixelBuffer& pixels, int bits)
 
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage)
 {
-    auto pixels = platform::gdi::BitmapPixels(bitmap);
+    auto pixels = platform::gdi::BitmapPixelsToRead(bitmap);
     if (!pixels || !info || usage != DIB_RGB_COLORS) return 0;
     BITMAPINFOHEADER& header = info->bmiHeader;
     if (!bits && header.biBitCount == 0) {

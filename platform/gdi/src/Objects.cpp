@@ -125,6 +125,25 @@ HGDIOBJ HandleOf(const std::shared_ptr<GdiObject>& object)
     return found == table.handles.end() ? nullptr : reinterpret_cast<HGDIOBJ>(found->second);
 }
 
+std::shared_ptr<PixelBuffer> CopyOfPixels(const PixelBuffer& pixels)
+{
+    std::lock_guard lock(pixels.Lock());
+    auto copy = std::make_shared<PixelBuffer>(pixels.Width(), pixels.Height(), pixels.Bits());
+    copy->palette = pixels.palette;
+    copy->greenBits = pixels.greenBits;
+    for (int y = 0; y < pixels.Height(); ++y) std::memcpy(copy->Row(y), pixels.Row(y), pixels.Stride());
+    return copy;
+}
+
+void OwnPixels(BitmapObject& bitmap)
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (!bitmap.sharesPicture) return;
+    bitmap.pixels = CopyOfPixels(*bitmap.pixels);
+    bitmap.sharesPicture = false;
+}
+
 std::shared_ptr<GdiObject> StockObject(int index)
 {
     static std::mutex mutex;

@@ -23,8 +23,17 @@ struct GdiObject {
 struct BitmapObject : GdiObject {
     std::shared_ptr<PixelBuffer> pixels;
     bool dibSection = false;
+    // The pixels are a module picture's, shared by every bitmap loaded from
+    // it: copied before anything can draw into this bitmap (OwnPixels).
+    bool sharesPicture = false;
     DWORD Type() const override { return OBJ_BITMAP; }
 };
+
+// A copy of the pixels with their colour table and 16-bit layout.
+std::shared_ptr<PixelBuffer> CopyOfPixels(const PixelBuffer& pixels);
+
+// Gives a bitmap that shares a module picture pixels of its own.
+void OwnPixels(BitmapObject& bitmap);
 
 struct BrushObject : GdiObject {
     UINT style = BS_SOLID;

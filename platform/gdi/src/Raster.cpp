@@ -67,15 +67,6 @@ struct Conversion {
     }
 };
 
-std::shared_ptr<PixelBuffer> CopyOf(const PixelBuffer& pixels)
-{
-    std::lock_guard lock(pixels.Lock());
-    auto copy = std::make_shared<PixelBuffer>(pixels.Width(), pixels.Height(), pixels.Bits());
-    copy->palette = pixels.palette;
-    for (int y = 0; y < pixels.Height(); ++y) std::copy_n(pixels.Row(y), pixels.Stride(), copy->Row(y));
-    return copy;
-}
-
 struct Axis {
     int start;   // target coordinate of the first destination pixel
     int length;  // destination pixels
@@ -165,7 +156,7 @@ bool Blit(HDC destination, int x, int y, int width, int height, HDC sourceDc, in
 
     std::unique_lock<std::mutex> sourceLock;
     if (source && source == to->Target())
-        source = CopyOf(*source);  // source and destination may overlap
+        source = CopyOfPixels(*source);  // source and destination may overlap
     else if (source)
         sourceLock = std::unique_lock(source->Lock());
     return ForEachDrawable(*to, area, [&](PixelBuffer& target, const RECT& piece) {

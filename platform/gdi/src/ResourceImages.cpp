@@ -1,5 +1,6 @@
-// Bitmaps, icons and cursors made from a module's resources. Each holds its
-// own copy of the pixels, so it outlives the module. LoadIcon and LoadCursor
+// Bitmaps, icons and cursors made from a module's resources. Their pixels
+// are copies of the module's, so they outlive the module; bitmaps of one
+// picture share theirs until one is drawn into. LoadIcon and LoadCursor
 // give shared pictures, as on Windows: loading one resource again answers
 // the same handle, and DestroyIcon leaves a shared picture alone.
 
@@ -9,7 +10,9 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "DeviceContext.h"
@@ -98,10 +101,51 @@ HICON SystemPicture(bool cursor, WORD id)
 
 }  // namespace
 
+namespace {
+
+// Module pictures decoded so far, by their bytes: loading one again (every
+// row of the on-screen menu loads the same two) shares the first load's
+// pixels until something draws into the bitmap. A module changed on disk
+// brings other bytes and so a picture of its own.
+struct DecodedPicture {
+    std::vector<BYTE> dib;
+    std::shared_ptr<PixelBuffer> pixels;
+};
+
+// More than this many bytes of pictures and the kept ones are let go.
+constexpr size_t kMostDecodedBytes = size_t(64) << 20;
+
+std::shared_ptr<PixelBuffer> DecodedPictureOf(std::span<const BYTE> dib)
+{
+    static std::mutex mutex;
+    static std::unordered_multimap<size_t, DecodedPicture> decoded;
+    static size_t decodedBytes = 0;
+    const size_t key = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(dib.data()), dib.size()));
+    std::lock_guard lock(mutex);
+    for (auto [at, end] = decoded.equal_range(key); at != end; ++at)
+        if (std::ranges::equal(at->second.dib, dib)) return at->second.pixels;
+    auto pixels = platform::gdi::DecodePackedDib(dib);
+    if (!pixels) return nullptr;
+    const size_t bytes = dib.size() + pixels->Stride() * static_cast<size_t>(pixels->Height());
+    if (decodedBytes + bytes > kMostDecodedBytes) {
+        decoded.clear();
+        decodedBytes = 0;
+    }
+    decoded.emplace(key, DecodedPicture{{dib.begin(), dib.end()}, pixels});
+    decodedBytes += bytes;
+    return pixels;
+}
+
+}  // namespace
+
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
 {
-    auto pixels = platform::gdi::DecodePackedDib(ResourceBytes(instance, name, RT_BITMAP));
-    return pixels ? platform::gdi::NewBitmap(pixels) : nullptr;
+    auto pixels = DecodedPictureOf(ResourceBytes(instance, name, RT_BITMAP));
+    if (!pixels) return nullptr;
+    auto bitmap = std::make_shared<BitmapObject>();
+    bitmap->pixels = std::move(pixels);
+    bitmap->sharesPicture = true;
+    return static_cast<HBITMAP>(AddObject(bitmap));
 }
 
 namespace {

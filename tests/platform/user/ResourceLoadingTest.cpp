@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "TestMachine.h"
 #include "UserTestSupport.h"
@@ -96,6 +97,35 @@ TEST_F(ResourceLoading, ABitmapFromTheLibraryOutlivesTheLibrary)
     DeleteObject(canvas);
     DeleteObject(wall);
     DestroyIcon(icon);
+}
+
+// Bitmaps loaded from one picture share its pixels until one is changed:
+// the change stays in that bitmap.
+TEST_F(ResourceLoading, ABitmapLoadedTwiceIsTwoPicturesOnceDrawnInto)
+{
+    HMODULE library = LoadLibraryA("HalvioRsc.dll");
+    HBITMAP drawn = LoadBitmapA(library, MAKEINTRESOURCE(142)), kept = LoadBitmapA(library, MAKEINTRESOURCE(142));
+    HBITMAP written = LoadBitmapA(library, MAKEINTRESOURCE(142));
+    ASSERT_NE(drawn, kept);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, drawn);
+    RECT all{0, 0, 64, 48};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 64, 48, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const std::vector<DWORD> red(64, 0x00FF0000);
+    ASSERT_EQ(SetDIBits(dc, written, 47, 1, red.data(), &info, DIB_RGB_COLORS), 1) << "the picture's top row";
+
+    SelectObject(dc, written);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    SelectObject(dc, kept);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 60)) << "neither change reached the third";
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    for (HBITMAP bitmap : {drawn, kept, written}) DeleteObject(bitmap);
+    FreeLibrary(library);
 }
 
 TEST_F(ResourceLoading, LoadingAnIconOrCursorAgainGivesTheSameSharedHandle)
