@@ -99,10 +99,6 @@ HICON SystemPicture(bool cursor, WORD id)
     return static_cast<HICON>(AddObject(icon));
 }
 
-}  // namespace
-
-namespace {
-
 // Module pictures decoded so far, by their bytes: loading one again (every
 // row of the on-screen menu loads the same two) shares the first load's
 // pixels until something draws into the bitmap. A module changed on disk
@@ -120,7 +116,8 @@ std::shared_ptr<PixelBuffer> DecodedPictureOf(std::span<const BYTE> dib)
     static std::mutex mutex;
     static std::unordered_multimap<size_t, DecodedPicture> decoded;
     static size_t decodedBytes = 0;
-    const size_t key = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(dib.data()), dib.size()));
+    const size_t key =
+        std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(dib.data()), dib.size()));
     std::lock_guard lock(mutex);
     for (auto [at, end] = decoded.equal_range(key); at != end; ++at)
         if (std::ranges::equal(at->second.dib, dib)) return at->second.pixels;
