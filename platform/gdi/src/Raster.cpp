@@ -107,16 +107,38 @@ constexpr BYTE kSourceCopy = 0xCC;
 // their size.
 bool IsTrueColour(const PixelBuffer& pixels) { return pixels.Bits() == 24 || pixels.Bits() == 32; }
 
+// True-colour pixels of `count` columns onto a 32-bit row, the byte above
+// the colour cleared.
+void CopyTrueColourRow(const BYTE* from, size_t sourceBytes, BYTE* to, int count)
+{
+    for (int x = 0; x < count; ++x, from += sourceBytes, to += 4) {
+        const uint32_t value = from[0] | from[1] << 8 | from[2] << 16;
+        std::memcpy(to, &value, 4);
+    }
+}
+
 // SRCCOPY from true-colour pixels onto 32-bit ones, the blit every shown video
-// frame and every skin picture makes: whole pixels moved row by row, the
-// source column under each destination column worked out once.
+// frame and every skin picture makes: whole pixels moved row by row. Unscaled
+// (a frame the size of its window, a skin piece) each row is one run;
+// otherwise the source column under each destination column is worked out once.
 void CopyTrueColour(const PixelBuffer& source, PixelBuffer& target, const RECT& piece, const Axis& across,
                     const Axis& down)
 {
+    const size_t sourceBytes = static_cast<size_t>(source.Bits()) / 8;
+    if (across.length == across.sourceLength && !across.mirrored) {
+        const int shift = across.sourceStart - across.start;  // source column = target column + shift
+        const int left = std::max<int>(piece.left, -shift), right = std::min<int>(piece.right, source.Width() - shift);
+        for (int ty = piece.top; ty < piece.bottom && left < right; ++ty) {
+            const int sy = SourceAt(down, ty);
+            if (sy < 0 || sy >= source.Height()) continue;
+            CopyTrueColourRow(source.Row(sy) + sourceBytes * static_cast<size_t>(left + shift), sourceBytes,
+                              target.Row(ty) + 4 * static_cast<size_t>(left), right - left);
+        }
+        return;
+    }
     std::vector<int> columns;
     columns.reserve(static_cast<size_t>(piece.right - piece.left));
     for (int tx = piece.left; tx < piece.right; ++tx) columns.push_back(SourceAt(across, tx));
-    const size_t sourceBytes = static_cast<size_t>(source.Bits()) / 8;
     for (int ty = piece.top; ty < piece.bottom; ++ty) {
         const int sy = SourceAt(down, ty);
         if (sy < 0 || sy >= source.Height()) continue;
@@ -125,9 +147,7 @@ void CopyTrueColour(const PixelBuffer& source, PixelBuffer& target, const RECT& 
         for (int tx = piece.left; tx < piece.right; ++tx) {
             const int sx = columns[static_cast<size_t>(tx - piece.left)];
             if (sx < 0 || sx >= source.Width()) continue;
-            const BYTE* pixel = from + sourceBytes * static_cast<size_t>(sx);
-            const uint32_t value = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
-            std::memcpy(to + 4 * static_cast<size_t>(tx), &value, 4);
+            CopyTrueColourRow(from + sourceBytes * static_cast<size_t>(sx), sourceBytes, to + 4 * static_cast<size_t>(tx), 1);
         }
     }
 }

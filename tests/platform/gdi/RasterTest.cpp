@@ -113,6 +113,19 @@ TEST_P(StretchBltFrom, EnlargesEachSourcePixelIntoABlock)
     EXPECT_THAT(pixels[3], ElementsAre(kBlue, kBlue, kYellow, kYellow));
 }
 
+TEST_P(StretchBltFrom, CopiesUnscaledFromAnOffsetAndStopsAtTheSourcesEdge)
+{
+    MemoryBitmap source(3, 2, GetParam()), destination(4, 2, 32);
+    source.Paint({{kRed, kGreen, kBlue}, {kYellow, kBlue, kGreen}});
+    destination.Fill(kWhite);
+
+    BitBlt(destination.Dc(), 0, 0, 4, 2, source.Dc(), 1, 0, SRCCOPY);
+
+    auto pixels = destination.Pixels();
+    EXPECT_THAT(pixels[0], ElementsAre(kGreen, kBlue, kWhite, kWhite));
+    EXPECT_THAT(pixels[1], ElementsAre(kBlue, kGreen, kWhite, kWhite));
+}
+
 INSTANTIATE_TEST_SUITE_P(TrueColour, StretchBltFrom, ::testing::Values(32, 24),
                          [](const auto& info) { return std::to_string(info.param) + "Bits"; });
 
