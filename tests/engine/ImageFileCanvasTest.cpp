@@ -17,13 +17,10 @@
 #include "PictureFiles.h"
 #include "PilPictures.h"
 #include "TestMachine.h"
-#include "platform/paths.h"
 
 namespace image_canvas_test {
 
 using namespace testing_support;
-
-std::filesystem::path Host(const std::string& windowsPath) { return platform::TranslatePath(windowsPath).path; }
 
 class ImageCanvas : public MachineTest {
 protected:
@@ -32,7 +29,7 @@ protected:
     std::string Place(const std::string& name, const std::vector<unsigned char>& bytes)
     {
         std::string path = "C:\\Pics\\" + name;
-        WriteHostFile(Host(path), bytes);
+        WriteHostFile(HostPath(path), bytes);
         return path;
     }
     void LoadPattern(int width, int height, int bits)
@@ -43,7 +40,7 @@ protected:
     std::vector<unsigned char> SavedBgr(CImageFile& image)
     {
         EXPECT_TRUE(image.SaveAs("C:\\Pics\\out.bmp", IMAGE_KIND_BMP)) << image.GetLastError();
-        std::optional<PilPicture> seen = ReadWithPil(Host("C:\\Pics\\out.bmp"));
+        std::optional<PilPicture> seen = ReadWithPil(HostPath("C:\\Pics\\out.bmp"));
         return seen ? seen->bgr : std::vector<unsigned char>{};
     }
 
@@ -149,7 +146,7 @@ TEST_P(InfoQueries, TheQueryReadsTheHeaderOfTheKindTheFileIs)
 {
     const InfoCase& kind = GetParam();
     const std::string path = std::string("C:\\Pics\\") + kind.file;
-    ASSERT_TRUE(WriteWithPil(Host(path), kind.mode, 23, 11));
+    ASSERT_TRUE(WriteWithPil(HostPath(path), kind.mode, 23, 11));
     LoadPattern(4, 3, 24);
     PICINFO info{};
     ASSERT_TRUE(m_image.GetInfo(path.c_str(), &info)) << m_image.GetLastError();

@@ -16,13 +16,10 @@
 #include "PilPictures.h"
 #include "TestMachine.h"
 #include "platform/drives.h"
-#include "platform/paths.h"
 
 namespace image_edit_test {
 
 using namespace testing_support;
-
-std::filesystem::path Host(const std::string& windowsPath) { return platform::TranslatePath(windowsPath).path; }
 
 class ImageEdit : public MachineTest {
 protected:
@@ -31,14 +28,14 @@ protected:
     // Loads the pattern at `bits` into m_image.
     void LoadPattern(int width, int height, int bits, bool topDown = false)
     {
-        WriteHostFile(Host("C:\\Pics\\in.bmp"), PatternBmp(width, height, bits, topDown));
+        WriteHostFile(HostPath("C:\\Pics\\in.bmp"), PatternBmp(width, height, bits, topDown));
         ASSERT_TRUE(m_image.Load("C:\\Pics\\in.bmp", nullptr, 0, 0));
     }
     // The picture as ffmpeg reads it from a BMP written by the class.
     std::vector<unsigned char> SavedBgr()
     {
         EXPECT_TRUE(m_image.SaveAs("C:\\Pics\\out.bmp", IMAGE_KIND_BMP)) << m_image.GetLastError();
-        return DecodedBgr(Host("C:\\Pics\\out.bmp"));
+        return DecodedBgr(HostPath("C:\\Pics\\out.bmp"));
     }
 
     CImageFile m_image;
@@ -78,14 +75,14 @@ TEST_P(SavesByKind, TheKindOrTheNamesExtensionChoosesTheFileWritten)
     if (!save.format) {
         EXPECT_FALSE(m_image.SaveAs(path.c_str(), save.kind));
         EXPECT_EQ(IMAGE_ERR_UNKNOWN_TYPE, m_image.GetLastError());
-        EXPECT_FALSE(std::filesystem::exists(Host(path)));
+        EXPECT_FALSE(std::filesystem::exists(HostPath(path)));
         EXPECT_EQ("C:\\Pics\\in.bmp", std::string(m_image.GetFileName()));
         return;
     }
     ASSERT_TRUE(m_image.SaveAs(path.c_str(), save.kind)) << m_image.GetLastError();
     EXPECT_EQ(path, std::string(m_image.GetFileName())) << "the saved path is the file name now";
     const bool lossy = save.type == PIC_TYPE_JPG;
-    std::optional<PilPicture> seen = ReadWithPil(Host(path));
+    std::optional<PilPicture> seen = ReadWithPil(HostPath(path));
     ASSERT_TRUE(seen.has_value()) << "the imaging library cannot read it";
     EXPECT_EQ(save.format, seen->format);
     int distance = DistanceFromPattern(seen->bgr, 48, 30, lossy ? 6 : 0);
@@ -124,11 +121,11 @@ TEST_F(ImageEdit, ASaveOnAFullDriveKeepsTheFileThatWasThere)
 {
     LoadPattern(48, 30, 24);
     const std::vector<unsigned char> before = {'o', 'l', 'd'};
-    WriteHostFile(Host("C:\\Pics\\out.bmp"), before);
+    WriteHostFile(HostPath("C:\\Pics\\out.bmp"), before);
     ASSERT_TRUE(platform::SetDriveQuota('C', platform::DriveUsedBytes('C') + 64));
     EXPECT_FALSE(m_image.SaveAs("C:\\Pics\\out.bmp", IMAGE_KIND_BMP));
     EXPECT_EQ(PIC_ERR_WRITE, m_image.GetLastError());
-    EXPECT_EQ(before, ReadHostFile(Host("C:\\Pics\\out.bmp")));
+    EXPECT_EQ(before, ReadHostFile(HostPath("C:\\Pics\\out.bmp")));
     EXPECT_EQ("C:\\Pics\\in.bmp", std::string(m_image.GetFileName()));
 }
 
@@ -136,7 +133,7 @@ TEST_F(ImageEdit, NothingLoadedSavesNothing)
 {
     EXPECT_FALSE(m_image.SaveAs("C:\\Pics\\out.bmp", IMAGE_KIND_BMP));
     EXPECT_EQ(IMAGE_ERR_NO_PICTURE, m_image.GetLastError());
-    EXPECT_FALSE(std::filesystem::exists(Host("C:\\Pics\\out.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("C:\\Pics\\out.bmp")));
 }
 
 struct CropCase {
@@ -203,7 +200,7 @@ TEST_P(Depths, TheConvertedPictureShowsThePatternInItsNearestColours)
     EXPECT_EQ(colours != 0, m_image.GetPaletteData() != nullptr);
 
     std::vector<unsigned char> saved = SavedBgr();
-    std::vector<unsigned char> header = ReadHostFile(Host("C:\\Pics\\out.bmp"));
+    std::vector<unsigned char> header = ReadHostFile(HostPath("C:\\Pics\\out.bmp"));
     ASSERT_GT(header.size(), 30u);
     EXPECT_EQ(depth.toBits, header[28] | header[29] << 8) << "bits a pixel of the file";
     const Bgr black{0, 0, 0};
@@ -237,7 +234,7 @@ Bgr ThreeColoursAt(int x, int y)
 
 TEST_F(ImageEdit, APaletteReductionKeepsTheColoursItsMethodChooses)
 {
-    WriteHostFile(Host("C:\\Pics\\three.bmp"), PictureBmp(10, 10, ThreeColoursAt));
+    WriteHostFile(HostPath("C:\\Pics\\three.bmp"), PictureBmp(10, 10, ThreeColoursAt));
     ASSERT_TRUE(m_image.Load("C:\\Pics\\three.bmp", nullptr, 0, 0));
     EXPECT_EQ(IMAGE_PALETTE_FIXED, m_image.GetPaletteMethod()) << "the default";
     m_image.SetPaletteMethod(IMAGE_PALETTE_POPULARITY);

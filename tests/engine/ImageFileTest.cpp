@@ -16,15 +16,12 @@
 #include "PictureFiles.h"
 #include "TestMachine.h"
 #include "platform/drives.h"
-#include "platform/paths.h"
 
 namespace {
 
 using namespace testing_support;
 
 constexpr char kStill[] = "C:\\Snap\\still.jpg";
-
-std::filesystem::path Host(const std::string& windowsPath) { return platform::TranslatePath(windowsPath).path; }
 
 class ImageFileTest : public MachineTest {
 protected:
@@ -33,18 +30,18 @@ protected:
     std::string Place(const std::string& name, const std::vector<unsigned char>& bytes)
     {
         std::string path = std::string("C:\\Snap\\") + name;
-        WriteHostFile(Host(path), bytes);
+        WriteHostFile(HostPath(path), bytes);
         return path;
     }
     // A JPEG still of the pattern, as the still filter leaves it.
     void PlaceStill(int width, int height)
     {
         std::string bmp = Place("pattern.bmp", PatternBmp(width, height, 24, false));
-        ASSERT_TRUE(ConvertPicture(Host(bmp), Host(kStill)));
+        ASSERT_TRUE(ConvertPicture(HostPath(bmp), HostPath(kStill)));
     }
     bool LeftATemporaryFile() const
     {
-        for (const auto& entry : std::filesystem::directory_iterator(Host("C:\\Snap"))) {
+        for (const auto& entry : std::filesystem::directory_iterator(HostPath("C:\\Snap"))) {
             std::string name = entry.path().filename().string();
             if (name != "pattern.bmp" && name != "still.jpg") return true;
         }
@@ -201,12 +198,12 @@ TEST_F(ImageFileTest, TheStillIsReplacedByTheJpegOfTheQualityAsked)
     ASSERT_TRUE(m_image.ReplaceFileWithJpeg(kStill, 10));
     m_image.Free();
 
-    MediaProbe probe(Host(kStill));
+    MediaProbe probe(HostPath(kStill));
     ASSERT_TRUE(probe.Opened());
     EXPECT_EQ(probe.Text("stream.0.codec_name"), "mjpeg");
     EXPECT_EQ(probe.Number("stream.0.width"), 48);
     EXPECT_EQ(probe.Number("stream.0.height"), 30);
-    int distance = DistanceFromPattern(DecodedBgr(Host(kStill)), 48, 30, 6);
+    int distance = DistanceFromPattern(DecodedBgr(HostPath(kStill)), 48, 30, 6);
     EXPECT_GE(distance, 0);
     EXPECT_LE(distance, 60);
     EXPECT_FALSE(LeftATemporaryFile());
@@ -215,13 +212,13 @@ TEST_F(ImageFileTest, TheStillIsReplacedByTheJpegOfTheQualityAsked)
 TEST_F(ImageFileTest, ASaveThatCannotBeWrittenLeavesTheStillAsItWas)
 {
     PlaceStill(48, 30);
-    std::vector<unsigned char> before = ReadHostFile(Host(kStill));
+    std::vector<unsigned char> before = ReadHostFile(HostPath(kStill));
     ASSERT_TRUE(m_image.Load(kStill, nullptr, 0, 0));
     ASSERT_TRUE(platform::SetDriveQuota('C', platform::DriveUsedBytes('C') + 64));
 
     EXPECT_FALSE(m_image.ReplaceFileWithJpeg(kStill, 90));
     EXPECT_EQ(m_image.GetLastError(), PIC_ERR_WRITE);
-    EXPECT_EQ(ReadHostFile(Host(kStill)), before);
+    EXPECT_EQ(ReadHostFile(HostPath(kStill)), before);
     EXPECT_FALSE(LeftATemporaryFile());
 }
 

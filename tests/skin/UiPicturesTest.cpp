@@ -13,7 +13,6 @@
 #include "TestMachine.h"
 #include "UiPictures.h"
 #include "platform/com.h"
-#include "platform/paths.h"
 #include "platform/resources.h"
 
 namespace ui_pictures_test {
@@ -26,8 +25,6 @@ constexpr UINT kPictureId = 300;
 constexpr UINT kEmptyId = 301;
 constexpr const char* kPictureType = "PICTURE";
 constexpr const char* kModule = "Pictures.dll";
-
-std::filesystem::path Host(const std::string& windowsPath) { return platform::TranslatePath(windowsPath).path; }
 
 // The bitmap's pixels, rows from the top, blue, green, red.
 std::vector<unsigned char> PixelsOf(CBitmap& bitmap, int width, int height)
@@ -78,10 +75,10 @@ protected:
     std::string Place(const std::string& extension)
     {
         std::string bmp = "C:\\Pictures\\pattern.bmp";
-        WriteHostFile(Host(bmp), PatternBmp(kWidth, kHeight, 24, false));
+        WriteHostFile(HostPath(bmp), PatternBmp(kWidth, kHeight, 24, false));
         std::string path = "C:\\Pictures\\pattern." + extension;
         if (extension != "bmp") {
-            EXPECT_TRUE(ConvertPicture(Host(bmp), Host(path))) << path;
+            EXPECT_TRUE(ConvertPicture(HostPath(bmp), HostPath(path))) << path;
         }
         return path;
     }
@@ -111,7 +108,7 @@ TEST_P(PictureKinds, LoadAsABitmapOfThePicturesPixels)
     if (picture.source == Source::File) {
         ASSERT_TRUE(LoadPictureBitmap(&bitmap, path.c_str(), RGB(0, 0, 255)));
     } else {
-        HMODULE module = InstallResources(ReadHostFile(Host(path)));
+        HMODULE module = InstallResources(ReadHostFile(HostPath(path)));
         ASSERT_NE(module, nullptr);
         ASSERT_TRUE(LoadPictureBitmap(&bitmap, kPictureId, kPictureType, module, RGB(0, 0, 255)));
     }
@@ -136,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(, PictureKinds,
 TEST_F(PicturesTest, AreRefusedWithoutTouchingTheBitmapObject)
 {
     std::string bmp = Place("bmp");
-    HMODULE module = InstallResources(ReadHostFile(Host(bmp)));
+    HMODULE module = InstallResources(ReadHostFile(HostPath(bmp)));
     ASSERT_NE(module, nullptr);
 
     CBitmap held;

@@ -25,9 +25,11 @@ TestMachine::~TestMachine()
     std::filesystem::remove_all(m_root, ignored);
 }
 
+std::filesystem::path HostPath(const std::string& windowsPath) { return platform::TranslatePath(windowsPath).path; }
+
 void WriteHostText(const char* windowsPath, const std::string& text)
 {
-    std::ofstream(platform::TranslatePath(windowsPath).path, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(HostPath(windowsPath), std::ios::binary | std::ios::trunc) << text;
 }
 
 bool TestMachine::InstallBundle(const std::string& moduleName, const std::string& script) const

@@ -29,6 +29,9 @@ private:
     std::filesystem::path m_root;
 };
 
+// Where a Windows path of the current machine lies on the host.
+std::filesystem::path HostPath(const std::string& windowsPath);
+
 // Writes a text file at a Windows path of the current machine, byte for byte.
 void WriteHostText(const char* windowsPath, const std::string& text);
 

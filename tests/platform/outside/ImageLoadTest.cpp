@@ -16,7 +16,6 @@
 #include "PictureFiles.h"
 #include "TestMachine.h"
 #include "fileapi.h"
-#include "platform/paths.h"
 #include "winbase.h"
 
 namespace {
@@ -25,8 +24,6 @@ using namespace testing_support;
 
 constexpr int kWidth = 5;  // odd, so that rows of every depth are padded
 constexpr int kHeight = 3;
-
-std::filesystem::path Host(const std::string& windowsPath) { return platform::TranslatePath(windowsPath).path; }
 
 std::vector<BYTE> ImageBytes(HGLOBAL image)
 {
@@ -60,7 +57,7 @@ protected:
     std::string Place(const std::string& name, const std::vector<BYTE>& bytes)
     {
         std::string path = "C:\\Pictures\\" + name;
-        WriteHostFile(Host(path), bytes);
+        WriteHostFile(HostPath(path), bytes);
         return path;
     }
     // The pattern as a 24-bit BMP at C:\Pictures\pattern.bmp, converted by
@@ -69,7 +66,7 @@ protected:
     {
         std::string bmp = Place("pattern.bmp", PatternBmp(width, height, 24, false));
         std::string path = "C:\\Pictures\\" + name;
-        EXPECT_TRUE(ConvertPicture(Host(bmp), Host(path))) << name;
+        EXPECT_TRUE(ConvertPicture(HostPath(bmp), HostPath(path))) << name;
         return path;
     }
     HGLOBAL Kept(HGLOBAL image)
@@ -80,7 +77,7 @@ protected:
     // How ffmpeg reads the BMP file image of a handle.
     std::vector<unsigned char> SeenByReader(HGLOBAL image)
     {
-        std::filesystem::path file = Host("C:\\Pictures\\image.bmp");
+        std::filesystem::path file = HostPath("C:\\Pictures\\image.bmp");
         WriteHostFile(file, ImageBytes(image));
         return DecodedBgr(file);
     }
@@ -153,7 +150,7 @@ TEST_P(OtherKinds, AreToldByTypeAndLoadAs24BitPicturesOfTheFile)
 TEST_P(OtherKinds, CutShortAreRefused)
 {
     const OtherKind& kind = GetParam();
-    std::vector<BYTE> whole = ReadHostFile(Host(Converted(std::string("in.") + kind.name, 40, 24)));
+    std::vector<BYTE> whole = ReadHostFile(HostPath(Converted(std::string("in.") + kind.name, 40, 24)));
     std::string cut = Place(std::string("cut.") + kind.name, std::vector<BYTE>(whole.begin(), whole.begin() + 24));
     EXPECT_EQ(Kept(kind.load(cut.c_str())), nullptr);
     EXPECT_EQ(GetLastPicLibError(), PIC_ERR_FORMAT);
@@ -199,7 +196,7 @@ std::vector<BYTE> DeclaringTheLargestPicture(const std::string& kind, std::vecto
 TEST_P(OtherKinds, DeclaringMorePixelsThanTheFileCanHoldIsRefused)
 {
     const OtherKind& kind = GetParam();
-    std::vector<BYTE> whole = ReadHostFile(Host(Converted(std::string("in.") + kind.name, 40, 24)));
+    std::vector<BYTE> whole = ReadHostFile(HostPath(Converted(std::string("in.") + kind.name, 40, 24)));
     std::string bomb = Place(std::string("bomb.") + kind.name, DeclaringTheLargestPicture(kind.name, whole));
     EXPECT_EQ(Kept(kind.load(bomb.c_str())), nullptr);
     EXPECT_EQ(GetLastPicLibError(), PIC_ERR_FORMAT);
@@ -210,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(, OtherKinds, ::testing::ValuesIn(kOtherKinds),
 
 TEST_F(ImageLoadTest, FilesOfNoKnownKindHaveTypeZero)
 {
-    std::vector<BYTE> targa = ReadHostFile(Host(Converted("in.tga", 8, 8)));
+    std::vector<BYTE> targa = ReadHostFile(HostPath(Converted("in.tga", 8, 8)));
     EXPECT_EQ(FileType(Place("notes.txt", {'h', 'e', 'l', 'l', 'o'}).c_str()), 0);
     EXPECT_EQ(FileType(Place("empty.bmp", {}).c_str()), 0);
     EXPECT_EQ(FileType(Place("targa.bin", targa).c_str()), 0) << "a Targa file is known by its name";
@@ -283,7 +280,7 @@ TEST_F(ImageLoadTest, ABmpWithFewerColoursThanItsDepthGetsTheFullTableWithStrayI
 
     std::string jpeg = "C:\\Pictures\\short.jpg";
     ASSERT_TRUE(SaveJPG(jpeg.c_str(), image, 100));
-    std::vector<unsigned char> seen = DecodedBgr(Host(jpeg));
+    std::vector<unsigned char> seen = DecodedBgr(HostPath(jpeg));
     ASSERT_EQ(seen.size(), static_cast<size_t>(kWidth * kHeight * 3));
     EXPECT_LT(seen[0] + seen[1] + seen[2], 3 * 40) << "top left pixel, red in the file, has no colour";
 }
@@ -307,12 +304,12 @@ TEST_P(JpegSaves, OpenInAReaderAtThePicturesSizeAndColours)
     std::string jpeg = "C:\\Pictures\\out.jpg";
     ASSERT_TRUE(SaveJPG(jpeg.c_str(), image, quality));
     EXPECT_EQ(GetLastPicLibError(), PIC_ERR_NONE);
-    MediaProbe probe(Host(jpeg));
+    MediaProbe probe(HostPath(jpeg));
     ASSERT_TRUE(probe.Opened());
     EXPECT_EQ(probe.Text("stream.0.codec_name"), "mjpeg");
     EXPECT_EQ(probe.Number("stream.0.width"), kBigWidth);
     EXPECT_EQ(probe.Number("stream.0.height"), kBigHeight);
-    int distance = DistanceFromPattern(DecodedBgr(Host(jpeg)), kBigWidth, kBigHeight, 6);
+    int distance = DistanceFromPattern(DecodedBgr(HostPath(jpeg)), kBigWidth, kBigHeight, 6);
     EXPECT_GE(distance, 0);
     EXPECT_LE(distance, tolerance);
 }
@@ -331,8 +328,8 @@ TEST_F(ImageLoadTest, AHigherQualityGivesALargerFile)
     ASSERT_NE(image, nullptr);
     ASSERT_TRUE(SaveJPG("C:\\Pictures\\low.jpg", image, 10));
     ASSERT_TRUE(SaveJPG("C:\\Pictures\\high.jpg", image, 100));
-    EXPECT_LT(std::filesystem::file_size(Host("C:\\Pictures\\low.jpg")),
-              std::filesystem::file_size(Host("C:\\Pictures\\high.jpg")));
+    EXPECT_LT(std::filesystem::file_size(HostPath("C:\\Pictures\\low.jpg")),
+              std::filesystem::file_size(HostPath("C:\\Pictures\\high.jpg")));
 }
 
 TEST_F(ImageLoadTest, AnImageWhoseHeaderPromisesMoreThanItsBlockIsNotSaved)

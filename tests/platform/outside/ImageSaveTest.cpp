@@ -14,14 +14,11 @@
 #include "PilPictures.h"
 #include "TestMachine.h"
 #include "fileapi.h"
-#include "platform/paths.h"
 #include "winbase.h"
 
 namespace image_save_test {
 
 using namespace testing_support;
-
-std::filesystem::path Host(const std::string& windowsPath) { return platform::TranslatePath(windowsPath).path; }
 
 class ImageSaveTest : public MachineTest {
 protected:
@@ -34,7 +31,7 @@ protected:
     // Loads a BMP file of `bytes` into m_image.
     void LoadBmp(const std::vector<unsigned char>& bytes)
     {
-        WriteHostFile(Host("C:\\Pictures\\in.bmp"), bytes);
+        WriteHostFile(HostPath("C:\\Pictures\\in.bmp"), bytes);
         m_image = LoadBMP("C:\\Pictures\\in.bmp");
         ASSERT_NE(m_image, nullptr) << GetLastPicLibError();
     }
@@ -64,7 +61,7 @@ TEST_P(LibrarySaves, AReaderSeesThePictureSavedInTheKindsFile)
     ASSERT_TRUE(save.save(path.c_str(), m_image)) << GetLastPicLibError();
     EXPECT_EQ(PIC_ERR_NONE, GetLastPicLibError());
 
-    std::optional<PilPicture> seen = ReadWithPil(Host(path));
+    std::optional<PilPicture> seen = ReadWithPil(HostPath(path));
     ASSERT_TRUE(seen.has_value()) << "the imaging library cannot read it";
     EXPECT_EQ(save.format, seen->format);
     EXPECT_EQ(save.mode, seen->mode);
@@ -73,7 +70,7 @@ TEST_P(LibrarySaves, AReaderSeesThePictureSavedInTheKindsFile)
     EXPECT_EQ(0, DistanceFromPattern(seen->bgr, kWidth, kHeight)) << "every pixel exact";
     EXPECT_EQ(save.type, FileType(path.c_str())) << "the library knows its own file";
     if (save.type == PIC_TYPE_GIF) {
-        EXPECT_EQ(0x3B, ReadHostFile(Host(path)).back()) << "the file's trailer";
+        EXPECT_EQ(0x3B, ReadHostFile(HostPath(path)).back()) << "the file's trailer";
     }
 }
 
@@ -103,7 +100,7 @@ TEST_F(ImageSaveTest, AGifOfMoreThan256ColoursShowsEachPixelInANearColour)
 {
     LoadBmp(PictureBmp(32, 16, RampAt));
     ASSERT_TRUE(SaveGIF("C:\\Pictures\\ramp.gif", m_image)) << GetLastPicLibError();
-    std::optional<PilPicture> seen = ReadWithPil(Host("C:\\Pictures\\ramp.gif"));
+    std::optional<PilPicture> seen = ReadWithPil(HostPath("C:\\Pictures\\ramp.gif"));
     ASSERT_TRUE(seen.has_value());
     const std::vector<unsigned char> want = ExpectedBgr(32, 16, RampAt);
     ASSERT_EQ(want.size(), seen->bgr.size());
@@ -118,7 +115,7 @@ TEST_F(ImageSaveTest, AStrayIndexBeyondAShortTableIsSavedBlack)
     file[46] = 1;  // only white is listed: the red pixels' index 1 lies beyond the table
     LoadBmp(file);
     ASSERT_TRUE(SavePCX("C:\\Pictures\\short.pcx", m_image));
-    std::optional<PilPicture> seen = ReadWithPil(Host("C:\\Pictures\\short.pcx"));
+    std::optional<PilPicture> seen = ReadWithPil(HostPath("C:\\Pictures\\short.pcx"));
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(ExpectedBgr(13, 7,
                           [](int x, int y) {
@@ -156,16 +153,16 @@ TEST_P(HeaderInfos, TellTheSizeAndTheFilesOwnDepth)
 {
     const InfoCase& kind = GetParam();
     const std::string path = std::string("C:\\Pictures\\") + kind.file;
-    ASSERT_TRUE(WriteWithPil(Host(path), kind.mode, 37, 21));
+    ASSERT_TRUE(WriteWithPil(HostPath(path), kind.mode, 37, 21));
     PICINFO info{};
     ASSERT_TRUE(kind.info(path.c_str(), &info)) << GetLastPicLibError();
     EXPECT_EQ(37, info.width);
     EXPECT_EQ(21, info.height);
     EXPECT_EQ(kind.bits, info.bitsPerPixel);
 
-    std::vector<unsigned char> whole = ReadHostFile(Host(path));
+    std::vector<unsigned char> whole = ReadHostFile(HostPath(path));
     const std::string cut = std::string("C:\\Pictures\\cut.") + kind.file;
-    WriteHostFile(Host(cut), std::vector<unsigned char>(whole.begin(), whole.begin() + 6));
+    WriteHostFile(HostPath(cut), std::vector<unsigned char>(whole.begin(), whole.begin() + 6));
     EXPECT_FALSE(kind.info(cut.c_str(), &info));
     EXPECT_EQ(PIC_ERR_FORMAT, GetLastPicLibError());
 }
@@ -194,7 +191,7 @@ TEST_F(ImageSaveTest, AGifWithoutAScreenTableTakesTheFirstPicturesOwnTable)
         0x21, 0xF9, 4, 0, 0, 0, 0, 0,                          //
         0x2C, 0, 0, 0, 0, 3, 0, 2, 0, 0x81,                    //
         0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 0, 2, 0, 0x3B};
-    WriteHostFile(Host("C:\\Pictures\\local.gif"), gif);
+    WriteHostFile(HostPath("C:\\Pictures\\local.gif"), gif);
     PICINFO info{};
     ASSERT_TRUE(GetGIFInfo("C:\\Pictures\\local.gif", &info));
     EXPECT_EQ(3, info.width);
@@ -207,7 +204,7 @@ TEST_F(ImageSaveTest, AMissingFileOrAnotherKindHasNoInfo)
     PICINFO info{};
     EXPECT_FALSE(GetTIFInfo("C:\\Pictures\\missing.tif", &info));
     EXPECT_EQ(PIC_ERR_OPEN, GetLastPicLibError());
-    ASSERT_TRUE(WriteWithPil(Host("C:\\Pictures\\a.bmp"), "RGB", 5, 5));
+    ASSERT_TRUE(WriteWithPil(HostPath("C:\\Pictures\\a.bmp"), "RGB", 5, 5));
     for (auto read : {GetGIFInfo, GetPCXInfo, GetTGAInfo, GetJPGInfo, GetTIFInfo}) {
         EXPECT_FALSE(read("C:\\Pictures\\a.bmp", &info));
         EXPECT_EQ(PIC_ERR_FORMAT, GetLastPicLibError());
