@@ -188,6 +188,14 @@ using namespace platform::gdi_impl;
 
 namespace {
 
+// A bitmap's pixels to read only: possibly shared with other bitmaps of one
+// module picture.
+std::shared_ptr<const PixelBuffer> PixelsToRead(HBITMAP bitmap)
+{
+    auto found = FindAs<BitmapObject>(bitmap);
+    return found ? found->pixels : nullptr;
+}
+
 bool KnownDepthForCopy(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 HBITMAP AddBitmap(std::shared_ptr<PixelBuffer> pixels, bool dibSection = false)
@@ -228,12 +236,6 @@ std::optional<DibLayout> RequestedLayout(const BITMAPINFO* info, int width)
 }  // namespace
 
 namespace platform::gdi {
-
-std::shared_ptr<const PixelBuffer> BitmapPixelsToRead(HBITMAP bitmap)
-{
-    auto found = FindAs<BitmapObject>(bitmap);
-    return found ? found->pixels : nullptr;
-}
 
 std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap)
 {
@@ -324,7 +326,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
 {
-    auto pixels = platform::gdi::BitmapPixelsToRead(bitmap);
+    auto pixels = PixelsToRead(bitmap);
     if (!pixels || !bits || size <= 0) return 0;
     size_t rowBytes = ((static_cast<size_t>(pixels->Width()) * pixels->Bits() + 15) / 16) * 2;
     size_t copied = 0;
@@ -353,7 +355,7 @@ std::vector<RGBQUAD> CopyColours(const PixelBuffer& pixels, int bits)
 
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage)
 {
-    auto pixels = platform::gdi::BitmapPixelsToRead(bitmap);
+    auto pixels = PixelsToRead(bitmap);
     if (!pixels || !info || usage != DIB_RGB_COLORS) return 0;
     BITMAPINFOHEADER& header = info->bmiHeader;
     if (!bits && header.biBitCount == 0) {

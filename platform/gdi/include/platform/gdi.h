@@ -122,10 +122,8 @@ size_t LiveObjectCount();
 // its user objects: the leak count for pictures loaded from modules.
 size_t LiveIconCount();
 
-// The pixels behind a bitmap handle, or null: the bitmap's own, to change;
-// or, to read only, possibly shared with other bitmaps of one module picture.
+// The pixels behind a bitmap handle, or null: the bitmap's own, to change.
 std::shared_ptr<PixelBuffer> BitmapPixels(HBITMAP bitmap);
-std::shared_ptr<const PixelBuffer> BitmapPixelsToRead(HBITMAP bitmap);
 // A new bitmap handle over existing pixels (a copy of a window, a decoded picture).
 HBITMAP NewBitmap(std::shared_ptr<PixelBuffer> pixels);
 
