@@ -5,19 +5,26 @@
 // the Windows folder, the MPEG-4 decoder filter that a user's machine has from
 // its codec pack (in the system folder, registered), and the resource
 // bundles, the default skin and the viewer's channel data in its program
-// folder. Running it again changes nothing else that is there,
+// folder, and the vendor's filters that recording needs, which it has the
+// installed Fendrix write and register as the suite's setup does. Running it
+// again changes nothing else that is there,
 // but says what is wrong in a hardware.ini that was edited by hand. When the
 // machine cannot be made, it says which path failed and the system's reason,
 // and exits with 1.
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ShippedChannels.h"
 #include "ShippedProfiles.h"
@@ -26,8 +33,11 @@
 #include "platform/locale.h"
 #include "platform/machine.h"
 #include "platform/outside/DivXDecoder.h"
+#include "platform/outside/MainConceptFilters.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -108,6 +118,66 @@ bool InstallMpeg4Decoder()
     return SUCCEEDED(platform::com::RegisterModuleServer(module.c_str()));
 }
 
+// The classes the filter files Fendrix registers serve, which Tavrin's
+// recording and time-shift graphs create.
+bool VendorFiltersRegistered()
+{
+    for (const CLSID* clsid : {&CLSID_MCMultiplexer, &CLSID_MCAudioEncoder, &CLSID_MCVideoDecoder,
+                               &CLSID_MCAudioDecoder, &CLSID_MCSplitter}) {
+        IUnknown* filter = nullptr;
+        if (FAILED(CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                    reinterpret_cast<void**>(&filter))))
+            return false;
+        filter->Release();
+    }
+    return true;
+}
+
+// The suite's programs are built side by side, as starts of them find them.
+fs::path BuiltProgram(const char* name)
+{
+    if (const char* folder = std::getenv("ORVANE_PROGRAM_DIR")) return fs::path(folder) / name;
+    std::error_code error;
+    return fs::read_symlink("/proc/self/exe", error).parent_path() / name;
+}
+
+// Runs the installed Fendrix without an argument, so that it installs into
+// its own folder, the program folder, as the suite's setup runs it. Fendrix
+// starts one regsvr32 per filter and does not wait for them; as their
+// subreaper this process waits for them too, so the machine is whole when
+// this returns. Headless: the installer shows nothing anyway.
+bool RunFilterInstaller()
+{
+    const fs::path installer = BuiltProgram("Fendrix");
+    if (::access(installer.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "%s: %s\n", installer.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return false;
+    std::vector<std::string> settings = {"ORVANE_HEADLESS=1"};
+    for (char** setting = environ; *setting; ++setting)
+        if (!std::string_view(*setting).starts_with("ORVANE_HEADLESS=")) settings.emplace_back(*setting);
+    std::vector<char*> environment;
+    for (std::string& setting : settings) environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    std::string file = installer.string();
+    char* arguments[] = {file.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, file.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) return false;
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    return true;
+}
+
+// The vendor's MPEG filters, unless they are registered already.
+bool InstallVendorFilters()
+{
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
+    const bool installed = VendorFiltersRegistered() || (RunFilterInstaller() && VendorFiltersRegistered());
+    CoUninitialize();
+    return installed;
+}
+
 }  // namespace
 
 int main()
@@ -133,6 +203,10 @@ int main()
     if (!InstallMpeg4Decoder()) {
         std::fprintf(stderr, "cannot install and register the MPEG-4 decoder %s\n",
                      platform::outside::kDivXDecoderModule);
+        return 1;
+    }
+    if (!InstallVendorFilters()) {
+        std::fprintf(stderr, "Fendrix could not install and register the vendor's MPEG filters\n");
         return 1;
     }
     if (!InstallChannelData()) {

@@ -11,7 +11,9 @@
 
 #include "LocalClock.h"
 #include "MediaProbe.h"
+#include "PropSheet.h"
 #include "RecList.h"
+#include "SettingsIds.h"
 #include "ShutdownDlg.h"
 #include "SkinMultiSlider.h"
 #include "TVManager.h"
@@ -134,6 +136,61 @@ TEST_F(RecordingTimersTest, AWeeklyEntryStartsOnItsSourceAndChannelAndEndsOnTime
     });
     EXPECT_GE(started, Today(19, 59, 57));
     EXPECT_LE(started, Today(20, 0, 0));
+    ASSERT_EQ(Recordings().size(), 1u);
+    EXPECT_NEAR(TotalSeconds(Recordings()), 7, 2);
+}
+
+// A person opens the settings, adds on the schedule page a weekly entry for
+// the coming minutes (today is ticked already) and closes the sheet with OK:
+// the entry is in "Rec" at once, records at its time and stays.
+TEST_F(RecordingTimersTest, AWeeklyEntryAddedOnTheSchedulePageIsKeptAndRecordsAtItsTime)
+{
+    StartAt(19, 58, 30);
+    auto enterWeekly = [](HWND dialog) {
+        SYSTEMTIME at{};
+        Today(20, 0, 0).GetAsSystemTime(at);
+        ::SendDlgItemMessageA(dialog, IDC_ENTRY_TIME, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
+        ::SetDlgItemTextA(dialog, IDC_LENGTH_MINUTES, "0");
+        ::SetDlgItemTextA(dialog, IDC_LENGTH_SECONDS, "8");
+        HWND channels = ::GetDlgItem(dialog, IDC_ENTRY_CHANNEL);
+        const LRESULT row = ::SendMessageA(channels, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>("2.Vale Two"));
+        ::SendMessageA(channels, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        ::SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    };
+    auto addOnSchedulePage = [](HWND hSheet, CPropSheet& sheet) {
+        ::SendMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(sheet.GetPageIndex(&sheet.m_pageSchedule)), 0);
+        HWND page = reinterpret_cast<HWND>(::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        ::SendDlgItemMessageA(page, IDC_SCHEDULE_ADD, BM_CLICK, 0, 0);
+        ::SendDlgItemMessageA(hSheet, IDOK, BM_CLICK, 0, 0);
+    };
+    CTime started;
+    Run("", [&](Viewer& viewer) {
+        platform::user::SetDialogResponder([&](HWND dialog) {
+            if (auto* sheet = dynamic_cast<CPropSheet*>(CWnd::FromHandlePermanent(dialog)))
+                addOnSchedulePage(dialog, *sheet);
+            else
+                enterWeekly(dialog);
+        });
+        viewer.control.SendMessage(WM_COMMAND, MAKEWPARAM(ID_SETTINGS, BN_CLICKED), 0);
+        platform::user::SetDialogResponder([](HWND dialog) { EndDialog(dialog, IDOK); });
+        EXPECT_FALSE(g_tvManager.IsRecording()) << "not before its time";
+        CRecList file;
+        ASSERT_TRUE(file.Load((std::string(kProgramFolder) + "\\Rec").c_str()));
+        ASSERT_EQ(file.GetRepeatingCount(), 1);
+        EXPECT_EQ(file.GetAt(0)->GetStartTime(), Today(20, 0, 0));
+        EXPECT_EQ(file.GetAt(0)->m_nFrequency, kValeTwoKHz);
+        ASSERT_TRUE(AdvanceUntil([] { return g_tvManager.IsRecording(); }, 120000));
+        started = Now();
+        EXPECT_EQ(StationHeard(), "Vale Two");
+        ASSERT_TRUE(AdvanceUntil([] { return !g_tvManager.IsRecording(); }, 20000));
+        EXPECT_EQ(g_tvManager.m_recList.GetCount(), 1) << "a weekly entry stays";
+    });
+    EXPECT_GE(started, Today(19, 59, 57));
+    EXPECT_LE(started, Today(20, 0, 0));
+    CRecList file;
+    ASSERT_TRUE(file.Load((std::string(kProgramFolder) + "\\Rec").c_str()));
+    EXPECT_EQ(file.GetRepeatingCount(), 1) << "kept at exit";
     ASSERT_EQ(Recordings().size(), 1u);
     EXPECT_NEAR(TotalSeconds(Recordings()), 7, 2);
 }

@@ -41,7 +41,7 @@ public:
     {
     }
 
-    void Produce(REFERENCE_TIME now, const Scene& scene, std::vector<Timed>& out)
+    void Produce(REFERENCE_TIME now, const Scene& scene, const PictureControls& controls, std::vector<Timed>& out)
     {
         const REFERENCE_TIME frameTime = m_encoder->Settings().frameTime;
         const std::vector<REFERENCE_TIME> due = m_ticker.Due(now);
@@ -50,6 +50,7 @@ public:
         for (size_t index = first; index < due.size(); ++index) {
             const REFERENCE_TIME start = due[index];
             DrawCard(scene, start, frameTime, m_number++, m_picture);
+            AdjustPicture(controls, m_picture);
             // The encoder counts only the pictures it is given.
             m_captureOf[m_encoded++ * frameTime] = start;
             std::vector<dshow::CodedUnit> units;
@@ -164,10 +165,10 @@ HRESULT BoxStreams::Open(const std::vector<dshow::Pin*>& pins, std::unique_ptr<B
     return S_OK;
 }
 
-void BoxStreams::Advance(REFERENCE_TIME now, const Scene& scene)
+void BoxStreams::Advance(REFERENCE_TIME now, const Scene& scene, const PictureControls& controls)
 {
     std::vector<Timed> due;
-    for (auto& stream : m_video) stream->Produce(now, scene, due);
+    for (auto& stream : m_video) stream->Produce(now, scene, controls, due);
     for (auto& stream : m_sound) stream->Produce(now, scene, due);
     DeliverInOrder(due);
 }

@@ -12,6 +12,7 @@
 #include "TestCard.h"
 #include "platform/dshow/Filter.h"
 #include "platform/dshow/MediaCodecs.h"
+#include "platform/outside/PictureControls.h"
 
 namespace platform::outside {
 
@@ -35,7 +36,8 @@ public:
     static HRESULT Open(const std::vector<dshow::Pin*>& pins, std::unique_ptr<BoxStreams>& streams);
     ~BoxStreams();
 
-    void Advance(REFERENCE_TIME now, const Scene& scene);
+    // Pictures of the scene as the decoder's controls make them, and its sound.
+    void Advance(REFERENCE_TIME now, const Scene& scene, const PictureControls& controls);
     // The pictures the encoders still hold for reordering, then the end of
     // every stream.
     void Finish();

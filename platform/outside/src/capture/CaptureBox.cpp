@@ -254,6 +254,41 @@ HRESULT CaptureBoxFilter::get_NumberOfLines(LONG* lines)
     return S_OK;
 }
 
+HRESULT CaptureBoxFilter::GetRange(LONG property, LONG* minimum, LONG* maximum, LONG* step, LONG* defaultValue,
+                                   LONG* capsFlags)
+{
+    if (property < 0 || property >= kPictureControlCount) return E_PROP_ID_UNSUPPORTED;
+    if (!minimum || !maximum || !step || !defaultValue || !capsFlags) return E_POINTER;
+    const PictureControlRange& range = kPictureControlRanges[property];
+    *minimum = range.minimum;
+    *maximum = range.maximum;
+    *step = 1;
+    *defaultValue = range.neutral;
+    *capsFlags = VideoProcAmp_Flags_Manual;
+    return S_OK;
+}
+
+HRESULT CaptureBoxFilter::Set(LONG property, LONG value, LONG flags)
+{
+    Record("IAMVideoProcAmp::Set " + std::to_string(property) + " " + std::to_string(value) + " " +
+           std::to_string(flags));
+    if (property < 0 || property >= kPictureControlCount) return E_PROP_ID_UNSUPPORTED;
+    if (!PictureControls::InRange(property, value)) return E_INVALIDARG;
+    std::lock_guard lock(m_controlsLock);
+    m_controls.values[property] = value;
+    return S_OK;
+}
+
+HRESULT CaptureBoxFilter::Get(LONG property, LONG* value, LONG* flags)
+{
+    if (property < 0 || property >= kPictureControlCount) return E_PROP_ID_UNSUPPORTED;
+    if (!value || !flags) return E_POINTER;
+    std::lock_guard lock(m_controlsLock);
+    *value = m_controls.values[property];
+    *flags = VideoProcAmp_Flags_Manual;
+    return S_OK;
+}
+
 DWORD CaptureBoxFilter::DecoderFamily() const
 {
     LONG put = m_tvFormat;
@@ -286,7 +321,12 @@ void CaptureBoxFilter::Advance(REFERENCE_TIME now)
     if (!m_streams) return;
     int input = m_input;
     BoxInput source = input == 1 ? BoxInput::Composite : input == 2 ? BoxInput::SVideo : BoxInput::Tuner;
-    m_streams->Advance(now, SceneOf(source, *Board()));
+    PictureControls controls;
+    {
+        std::lock_guard lock(m_controlsLock);
+        controls = m_controls;
+    }
+    m_streams->Advance(now, SceneOf(source, *Board()), controls);
 }
 
 void CaptureBoxFilter::OnFinish()

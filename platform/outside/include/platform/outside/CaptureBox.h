@@ -16,16 +16,21 @@
 // current configuration, whose board runs at the family of the decoder's TV
 // format (what it receives until a format is put). "Tavrin CrossBar", listed
 // beside each box, switches the encoder between tuner, composite and S-video.
+// The decoder's picture controls (IAMVideoProcAmp) act on every picture
+// before the encoder takes it, so they show in the preview, in stills and in
+// recordings alike.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/dshow.h"
 #include "platform/hardware/Board.h"
 #include "platform/hardware/Go7007BusControl.h"
 #include "platform/outside/EncoderControl.h"
+#include "platform/outside/PictureControls.h"
 
 namespace platform::outside {
 
@@ -40,7 +45,8 @@ class BoxStreams;
 inline constexpr char kBoxCrossbarName[] = "Tavrin CrossBar";
 
 class CaptureBoxFilter final
-    : public dshow::Implements<dshow::Filter, IEncoderControl, IEncoderFormatExtension, IAMAnalogVideoDecoder> {
+    : public dshow::Implements<dshow::Filter, IEncoderControl, IEncoderFormatExtension, IAMAnalogVideoDecoder,
+                               IAMVideoProcAmp> {
 public:
     explicit CaptureBoxFilter(std::shared_ptr<hardware::Board> board);
     ~CaptureBoxFilter() override;
@@ -66,6 +72,11 @@ public:
     HRESULT get_NumberOfLines(LONG* lines) override;
     HRESULT put_OutputEnable(LONG) override { return E_NOTIMPL; }
     HRESULT get_OutputEnable(LONG*) override { return E_NOTIMPL; }
+    // IAMVideoProcAmp: the decoder's five picture controls, set by hand only.
+    HRESULT GetRange(LONG property, LONG* minimum, LONG* maximum, LONG* step, LONG* defaultValue,
+                     LONG* capsFlags) override;
+    HRESULT Set(LONG property, LONG value, LONG flags) override;
+    HRESULT Get(LONG property, LONG* value, LONG* flags) override;
 
     const std::shared_ptr<hardware::Board>& Board() const { return m_busControl->BoardBehind(); }
     hardware::Go7007BusControl& BusControl() { return *m_busControl.Get(); }
@@ -90,6 +101,10 @@ private:
     com::Ref<hardware::Go7007BusControl> m_busControl;
     std::atomic<LONG> m_tvFormat{0};  // 0 until one is put
     std::atomic<int> m_input{0};
+    // Set on the program's thread, read for each span of pictures on the
+    // graph's streaming thread.
+    std::mutex m_controlsLock;
+    PictureControls m_controls;
     std::unique_ptr<BoxStreams> m_streams;
 };
 
