@@ -1,5 +1,5 @@
 // The recording graphs on a machine made as a user's is (the machine maker,
-// then the vendor filters that Fendrix installs): each built-in preset and a
+// which has the installed Fendrix install the vendor's filters): each built-in preset and a
 // user preset under PAL and NTSC records a file that ffprobe reads with the
 // streams, size, frame rate and duration the preset asks for, every picture
 // and all the sound, in the picture groups and at the bit rate of the
@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CaptureDevice.h"
@@ -30,7 +28,6 @@
 #include "platform/hardware/HardwareFile.h"
 #include "platform/outside/MainConceptFilters.h"
 #include "platform/outside/OrvaneFilters.h"
-#include "shellapi.h"
 
 namespace {
 
@@ -39,9 +36,6 @@ using testing_support::MediaProbe;
 constexpr int kPalD = 0x20;
 constexpr int kNtscM = 0x1;
 constexpr int kRecordMs = 2000;
-constexpr const char* kFendrix = "C:\\Program Files\\Orvane\\Tavrin\\Fendrix.exe";
-// Fendrix installs into "Fendrix" in the folder of the setup it is given.
-constexpr const char* kFendrixArgument = "C:\\Program Files\\Orvane\\Tavrin\\setup.exe";
 constexpr const char* kInstalledMultiplexer = "C:\\Program Files\\Orvane\\Tavrin\\Fendrix\\mcmuxmpeg.ax";
 
 class RecordGraphTest : public testing_support::MachineTest {
@@ -50,26 +44,12 @@ protected:
     {
         ASSERT_EQ(0, std::system(ORVANE_MAKE_MACHINE " > /dev/null"));
         platform::hardware::RefreshHardware();
-        ASSERT_NO_FATAL_FAILURE(InstallVendorFilters());
+        ASSERT_TRUE(VendorFiltersCreatable()) << "the machine maker installs the vendor's filters";
         ASSERT_TRUE(m_graph.OpenDevice());
         ASSERT_TRUE(m_graph.RunPreview(FALSE));
         m_trace.Lines().clear();
     }
     void TearDown() override { m_graph.UninitializeGraph(); }
-
-    // As a user does on the machine: runs the installed Fendrix, which writes
-    // the vendor's filters into a folder beside the program and has the
-    // registration tool register them; the MPEG-4 decoder comes with the machine.
-    static void InstallVendorFilters()
-    {
-        ASSERT_EQ(ShellExecuteA(nullptr, "open", kFendrix, kFendrixArgument, nullptr, SW_SHOWNORMAL),
-                  reinterpret_cast<HINSTANCE>(42));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!VendorFiltersCreatable()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "Fendrix did not register the vendor's filters";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
 
     static bool VendorFiltersCreatable()
     {
