@@ -669,7 +669,8 @@ TEST_F(BoxRecordingTest, ASoundServerThatNeverAnswersHoldsNothingUp)
 {
     // A socket that takes connections and never says a word.
     const std::filesystem::path path = m_machine.Root() / "silent-server";
-    sockaddr_un address{.sun_family = AF_UNIX};
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
