@@ -14,33 +14,18 @@
 // window (and to the window's first showing), less the waits start-up makes
 // on purpose, and the program's peak resident memory.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "ChannelList.h"
-#include "TestMachine.h"
 #include "XvfbServer.h"
 #include "capture/TestCard.h"
-
-// Xlib last: its macros would rename what the headers above declare.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-extern char** environ;
+// Xlib last (through it): its macros would rename what the headers above declare.
+#include "TavrinOnScreen.h"
 
 namespace {
+
+using namespace tavrin_bench;
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -50,118 +35,17 @@ constexpr int kSeconds = 10;
 // opens (500 ms), the box's three EEPROM pauses (50 ms each) and the input
 // settling after the video source is set (800 ms).
 constexpr double kFixedStartWaitMs = 500 + 3 * 50 + 800;
-// The video window's frame around its picture: caption above, border around.
-constexpr int kCaption = 26, kBorder = 4;
 
 struct Picture {
     int width = 720, height = 576;  // what the box captures, until the window is seen
 };
 Picture g_shownPicture;
 
-// CPU seconds of a process (all its threads) so far.
-double ProcessCpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command's closing parenthesis; utime and stime are
-    // the 12th and 13th of them.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 13 && fields >> field; ++i)
-        if (i >= 12) ticks += std::stod(field);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The process's peak resident set, in megabytes.
-double PeakResidentMb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
-pid_t SpawnTavrin(const std::string& display)
-{
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable) {
-        std::string text = *variable;
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("ORVANE_HEADLESS=")) variables.push_back(text);
-    }
-    variables.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (std::string& text : variables) envp.push_back(text.data());
-    envp.push_back(nullptr);
-    char program[] = ORVANE_TAVRIN;
-    char* argv[] = {program, nullptr};
-    pid_t pid = -1;
-    return posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
-}
-
-// The largest shown top-level window titled "Tavrin": the video window.
-Window FindVideoWindow(Display* display, XWindowAttributes& attributes)
-{
-    Window root = DefaultRootWindow(display), parent, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-    long largest = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        char* name = nullptr;
-        XWindowAttributes candidate;
-        if (!XFetchName(display, children[i], &name) || !name) continue;
-        const bool ours = std::string(name) == "Tavrin";
-        XFree(name);
-        if (ours && XGetWindowAttributes(display, children[i], &candidate) && candidate.map_state == IsViewable &&
-            static_cast<long>(candidate.width) * candidate.height > largest) {
-            largest = static_cast<long>(candidate.width) * candidate.height;
-            found = children[i];
-            attributes = candidate;
-        }
-    }
-    XFree(children);
-    return found;
-}
-
-// True once the picture area shows the test card: a row across its upper
-// half crosses the colour bars, yellow, cyan and magenta among them. A window
-// not yet drawn (black, or a plain grey or white) shows none of them.
-bool ShowsPicture(Display* display, Window window, const XWindowAttributes& attributes)
-{
-    const int width = attributes.width - 2 * kBorder, height = attributes.height - kCaption - kBorder;
-    if (width <= 0 || height <= 0) return false;
-    XImage* row = XGetImage(display, window, kBorder, kCaption + height / 4, width, 1, AllPlanes, ZPixmap);
-    if (!row) return false;
-    int yellow = 0, cyan = 0, magenta = 0;
-    for (int x = 0; x < width; ++x) {
-        const unsigned long pixel = XGetPixel(row, x, 0);
-        const bool red = (pixel >> 16 & 0xFF) > 128, green = (pixel >> 8 & 0xFF) > 128, blue = (pixel & 0xFF) > 128;
-        yellow += red && green && !blue;
-        cyan += !red && green && blue;
-        magenta += red && !green && blue;
-    }
-    XDestroyImage(row);
-    const int bar = width / 20;
-    return yellow > bar && cyan > bar && magenta > bar;
-}
-
 void LivePreview(benchmark::State& state)
 {
     testing_support::TestMachine machine;
-    if (std::system(ORVANE_MAKE_MACHINE " > /dev/null") != 0) {
+    if (!MakeWatchingMachine()) {
         state.SkipWithError("the default machine could not be made");
-        return;
-    }
-    // The first station a scan of the default air finds, so that the preview
-    // shows the test card the ffmpeg side encodes, not an empty channel's snow.
-    CChannelList channels;
-    channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
-    const bool saved = channels.SaveText("C:\\Program Files\\Orvane\\Tavrin\\TVChannel.tvc");
-    channels.RemoveAll();
-    // A second start: the first-run wizard would hold the window back.
-    testing_support::WriteHostText("C:\\Program Files\\Orvane\\Tavrin\\TVParam.ini", "[Runonce]\nRun=0\n");
-    if (!saved) {
-        state.SkipWithError("the channel list could not be written");
         return;
     }
     testing_support::XvfbServer server;
@@ -174,17 +58,10 @@ void LivePreview(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const pid_t tavrin = SpawnTavrin(server.Name());
-        Window video = 0;
         XWindowAttributes attributes{};
-        bool shown = false;
-        auto since = [&start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
         double windowMs = 0;
-        while (tavrin > 0 && !shown && Clock::now() - start < 60s) {
-            if (!video && (video = FindVideoWindow(display, attributes))) windowMs = since();
-            shown = video && ShowsPicture(display, video, attributes);
-            if (!shown) std::this_thread::sleep_for(2ms);
-        }
-        const double firstFrameMs = since();
+        const bool shown = tavrin > 0 && WaitForPicture(display, 60s, attributes, &windowMs);
+        const double firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (!shown) {
             if (tavrin > 0) kill(tavrin, SIGKILL), waitpid(tavrin, nullptr, 0);
             state.SkipWithError("no picture in the video window within a minute");

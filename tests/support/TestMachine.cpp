@@ -11,11 +11,22 @@
 
 namespace testing_support {
 
-TestMachine::TestMachine()
+namespace {
+
+std::filesystem::path NewMachineFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary machine folder";
-    m_root = pattern;
+    return pattern;
+}
+
+}  // namespace
+
+TestMachine::TestMachine()
+    : m_root(NewMachineFolder()),
+      m_soundServer("PULSE_SERVER", "unix:" + (m_root / "no-sound-server").string()),
+      m_soundCookie("PULSE_COOKIE", (m_root / "sound-cookie").string())
+{
     platform::UseMachine(m_root);
 }
 

@@ -1,5 +1,7 @@
 // Every test that touches outside state runs on a machine of its own: a fresh
-// temporary machine folder, removed when the test ends.
+// temporary machine folder, removed when the test ends. Its sound goes to a
+// sound server in that folder, where none listens unless the test starts one
+// (SoundServer): no test plays on the desktop it runs on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScopedVariable.h"
 #include "platform/resources.h"
 
 namespace testing_support {
@@ -27,6 +30,7 @@ public:
 
 private:
     std::filesystem::path m_root;
+    ScopedVariable m_soundServer, m_soundCookie;
 };
 
 // Where a Windows path of the current machine lies on the host.

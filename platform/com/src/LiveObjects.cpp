@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/com.h"
+#include "platform/liveCounts.h"
 
 namespace platform::com {
 namespace {
@@ -21,6 +22,9 @@ LiveSet& Live()
     static LiveSet* live = new LiveSet;
     return *live;
 }
+
+// Counted for a long run to watch; the set outlives the reporting thread.
+[[maybe_unused]] const bool s_counted = (AddLiveCounter("com_objects", LiveObjectCount), true);
 
 std::string Demangle(const char* name)
 {

@@ -6,6 +6,7 @@
 
 #include "DeviceContext.h"
 #include "errhandlingapi.h"
+#include "platform/liveCounts.h"
 #include "winerror.h"
 
 namespace platform::gdi_impl {
@@ -172,6 +173,14 @@ size_t platform::gdi::LiveObjectCount()
         if (!object->stock && !dynamic_cast<const IconObject*>(object.get())) count++;
     return count;
 }
+
+namespace {
+
+// Counted for a long run to watch; the table outlives the reporting thread.
+[[maybe_unused]] const bool s_counted =
+    (platform::AddLiveCounter("gdi_objects", platform::gdi::LiveObjectCount), true);
+
+}  // namespace
 
 size_t platform::gdi::LiveIconCount()
 {

@@ -6,6 +6,7 @@
 
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 
 namespace platform::hardware {
 
@@ -108,5 +109,7 @@ std::vector<std::string> HardwareProblems()
     EnsureLoaded(state);
     return state.problems;
 }
+
+bool KeepingBusLogs() { return !platform::ProgramStarted(); }
 
 }  // namespace platform::hardware

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/hardware/Hardware.h"
 
 namespace platform::hardware {
 
@@ -233,6 +234,7 @@ TransferResult I2cBus::Run(BYTE wireAddress, TransferKind kind, std::span<const 
 
 void I2cBus::Record(Transfer transfer)
 {
+    if (!KeepingBusLogs()) return;
     if (m_log.size() == kLogLimit) m_log.pop_front();
     m_log.push_back(std::move(transfer));
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MasterLine.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/SoundCard.h"
 #include "platform/machine.h"
@@ -252,6 +253,12 @@ std::optional<Device> DeviceOf(HMIXEROBJ object, DWORD flags, UINT* idOut = null
 }
 
 }  // namespace
+
+bool platform::mm::MasterMuted()
+{
+    const MixerState state = ReadState();
+    return state.present && state.muteControl && state.mute;
+}
 
 UINT WINAPI mixerGetNumDevs() { return static_cast<UINT>(Devices().size()); }
 

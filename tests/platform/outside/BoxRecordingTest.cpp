@@ -3,21 +3,30 @@
 // by ffprobe and ffmpeg as a user's player would (the streams, codecs, size,
 // frame rate and duration it reports, a clean decode of the whole file, and
 // pictures that show what the box was tuned to); shown as its preview and
-// time-shift graphs show them; and damaged recordings fed to the splitter.
+// time-shift graphs show them, its sound heard on a sound server of the
+// test's own; and damaged recordings fed to the splitter.
 #include <gmock/gmock.h>
+#include <pulse/simple.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
+#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <numeric>
 #include <thread>
 
 #include "MediaProbe.h"
+#include "ScopedVariable.h"
+#include "SoundServer.h"
 #include "bdaiface.h"
 #include "dvdmedia.h"
 #include "mtype.h"
 #include "qedit.h"
 #include "filters/OutsideFilterTestSupport.h"
+#include "mmsystem.h"
 #include "platform/dshow/filters/VideoFormat.h"
+#include "platform/dshow/filters/SoundRenderer.h"
 #include "platform/dshow/filters/VideoRenderer.h"
 #include "platform/outside/CaptureBox.h"
 #include "platform/outside/G729Encoder.h"
@@ -499,6 +508,183 @@ TEST_F(BoxRecordingTest, ThePreviewShowsTheCardThroughTheMpeg4DecoderAndPlaysThe
     std::vector<BYTE> last = shown.LastFrame();
     ASSERT_EQ(last.size(), size_t{kWidth} * kHeight * 2);
     EXPECT_NEAR(LeftBarLuma(last, kWidth, kHeight), 180, 12);
+}
+
+// The box sounds a station at 220 Hz plus its frequency in whole MHz.
+constexpr double kKestrelOneToneHz = 220 + 224;
+
+// The sound server's loudspeaker as a listener hears it: its monitor,
+// recorded from the moment the listener is made, 16-bit stereo at 48 kHz.
+class Listener {
+public:
+    static constexpr int kRate = 48000;
+
+    Listener()
+    {
+        const pa_sample_spec spec{.format = PA_SAMPLE_S16LE, .rate = kRate, .channels = 2};
+        // Small fragments, so that what is read is what was heard just now.
+        const pa_buffer_attr buffer{.maxlength = UINT32_MAX,
+                                    .tlength = UINT32_MAX,
+                                    .prebuf = UINT32_MAX,
+                                    .minreq = UINT32_MAX,
+                                    .fragsize = kRate / 100 * 4};
+        m_stream = pa_simple_new(nullptr, "listener", PA_STREAM_RECORD, "speaker.monitor", "loudspeaker", &spec,
+                                 nullptr, &buffer, nullptr);
+    }
+    ~Listener()
+    {
+        if (m_stream) pa_simple_free(m_stream);
+    }
+
+    bool Opened() const { return m_stream != nullptr; }
+
+    // The left channel of the next `ms` milliseconds heard.
+    std::vector<int16_t> Next(int ms)
+    {
+        std::vector<int16_t> stereo(static_cast<size_t>(kRate) * ms / 1000 * 2);
+        if (pa_simple_read(m_stream, stereo.data(), stereo.size() * sizeof(int16_t), nullptr) < 0) return {};
+        std::vector<int16_t> left;
+        for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+        return left;
+    }
+
+    // What is heard once a change has had time to reach the loudspeaker.
+    std::vector<int16_t> Settled()
+    {
+        Next(500);
+        return Next(400);
+    }
+
+    // Listens until something is heard; false when it stays silent for 10 s.
+    bool HearsSound()
+    {
+        for (int block = 0; block < 200; ++block)
+            if (Level(Next(50)) > 100) return true;
+        return false;
+    }
+
+    static double Level(const std::vector<int16_t>& samples)
+    {
+        double sum = 0;
+        for (int16_t sample : samples) sum += static_cast<double>(sample) * sample;
+        return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+    }
+
+    // By the upward zero crossings.
+    static double Pitch(const std::vector<int16_t>& samples)
+    {
+        int crossings = 0;
+        for (size_t i = 1; i < samples.size(); ++i) crossings += samples[i - 1] < 0 && samples[i] >= 0;
+        return crossings * static_cast<double>(kRate) / static_cast<double>(samples.size());
+    }
+
+private:
+    pa_simple* m_stream = nullptr;
+};
+
+// The machine mixer's master mute, set as a program sets it.
+void SetMasterMute(bool mute)
+{
+    HMIXER mixer = nullptr;
+    ASSERT_EQ(mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER), MMSYSERR_NOERROR);
+    auto* object = reinterpret_cast<HMIXEROBJ>(mixer);
+    MIXERLINE line{};
+    line.cbStruct = sizeof(line);
+    ASSERT_EQ(mixerGetLineInfo(object, &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_DESTINATION),
+              MMSYSERR_NOERROR);
+    MIXERCONTROL control{};
+    MIXERLINECONTROLS controls{};
+    controls.cbStruct = sizeof(controls);
+    controls.dwLineID = line.dwLineID;
+    controls.dwControlType = MIXERCONTROL_CONTROLTYPE_MUTE;
+    controls.cControls = 1;
+    controls.cbmxctrl = sizeof(control);
+    controls.pamxctrl = &control;
+    ASSERT_EQ(mixerGetLineControls(object, &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE),
+              MMSYSERR_NOERROR);
+    MIXERCONTROLDETAILS_BOOLEAN value{mute ? 1 : 0};
+    MIXERCONTROLDETAILS details{};
+    details.cbStruct = sizeof(details);
+    details.dwControlID = control.dwControlID;
+    details.cChannels = 1;
+    details.cbDetails = sizeof(value);
+    details.paDetails = &value;
+    ASSERT_EQ(mixerSetControlDetails(object, &details, MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE),
+              MMSYSERR_NOERROR);
+    mixerClose(mixer);
+}
+
+// The box's sound through the stock sound renderer, in real time, to a
+// sound server of the test's own.
+class BoxSoundTest : public BoxRecordingTest {
+protected:
+    void SetUp() override
+    {
+        BoxRecordingTest::SetUp();
+        if (!testing_support::SoundServer::Installed()) GTEST_SKIP() << "no PulseAudio server program to play to";
+        m_server.emplace(m_machine.Root() / "sound");
+        ASSERT_TRUE(m_server->Started());
+        platform::UseRealClock();
+    }
+    void TearDown() override
+    {
+        BoxRecordingTest::TearDown();
+        m_server.reset();
+    }
+
+    std::optional<testing_support::SoundServer> m_server;
+};
+
+TEST_F(BoxSoundTest, TheStationsToneIsHeardAtTheRenderersVolumeAndNotWhileMuted)
+{
+    Tune(kKestrelOneKHz);
+    Filter& speaker = Add(CLSID_DSoundRender, u"Direct Sound Render");
+    ASSERT_EQ(m_graph->Connect(m_box->PinNamed("Audio Capture"), FirstInput(speaker)), S_OK);
+    Ref<IBasicAudio> audio;
+    ASSERT_EQ(speaker.QueryInterface(IID_PPV_ARGS(audio.Put())), S_OK);
+    Listener listener;
+    ASSERT_TRUE(listener.Opened());
+    ASSERT_EQ(m_control->Run(), S_OK);
+    ASSERT_TRUE(listener.HearsSound());
+
+    const std::vector<int16_t> full = listener.Settled();
+    EXPECT_NEAR(Listener::Pitch(full), kKestrelOneToneHz, 3);
+    const double fullLevel = Listener::Level(full);
+    struct Step {
+        const char* what;
+        LONG volume;
+        bool masterMute;
+        double level;  // of the full volume's
+    };
+    for (Step step : {Step{"6 dB down", -600, false, 0.501}, Step{"20 dB down", -2000, false, 0.1},
+                      Step{"renderer silent", -10000, false, 0}, Step{"master muted", 0, true, 0},
+                      Step{"unmuted", 0, false, 1}}) {
+        ASSERT_EQ(audio->put_Volume(step.volume), S_OK);
+        SetMasterMute(step.masterMute);
+        EXPECT_NEAR(Listener::Level(listener.Settled()) / fullLevel, step.level, 0.03) << step.what;
+    }
+}
+
+TEST_F(BoxRecordingTest, ASoundServerThatNeverAnswersHoldsNothingUp)
+{
+    // A socket that takes connections and never says a word.
+    const std::filesystem::path path = m_machine.Root() / "silent-server";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 4), 0);
+    testing_support::ScopedVariable server("PULSE_SERVER", "unix:" + path.string());
+
+    Tune(kKestrelOneKHz);
+    Filter& speaker = Add(CLSID_DSoundRender, u"Direct Sound Render");
+    ASSERT_EQ(m_graph->Connect(m_box->PinNamed("Audio Capture"), FirstInput(speaker)), S_OK);
+    RunFor(2000);
+    m_control->Stop();
+    // 16-bit stereo at 48 kHz, all of it taken.
+    EXPECT_EQ(static_cast<platform::dshow::SoundRenderer&>(speaker).RenderedBytes(), 2 * 48000 * 4u);
+    close(listening);
 }
 
 // Takes the box's pictures as a computer that is busy for a moment would:

@@ -1,5 +1,8 @@
 #include "platform/dshow/filters/SoundRenderer.h"
 
+#include <cmath>
+
+#include "mmreg.h"
 #include "platform/clock.h"
 #include "platform/dshow/Devices.h"
 #include "uuids.h"
@@ -28,6 +31,19 @@ public:
     HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
     HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
 };
+
+// The loudness of a volume: hundredths of a decibel below full, silent at
+// the bottom of the range.
+double GainOf(LONG volume) { return volume <= kSilent ? 0.0 : std::pow(10.0, volume / 2000.0); }
+
+mm::PcmFormat PcmFormatOf(const MediaType& type)
+{
+    const auto format = type.FormatAs<WAVEFORMATEX>();
+    if (!format || format->wFormatTag != WAVE_FORMAT_PCM) return {};
+    return {.rate = static_cast<int>(format->nSamplesPerSec),
+            .channels = format->nChannels,
+            .bitsPerSample = format->wBitsPerSample};
+}
 
 com::CreateFunction RendererFactory(CLSID clsid, std::string className)
 {
@@ -98,11 +114,28 @@ uint64_t SoundRenderer::RenderedBytes() const
     return m_renderedBytes;
 }
 
-HRESULT SoundRenderer::OnReceive(Pin&, IMediaSample* sample)
+HRESULT SoundRenderer::OnReceive(Pin& input, IMediaSample* sample)
 {
     std::lock_guard lock(m_mutex);
-    m_renderedBytes += PayloadOf(sample).size();
+    const std::span<const BYTE> pcm = PayloadOf(sample);
+    Speaker(input).Play(pcm, GainOf(m_volume));
+    m_renderedBytes += pcm.size();
     return S_OK;
+}
+
+void SoundRenderer::OnStop()
+{
+    std::unique_ptr<mm::DesktopSound> closing;
+    {
+        std::lock_guard lock(m_mutex);
+        closing = std::move(m_speaker);
+    }
+}
+
+mm::DesktopSound& SoundRenderer::Speaker(const Pin& input)
+{
+    if (!m_speaker) m_speaker = std::make_unique<mm::DesktopSound>(PcmFormatOf(input.ConnectionType()));
+    return *m_speaker;
 }
 
 }  // namespace platform::dshow

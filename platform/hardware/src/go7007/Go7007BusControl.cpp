@@ -1,4 +1,5 @@
 #include "platform/hardware/Go7007BusControl.h"
+#include "platform/hardware/Hardware.h"
 
 #include <utility>
 
@@ -124,6 +125,7 @@ HRESULT Go7007BusControl::Write(BYTE device, const std::vector<BYTE>& bytes)
 HRESULT Go7007BusControl::Record(DriverBusCall call)
 {
     const HRESULT result = call.result;
+    if (!KeepingBusLogs()) return result;
     std::lock_guard lock(m_lock);
     if (m_calls.size() == kCallLogLimit) m_calls.pop_front();
     m_calls.push_back(std::move(call));

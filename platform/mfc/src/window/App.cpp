@@ -6,6 +6,7 @@
 
 #include "HandleMap.h"
 #include "afxwin.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)
 {
     CWinApp* app = g_app;
     if (!app) return -1;
+    platform::MarkProgramStarted();
     app->m_hInstance = hInstance;
     app->m_lpCmdLine = lpCmdLine;
     app->m_nCmdShow = nCmdShow;

@@ -28,4 +28,10 @@ std::shared_ptr<Air> MachineAir();
 // What the last reading found wrong in the file.
 std::vector<std::string> HardwareProblems();
 
+// The boards' logs of bus transfers and driver calls are for tests, which read
+// them in the process they run in; a program once started keeps none
+// (platform/program.h): its key controller is polled a dozen times a second,
+// and the logs would grow for as long as their limits allow, for 20 minutes.
+bool KeepingBusLogs();
+
 }  // namespace platform::hardware
