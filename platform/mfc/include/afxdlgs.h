@@ -117,6 +117,10 @@ public:
     virtual LRESULT OnWizardNext();
     virtual BOOL OnWizardFinish();
 
+    // The sheet's page keys (Ctrl+Tab, Ctrl+Page Down ...) go to the sheet
+    // before the page's dialog keys.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
 protected:
     void OnOK() override;
     void OnCancel() override;
@@ -146,6 +150,9 @@ public:
     void SetTitle(LPCTSTR lpszText, UINT nStyle = 0);
     BOOL SetActivePage(int nPage);
     void SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
+    // Tabs that do not fit in one row stack in rows (the default), or with
+    // FALSE scroll in one row behind arrows. Before DoModal.
+    void EnableStackedTabs(BOOL bStacked) { m_bStacked = bStacked; }
     void SetWizardButtons(DWORD dwFlags) { SendMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(dwFlags)); }
     void PressButton(int nButton) { SendMessage(PSM_PRESSBUTTON, static_cast<WPARAM>(nButton)); }
     virtual INT_PTR DoModal();
@@ -166,6 +173,9 @@ private:
     bool ShowPage(int index);
     bool OnTabNotify(UINT code, LRESULT& result);
     bool LeaveActivePage();
+    // Ctrl+Tab / Ctrl+Page Down to the next page, with Shift / Page Up to the
+    // one before; true when the message was such a key.
+    bool MovePageByKey(const MSG& msg);
     bool ApplyAll();
     void Command(UINT id);
     void SetButtons(DWORD flags);
@@ -176,4 +186,6 @@ private:
     int m_active = -1;
     CTabCtrl m_wndTab;
     CRect m_pageArea;  // where pages go, in the sheet's client area
+    BOOL m_bStacked = TRUE;
+    friend class CPropertyPage;
 };

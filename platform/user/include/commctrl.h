@@ -381,10 +381,14 @@ void ImageList_EndDrag();
 // ---------------------------------------------------------------------------
 // Tab controls: a strip of labelled tabs, one of them current. A click on
 // another tab asks the parent first (TCN_SELCHANGING, non-zero keeps the old
-// one), then tells it (TCN_SELCHANGE).
+// one), then tells it (TCN_SELCHANGE). Tabs that do not fit in one row
+// scroll behind a pair of arrows, or wrap into rows with TCS_MULTILINE.
 
 #define WC_TABCONTROLA "SysTabControl32"
 #define WC_TABCONTROL WC_TABCONTROLA
+
+#define TCS_SINGLELINE 0x0000
+#define TCS_MULTILINE 0x0200
 
 #define TCIF_TEXT 0x0001
 #define TCIF_IMAGE 0x0002
@@ -412,6 +416,7 @@ typedef struct tagTCITEMA {
 #define TCM_SETCURSEL (TCM_FIRST + 12)
 #define TCM_HITTEST (TCM_FIRST + 13)
 #define TCM_ADJUSTRECT (TCM_FIRST + 40)
+#define TCM_GETROWCOUNT (TCM_FIRST + 44)
 #define TCM_GETCURFOCUS (TCM_FIRST + 47)
 #define TCM_SETCURFOCUS (TCM_FIRST + 48)
 #define TCM_GETITEM TCM_GETITEMA

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <list>
+#include <memory>
+
 #include "DialogTemplateBuilder.h"
 #include "TestMachine.h"
 #include "platform/user.h"
@@ -214,6 +217,111 @@ TEST_F(PropertySheetTest, TabsNamedByPageCaptionsSwitchPagesAndTheSheetFitsItsLa
     EXPECT_GT(sheetClient.Height(), tabRect.Height() + 23) << "the buttons below the tabs";
     EXPECT_THAT(g_events, ElementsAre("first active", "second active", "first reset", "second reset"));
 }
+
+// Eight pages named as the viewer's settings pages, too many for one row.
+class EightPages {
+public:
+    EightPages()
+    {
+        for (const char* title : {"TV channels", "FM channels", "Video standard", "Recording format", "Schedule",
+                                  "Shortcuts", "Video options", "Recording storage"}) {
+            m_templates.emplace_back(title, WS_CHILD | DS_CONTROL, RECT{0, 0, 240, 140});
+            m_templates.back().Add(
+                {.className = "Edit", .id = kValueEdit, .text = "1", .style = WS_VISIBLE | WS_TABSTOP, .rect = {5, 5, 60, 17}});
+        }
+        for (DialogTemplateBuilder& pageTemplate : m_templates)
+            m_pages.push_back(std::make_unique<CNumberPage>(std::to_string(m_pages.size()), pageTemplate.Get()));
+    }
+    void AddTo(CPropertySheet& sheet)
+    {
+        for (auto& page : m_pages) sheet.AddPage(page.get());
+    }
+
+private:
+    std::list<DialogTemplateBuilder> m_templates;  // the pages keep pointers into them
+    std::vector<std::unique_ptr<CNumberPage>> m_pages;
+};
+
+// A key pressed and released where the keyboard goes, with modifiers held.
+void TypeKey(HWND sheet, std::vector<WPARAM> held, WPARAM key)
+{
+    HWND target = platform::user::KeyboardTarget(sheet);
+    held.push_back(key);
+    for (WPARAM down : held) ::PostMessageA(target, WM_KEYDOWN, down, 0);
+    for (auto up = held.rbegin(); up != held.rend(); ++up) ::PostMessageA(target, WM_KEYUP, *up, 0);
+}
+
+TEST_F(PropertySheetTest, CtrlTabAndCtrlPageDownGoRoundEveryPageFromInsideAPage)
+{
+    EightPages pages;
+    CPropertySheet sheet("Settings");
+    pages.AddTo(sheet);
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        ::SetFocus(::GetDlgItem(Page(hWnd), kValueEdit));
+        for (int press = 0; press < 8; ++press) TypeKey(hWnd, {VK_CONTROL}, VK_TAB);
+        TypeKey(hWnd, {VK_CONTROL}, VK_NEXT);
+        TypeKey(hWnd, {VK_CONTROL}, VK_PRIOR);
+        TypeKey(hWnd, {VK_CONTROL}, VK_PRIOR);
+        TypeKey(hWnd, {VK_CONTROL, VK_SHIFT}, VK_TAB);
+        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hWnd, IDCANCEL)));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    std::vector<std::string> shown;
+    for (const std::string& event : g_events)
+        if (event.ends_with(" active")) shown.push_back(event.substr(0, event.size() - 7));
+    EXPECT_THAT(shown, ElementsAre("0", "1", "2", "3", "4", "5", "6", "7", "0", "1", "0", "7", "6"));
+}
+
+struct TabRowsCase {
+    const char* name;
+    bool stacked;
+    bool arrows;
+    bool severalRows;
+};
+
+class PropertySheetTabsTest : public PropertySheetTest, public testing::WithParamInterface<TabRowsCase> {};
+
+// Stacked tabs are the sheet's default; unstacked ones scroll in one row.
+TEST_P(PropertySheetTabsTest, EveryTabShowsOrScrollsIntoViewAboveThePages)
+{
+    EightPages pages;
+    CPropertySheet sheet("Settings");
+    if (!GetParam().stacked) sheet.EnableStackedTabs(FALSE);
+    pages.AddTo(sheet);
+    bool arrows = false, severalRows = false;
+    std::vector<bool> reachable;
+    CRect pageRect;
+    LONG lowestTab = 0;
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        CTabCtrl* tabs = sheet.GetTabControl();
+        HWND arrowsWindow = ::GetDlgItem(tabs->m_hWnd, 1);
+        arrows = arrowsWindow && ::IsWindowVisible(arrowsWindow);
+        severalRows = tabs->SendMessage(TCM_GETROWCOUNT) > 1;
+        CRect client;
+        tabs->GetClientRect(&client);
+        const int right = arrows ? client.right - 32 : client.right;
+        for (int index = 0; index < tabs->GetItemCount(); ++index) {
+            ::SendMessageA(hWnd, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+            CRect tab;
+            tabs->GetItemRect(index, &tab);
+            reachable.push_back(tab.left >= 0 && tab.right <= right && tabs->GetCurSel() == index);
+            lowestTab = std::max(lowestTab, tab.bottom);
+        }
+        ::GetWindowRect(Page(hWnd), &pageRect);
+        tabs->ScreenToClient(&pageRect);
+        Press(hWnd, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(arrows, GetParam().arrows);
+    EXPECT_EQ(severalRows, GetParam().severalRows);
+    EXPECT_THAT(reachable, testing::Each(true));
+    EXPECT_GT(pageRect.top, lowestTab) << "the pages lie below every row of tabs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PropertySheetTabsTest,
+                         testing::Values(TabRowsCase{"StackedByDefault", true, false, true},
+                                         TabRowsCase{"ScrollingWhenNotStacked", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PropertySheetTest, HelpReachesThePageAndTheSheetsOwnCommandHandlersComeFirst)
 {

@@ -157,6 +157,135 @@ TEST_F(CommonControlsTest, TheCurrentTabStandsRaisedAndJoinsTheBody)
     EXPECT_GT(CountPixels(tab, GetSysColor(COLOR_BTNTEXT), current), 10) << "its label";
 }
 
+// Tabs that do not fit: a single row scrolls behind arrows, a multiline
+// strip wraps; every tab can be reached by clicks and by the arrow keys.
+struct TabOverflowCase {
+    const char* name;
+    DWORD style;
+    int width;
+    bool arrows;
+    bool severalRows;
+};
+
+const TabOverflowCase kTabOverflowCases[] = {
+    {"TabsThatFitNeitherScrollNorWrap", 0, 700, false, false},
+    {"ASingleRowTooWideScrollsBehindArrows", 0, 260, true, false},
+    {"AMultilineStripTooWideWrapsIntoRows", TCS_MULTILINE, 260, false, true},
+};
+
+const char* const kSettingsTabs[] = {"TV channels", "Video standard", "Recording format", "Schedule",
+                                     "Shortcuts", "Video options", "Recording storage"};
+
+class TabOverflowTest : public CommonControlsTest, public testing::WithParamInterface<TabOverflowCase> {
+protected:
+    void SetUp() override
+    {
+        CommonControlsTest::SetUp();
+        m_tab = Make(WC_TABCONTROLA, GetParam().style, {0, 0, GetParam().width, 200});
+        SendMessageA(m_tab, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        for (int index = 0; index < static_cast<int>(std::size(kSettingsTabs)); ++index) InsertTab(m_tab, index, kSettingsTabs[index]);
+        m_arrows = GetDlgItem(m_tab, 1);
+    }
+
+    RECT TabRect(int index) const
+    {
+        RECT rect{};
+        SendMessageA(m_tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+        return rect;
+    }
+    // Where tabs may show: left of the arrows while they show.
+    int ShownRight() const
+    {
+        if (!m_arrows || !IsWindowVisible(m_arrows)) return GetParam().width;
+        RECT arrows;
+        GetWindowRect(m_arrows, &arrows);
+        MapWindowPoints(nullptr, m_tab, reinterpret_cast<POINT*>(&arrows), 2);
+        return arrows.left;
+    }
+    bool WhollyShown(int index) const
+    {
+        const RECT rect = TabRect(index);
+        return rect.left >= 0 && rect.right <= ShownRight();
+    }
+    static void Press(HWND window, POINT at)
+    {
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+    // A person scrolls with the arrows until the tab shows, then clicks it.
+    void ClickTab(int index)
+    {
+        RECT arrows{};
+        if (m_arrows) GetClientRect(m_arrows, &arrows);
+        for (int scroll = 0; scroll < 20 && !WhollyShown(index); ++scroll)
+            Press(m_arrows, {TabRect(index).left < 0 ? 2 : arrows.right - 2, arrows.bottom / 2});
+        const RECT rect = TabRect(index);
+        SendMessageA(m_tab, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    }
+    int Current() const { return static_cast<int>(SendMessageA(m_tab, TCM_GETCURSEL, 0, 0)); }
+
+    HWND m_tab = nullptr;
+    HWND m_arrows = nullptr;
+};
+
+TEST_P(TabOverflowTest, EveryTabIsReachedByClicksAndByTheArrowKeys)
+{
+    const TabOverflowCase& c = GetParam();
+    const int count = static_cast<int>(std::size(kSettingsTabs));
+    EXPECT_EQ(m_arrows && IsWindowVisible(m_arrows), c.arrows);
+    EXPECT_EQ(SendMessageA(m_tab, TCM_GETROWCOUNT, 0, 0) > 1, c.severalRows);
+
+    for (int index = count - 1; index >= 0; --index) {
+        SCOPED_TRACE(kSettingsTabs[index]);
+        ClickTab(index);
+        EXPECT_EQ(Current(), index);
+        EXPECT_TRUE(WhollyShown(index));
+    }
+    m_notes.clear();
+    for (int index = 1; index < count; ++index) {
+        SendMessageA(m_tab, WM_KEYDOWN, VK_RIGHT, 0);
+        EXPECT_EQ(Current(), index);
+        EXPECT_TRUE(WhollyShown(index)) << "the current tab is scrolled into view: " << kSettingsTabs[index];
+    }
+    EXPECT_EQ(m_notes.size(), static_cast<size_t>(2 * (count - 1))) << "TCN_SELCHANGING and TCN_SELCHANGE for each";
+    SendMessageA(m_tab, TCM_SETCURSEL, 0, 0);
+    EXPECT_TRUE(WhollyShown(0)) << "a tab set by message comes into view too";
+
+    RECT area{0, 0, c.width, 200};
+    SendMessageA(m_tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    for (int index = 0; index < count; ++index) EXPECT_LE(TabRect(index).bottom, area.top) << "the pages lie below every row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, TabOverflowTest, testing::ValuesIn(kTabOverflowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommonControlsTest, StackedTabsPutTheCurrentTabsRowNextToTheBody)
+{
+    HWND tab = Make(WC_TABCONTROLA, TCS_MULTILINE, {0, 0, 200, 200});
+    for (int index = 0; index < static_cast<int>(std::size(kSettingsTabs)); ++index) InsertTab(tab, index, kSettingsTabs[index]);
+    const auto rectOf = [&](int index) {
+        RECT rect{};
+        SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+        return rect;
+    };
+    const auto lowest = [&] {
+        LONG bottom = 0;
+        for (int index = 0; index < static_cast<int>(std::size(kSettingsTabs)); ++index) bottom = std::max(bottom, rectOf(index).bottom);
+        return bottom;
+    };
+    for (int index : {6, 0, 3}) {
+        SCOPED_TRACE(kSettingsTabs[index]);
+        SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        EXPECT_EQ(rectOf(index).bottom, lowest());
+    }
+    const RECT first = rectOf(0);
+    EXPECT_EQ(first.left, 2);
+    LONG rowRight = 0;
+    for (int index = 0; index < static_cast<int>(std::size(kSettingsTabs)); ++index)
+        if (rectOf(index).top == first.top) rowRight = std::max(rowRight, rectOf(index).right);
+    EXPECT_EQ(rowRight, 198) << "a row is stretched to the strip's width";
+}
+
 // ---------------------------------------------------------------------------
 // Hot keys
 

@@ -270,7 +270,7 @@ TEST_F(ControlsTest, AComboDropsARealListThatAsksForColoursAndPicksTheClickedIte
     char text[16];
     GetWindowTextA(combo, text, sizeof text);
     EXPECT_STREQ(text, "Wed");
-    EXPECT_THAT(Commands(), ElementsAre(CBN_DROPDOWN, CBN_SELCHANGE, CBN_CLOSEUP));
+    EXPECT_THAT(Commands(), ElementsAre(CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE));
 }
 
 TEST_F(ControlsTest, AnOwnerDrawnVariableComboAsksItsParentForEachItemsHeight)
@@ -286,6 +286,157 @@ TEST_F(ControlsTest, AnOwnerDrawnVariableComboAsksItsParentForEachItemsHeight)
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("b"));
     EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 18);
     EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, 1, 0), 21);
+}
+
+// ---------------------------------------------------------------------------
+// Drop-down combo boxes: how the list opens and closes, by mouse and keys.
+
+// One thing a person does to the combo: a click (as the display reports
+// it, on the window under the pointer) or a key sent to the focused combo.
+struct ComboAction {
+    enum Kind { ClickField, ClickItem, ClickElsewhere, Key, AltKey, Char, ShowDropDown, FocusAway } kind;
+    WPARAM value = 0;  // the key, character, item or CB_SHOWDROPDOWN's flag
+};
+
+struct ComboDropCase {
+    const char* name;
+    std::vector<ComboAction> actions;
+    std::vector<int> notes;  // the CBN_ codes the parent heard, in order
+    int selection;
+    bool dropped;
+    bool disabled = false;
+};
+
+using A = ComboAction;
+const ComboDropCase kComboDropCases[] = {
+    {"AClickOnTheFieldDropsTheList", {{A::ClickField}}, {CBN_DROPDOWN}, 1, true},
+    {"AClickOnAnItemChoosesIt", {{A::ClickField}, {A::ClickItem, 3}}, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}, 3, false},
+    {"AClickOnTheChosenItemClosesWithoutAChange", {{A::ClickField}, {A::ClickItem, 1}}, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}, 1, false},
+    {"AClickElsewhereCancels", {{A::ClickField}, {A::ClickElsewhere}}, {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}, 1, false},
+    {"ASecondClickOnTheFieldCancels", {{A::ClickField}, {A::ClickField}}, {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}, 1, false},
+    {"F4DropsAndF4TakesTheArrowedItem", {{A::Key, VK_F4}, {A::Key, VK_DOWN}, {A::Key, VK_F4}},
+     {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}, 2, false},
+    {"AltDownDropsAndAltUpCloses", {{A::AltKey, VK_DOWN}, {A::AltKey, VK_UP}}, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}, 1, false},
+    {"EnterTakesTheArrowedItem", {{A::AltKey, VK_DOWN}, {A::Key, VK_DOWN}, {A::Key, VK_DOWN}, {A::Key, VK_RETURN}},
+     {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}, 3, false},
+    {"EscapeBringsBackTheSelectionFromBeforeDropping", {{A::Key, VK_F4}, {A::Key, VK_DOWN}, {A::Key, VK_ESCAPE}},
+     {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_SELCHANGE}, 1, false},
+    {"ArrowsHomeAndEndSelectOnTheClosedList", {{A::Key, VK_DOWN}, {A::Key, VK_UP}, {A::Key, VK_UP}, {A::Key, VK_UP}, {A::Key, VK_END}, {A::Key, VK_HOME}},
+     {CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE}, 0, false},
+    {"ALetterSelectsTheNextItemStartingWithIt", {{A::Char, 't'}}, {CBN_SELCHANGE}, 3, false},
+    {"TheSameLetterAgainGoesRound", {{A::Char, 'T'}, {A::Char, 't'}}, {CBN_SELCHANGE, CBN_SELCHANGE}, 1, false},
+    {"ShowDropDownOpensAndClosesWithoutAChoice", {{A::ShowDropDown, TRUE}, {A::ShowDropDown, FALSE}},
+     {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}, 1, false},
+    {"TheFocusLeavingCloses", {{A::ClickField}, {A::FocusAway}}, {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}, 1, false},
+    {"ADisabledComboIgnoresClicksAndKeys",
+     {{A::ClickField}, {A::Key, VK_F4}, {A::AltKey, VK_DOWN}, {A::Key, VK_DOWN}, {A::Char, 't'}}, {}, 1, false, true},
+};
+
+class ComboDropTest : public ControlsTest, public testing::WithParamInterface<ComboDropCase> {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        m_combo = Make("ComboBox", "", CBS_DROPDOWNLIST | WS_TABSTOP, {10, 10, 130, 160});
+        for (const char* day : {"Mon", "Tue", "Wed", "Thu"}) SendMessageA(m_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(day));
+        SendMessageA(m_combo, CB_SETCURSEL, 1, 0);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(m_combo, &info);
+        m_list = info.hwndList;
+        Log().ClearLog();
+    }
+
+    // A press and release where the display saw them: on `topLevel`'s X window.
+    static void Click(HWND topLevel, POINT screen)
+    {
+        platform::user::PostMouseInput(topLevel, WM_LBUTTONDOWN, MK_LBUTTON, screen);
+        platform::user::PostMouseInput(topLevel, WM_LBUTTONUP, 0, screen);
+        platform::user::PumpUntilIdle();
+    }
+    static POINT OnScreen(HWND window, POINT client)
+    {
+        ClientToScreen(window, &client);
+        return client;
+    }
+
+    void Do(const ComboAction& action)
+    {
+        const int itemHeight = static_cast<int>(SendMessageA(m_list, LB_GETITEMHEIGHT, 0, 0));
+        switch (action.kind) {
+        case A::ClickField: Click(m_parent, OnScreen(m_combo, {30, 5})); break;
+        case A::ClickItem: Click(m_list, OnScreen(m_list, {20, static_cast<LONG>(action.value) * itemHeight + 3})); break;
+        case A::ClickElsewhere: Click(m_parent, OnScreen(m_parent, {300, 200})); break;
+        case A::Key: SendMessageA(m_combo, WM_KEYDOWN, action.value, 0); break;
+        case A::AltKey: SendMessageA(m_combo, WM_SYSKEYDOWN, action.value, 1 << 29); break;
+        case A::Char: SendMessageA(m_combo, WM_CHAR, action.value, 0); break;
+        case A::ShowDropDown: SendMessageA(m_combo, CB_SHOWDROPDOWN, action.value, 0); break;
+        case A::FocusAway: SetFocus(m_parent); break;
+        }
+    }
+
+    HWND m_combo = nullptr;
+    HWND m_list = nullptr;
+};
+
+TEST_P(ComboDropTest, OpensAndClosesAsItsPathSaysTellingTheParentInOrder)
+{
+    const ComboDropCase& c = GetParam();
+    if (c.disabled) EnableWindow(m_combo, FALSE);
+    SetFocus(m_combo);
+    Log().ClearLog();
+    for (const ComboAction& action : c.actions) Do(action);
+    EXPECT_THAT(Commands(), ElementsAreArray(c.notes));
+    EXPECT_EQ(SendMessageA(m_combo, CB_GETCURSEL, 0, 0), c.selection);
+    EXPECT_EQ(SendMessageA(m_combo, CB_GETDROPPEDSTATE, 0, 0), c.dropped);
+    EXPECT_EQ(IsWindowVisible(m_list), c.dropped) << "the list exists on screen only while dropped";
+    EXPECT_EQ(GetCapture() == m_list, c.dropped) << "a dropped list holds the mouse";
+    const RECT field = ScreenRectOf(m_combo);
+    EXPECT_LT(field.bottom - field.top, 30) << "the combo is only its field, dropped or not";
+    if (c.dropped) {
+        const RECT list = ScreenRectOf(m_list);
+        EXPECT_EQ(list.top, field.bottom) << "the list hangs below the field";
+        EXPECT_EQ(list.left, field.left);
+        EXPECT_GE(list.bottom - list.top, 4 * static_cast<int>(SendMessageA(m_list, LB_GETITEMHEIGHT, 0, 0)))
+            << "every item shows";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ComboDropTest, testing::ValuesIn(kComboDropCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, AClosedComboLeavesTheControlsBelowItToTheirClicks)
+{
+    HWND combo = Make("ComboBox", "", CBS_DROPDOWNLIST, {10, 10, 130, 160});
+    HWND button = Make("Button", "OK", BS_PUSHBUTTON, {10, 40, 90, 64}, 5);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(combo, &info);
+    EXPECT_EQ(GetWindowLongA(info.hwndList, GWL_STYLE) & (WS_POPUP | WS_CHILD), WS_POPUP) << "the list is a pop-up";
+    EXPECT_EQ(GetWindow(info.hwndList, GW_OWNER), m_parent) << "owned by the dialog, over it";
+    RECT closed = ScreenRectOf(combo);
+    EXPECT_EQ(closed.bottom - closed.top, SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) + 6);
+    RECT dropped{};
+    SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(dropped.bottom - dropped.top, 150) << "the height it was made with: field and list";
+
+    // Sizing it again sets the list's height; the window stays the field.
+    SetWindowPos(combo, nullptr, 0, 0, 120, 200, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(dropped.bottom - dropped.top, 200);
+    EXPECT_EQ(ScreenRectOf(combo).bottom - ScreenRectOf(combo).top, closed.bottom - closed.top);
+
+    POINT onButton{20, 52};
+    ClientToScreen(m_parent, &onButton);
+    Log().ClearLog();
+    platform::user::PostMouseInput(m_parent, WM_LBUTTONDOWN, MK_LBUTTON, onButton);
+    platform::user::PostMouseInput(m_parent, WM_LBUTTONUP, 0, onButton);
+    platform::user::PumpUntilIdle();
+    const std::vector<Delivery> commands = Log().Of(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(HIWORD(commands[0].wParam), BN_CLICKED);
+    EXPECT_EQ(reinterpret_cast<HWND>(commands[0].lParam), button);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
 
 // ---------------------------------------------------------------------------

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ChannelList.h"
@@ -22,6 +24,7 @@
 #include "RecList.h"
 #include "TestClock.h"
 #include "TestMachine.h"
+#include "TunerModels.h"
 #include "ViewerTestSupport.h"
 #include "XvfbServer.h"
 #include "platform/display.h"
@@ -45,6 +48,10 @@ using namespace std::chrono_literals;
 // [NextChannel]) in the control window, whose whole area is the skin's
 // background.
 constexpr int kNextChannelX = 38 + 14, kNextChannelY = 34 + 12;
+// The settings button, [Settings] in Skin.ini.
+constexpr int kSettingsX = 158 + 14, kSettingsY = 62 + 12;
+// The tuner type of the default machine's capture box.
+constexpr int kDefaultBoxTuner = 72;
 
 struct XPlace {
     Window window = 0;
@@ -197,6 +204,115 @@ protected:
     {
         XTestFakeButtonEvent(m_person, 1, False, CurrentTime);
         XFlush(m_person);
+    }
+
+    // A shown top-level X window whose top-left corner is at a point of the
+    // screen (give or take `slack` pixels).
+    std::optional<XPlace> WindowCorneredAt(int x, int y, int slack)
+    {
+        std::optional<XPlace> found;
+        Window root = DefaultRootWindow(m_person), parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_person, root, &root, &parent, &children, &count)) return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_person, children[i], &attributes) && attributes.map_state == IsViewable &&
+                std::abs(attributes.x - x) <= slack && std::abs(attributes.y - y) <= slack)
+                found = XPlace{children[i], attributes.x, attributes.y, attributes.width, attributes.height, ""};
+        }
+        XFree(children);
+        return found;
+    }
+    bool IsShown(Window window)
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_person, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    // Saves the window once what it shows has stopped changing.
+    void SaveSettledShot(const XPlace& place, const std::string& name)
+    {
+        std::vector<int> before;
+        WaitFor([&] {
+            std::vector<int> now = Band(place, 0.0, 1.0);
+            return std::exchange(before, now) == now;
+        }, 10s);
+        SaveShot(place, name.c_str());
+    }
+
+    // A key pressed and released with modifiers held, as a keyboard sends it.
+    void PressKey(KeySym key, std::vector<KeySym> held = {})
+    {
+        auto send = [&](KeySym symbol, bool down) {
+            XTestFakeKeyEvent(m_person, XKeysymToKeycode(m_person, symbol), down ? True : False, CurrentTime);
+        };
+        for (KeySym modifier : held) send(modifier, true);
+        send(key, true);
+        send(key, false);
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) send(*modifier, false);
+        XFlush(m_person);
+    }
+
+    // The title of the shown window whose title starts with `prefix`, or "".
+    std::string TitleStartingWith(const std::string& prefix)
+    {
+        auto found = ShownWindows([&](const std::string& title) { return title.starts_with(prefix); });
+        return found.empty() ? "" : found[0].title;
+    }
+
+    // An edit-coloured field as a person sees it: the topmost run of white at
+    // least `shortest` wide inside the window, away from its frame; the
+    // screen point a little into its left end, at its middle height, and
+    // its bottom edge.
+    struct Field {
+        int x, y, bottom;
+    };
+    std::optional<Field> FindWhiteField(const XPlace& place, int shortest)
+    {
+        auto screen = Screen();
+        if (!screen) return std::nullopt;
+        const auto white = [&](int x, int y) { return screen->Color(place.x + x, place.y + y) == RGB(255, 255, 255); };
+        for (int y = 30; y < place.height - 10; ++y)
+            for (int x = 20, run = 0; x < place.width - 20; ++x) {
+                run = white(x, y) ? run + 1 : 0;
+                if (run < shortest) continue;
+                const int left = x - run + 1;
+                int right = x;  // past the text, before the drop button
+                while (right + 1 < place.width && white(right + 1, y)) ++right;
+                int bottom = y;
+                while (bottom < place.height && white(right - 1, bottom)) ++bottom;
+                return Field{place.x + left + 10, place.y + (y + bottom) / 2, place.y + bottom};
+            }
+        return std::nullopt;
+    }
+
+    // The tab strip's rows as a person sees them: each row's top is a line of
+    // the light edge colour across the strip, the body's top one more below
+    // the last row; the tabs of a row begin at the light edges along its middle.
+    struct TabRow {
+        int top = 0;
+        std::vector<int> tabLefts;  // screen x
+    };
+    std::vector<TabRow> TabRows(const XPlace& sheet)
+    {
+        std::vector<TabRow> rows;
+        auto screen = Screen();
+        if (!screen) return rows;
+        const auto light = [&](int x, int y) { return screen->Color(sheet.x + x, sheet.y + y) == RGB(255, 255, 255); };
+        std::vector<int> lines;
+        for (int y = 10; y < sheet.height / 2; ++y) {
+            int count = 0;
+            for (int x = 10; x < sheet.width - 10; ++x) count += light(x, y);
+            if (count > (sheet.width - 20) * 6 / 10 && (lines.empty() || y - lines.back() > 4)) lines.push_back(y);
+        }
+        for (size_t line = 0; line + 1 < lines.size() && lines[line + 1] - lines[line] < 30; ++line) {
+            TabRow row{sheet.y + lines[line], {}};
+            const int middle = (lines[line] + lines[line + 1]) / 2;
+            for (int x = 5; x < sheet.width - 5; ++x)
+                if (light(x, middle) && !light(x - 1, middle)) row.tabLefts.push_back(sheet.x + x);
+            rows.push_back(row);
+        }
+        return rows;
     }
 
     // The channel page's Scan button (where the page's layout puts it),
@@ -438,6 +554,134 @@ TEST_F(ViewerOnScreenTest, APersonWalksTheFirstRunWizardToFinish)
     EXPECT_TRUE(scanned.LoadText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
     EXPECT_GE(scanned.GetSize(), 3) << "the stations of the default air that the scan found";
     scanned.RemoveAll();
+}
+
+// A first start on which the person chooses the video standard from the
+// first page's drop-down list with the mouse: the list opens as a window of
+// its own below the field, the click on its first item closes it, and the
+// chosen standard is what the viewer keeps.
+TEST_F(ViewerOnScreenTest, APersonChoosesTheVideoStandardFromItsDropDownListInTheWizard)
+{
+    fs::remove(ProgramFile("TVParam.ini"));
+    StartViewer();
+    const std::string firstPage = "Tavrin First-Run Setup - Video standard";
+    std::vector<XPlace> wizard;
+    ASSERT_TRUE(WaitFor([&] {
+        wizard = ShownWindows([&](const std::string& title) { return title.starts_with(firstPage); });
+        return !wizard.empty();
+    }));
+    std::optional<Field> field;
+    ASSERT_TRUE(WaitFor([&] { return (field = FindWhiteField(wizard[0], 100)).has_value(); }))
+        << "the standard's field (the input's field is disabled, face-coloured)";
+    SaveShot(wizard[0], "wizard-standard-closed.png");
+
+    Click(field->x, field->y);
+    std::optional<XPlace> list;
+    ASSERT_TRUE(WaitFor([&] { return (list = WindowCorneredAt(field->x - 10, field->bottom, 3)).has_value(); }, 20s))
+        << "the dropped list is a window of its own hanging from the field at " << field->x - 10 << "," << field->bottom
+        << "; under it: " << [&] {
+               auto under = ShownWindows([](const std::string&) { return true; });
+               std::string text;
+               for (const XPlace& place : under)
+                   text += place.title + "@" + std::to_string(place.x) + "," + std::to_string(place.y) + " ";
+               return text;
+           }();
+    SaveSettledShot(wizard[0], "wizard-standard-list.png");
+    Click(list->x + 20, list->y + 5);  // the first standard the tuner offers
+    ASSERT_TRUE(WaitFor([&] { return !IsShown(list->window); }, 20s)) << "the list closes on the choice";
+    SaveSettledShot(wizard[0], "wizard-standard-chosen.png");
+
+    const std::vector<std::string> pages = {"Video standard", "Recording format", "TV channels", "Video options"};
+    for (const std::string& page : pages) {
+        const std::string wanted = "Tavrin First-Run Setup - " + page;
+        ASSERT_TRUE(WaitFor([&] {
+            wizard = ShownWindows([&](const std::string& title) { return title.starts_with(wanted); });
+            return !wizard.empty();
+        })) << page;
+        if (page == "TV channels") ScanFromTheChannelPage(wizard[0]);
+        const XPlace place = wizard[0];
+        Click(place.x + place.width - 4 - 7 - 75 - 7 - 37, place.y + place.height - 4 - 7 - 11);
+        ASSERT_TRUE(WaitFor([&] { return TitleStartingWith(wanted).empty(); })) << "the wizard leaves " << page;
+    }
+    ASSERT_TRUE(WaitFor([] { return fs::exists(ProgramFile("TVParam.ini")); }));
+    ASSERT_TRUE(WaitFor([&] {
+        CIniFile settings((std::string(kProgramFolder) + "\\TVParam.ini").c_str());
+        int standard = 0;
+        return settings.Read() && settings.GetSection("Device") &&
+               settings.GetSection("Device")->GetInt("TunerStandard", standard) &&
+               standard == FindTunerModelData(kDefaultBoxTuner)->standards.front();
+    })) << "the chosen standard is the viewer's, not the second one the wizard takes by itself";
+}
+
+// The settings sheet opened by the control window's button: every page is
+// reached by a click on its tab (the tabs stack in rows; a click on a row
+// brings it next to the page) and, from any page, by Ctrl+Tab round all of
+// them; Ctrl+Page Down goes on to the next.
+TEST_F(ViewerOnScreenTest, EveryPageOfTheSettingsSheetIsReachedByItsTabAndByCtrlTab)
+{
+    CChannelList channels;
+    channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
+    ASSERT_TRUE(channels.SaveText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
+    channels.RemoveAll();
+    StartViewer();
+    std::vector<XPlace> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<int> shown = Band(windows[0], 0.76, 0.86);
+        return std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
+    })) << "the picture shows";
+    windows = ViewerWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    Click(windows[1].x + kSettingsX, windows[1].y + kSettingsY);
+    const std::string prefix = "Tavrin Settings - ";
+    std::string title;
+    ASSERT_TRUE(WaitFor([&] { return !(title = TitleStartingWith(prefix)).empty(); })) << "the settings sheet opens";
+    const XPlace sheet = ShownWindows([&](const std::string& shown) { return shown.starts_with(prefix); })[0];
+    const auto pageOf = [&](const std::string& shown) {
+        return shown.substr(prefix.size(), shown.size() - prefix.size() - std::string(" Properties").size());
+    };
+    // The default box has no radio: no FM channel page.
+    const std::vector<std::string> allPages = {"TV channels", "Video standard", "Recording format", "Schedule",
+                                               "Shortcuts",   "Video options",  "Recording storage"};
+
+    // Clicks: the tabs of the row next to the page, then a tab of the top
+    // row, which comes down next to the page; once for every row.
+    std::set<std::string> clicked = {pageOf(title)};
+    const auto clickAndWait = [&](int x, int y) {
+        Click(x, y);
+        std::string now;
+        const bool changed = WaitFor([&] { return !(now = TitleStartingWith(prefix)).empty() && now != title; }, 20s);
+        if (!changed) return;
+        title = now;
+        clicked.insert(pageOf(title));
+        SaveSettledShot(sheet, "settings-" + pageOf(title) + ".png");
+    };
+    std::vector<TabRow> rows;
+    ASSERT_TRUE(WaitFor([&] { return !(rows = TabRows(sheet)).empty(); })) << "the tab strip shows";
+    const size_t rowCount = rows.size();
+    for (size_t round = 0; round < rowCount; ++round) {
+        rows = TabRows(sheet);
+        ASSERT_EQ(rows.size(), rowCount);
+        for (int left : rows.back().tabLefts) clickAndWait(left + 6, rows.back().top + 9);
+        if (rowCount > 1) clickAndWait(rows.front().tabLefts.front() + 6, rows.front().top + 9);
+    }
+    EXPECT_EQ(clicked, std::set<std::string>(allPages.begin(), allPages.end())) << rowCount << " rows of tabs";
+
+    // Ctrl+Tab from the page shown, round to it again.
+    std::vector<std::string> byKey = {pageOf(title)};
+    for (size_t press = 0; press < allPages.size(); ++press) {
+        PressKey(XK_Tab, {XK_Control_L});
+        std::string now;
+        ASSERT_TRUE(WaitFor([&] { return !(now = TitleStartingWith(prefix)).empty() && now != title; }, 20s))
+            << "Ctrl+Tab after " << byKey.back();
+        title = now;
+        byKey.push_back(pageOf(title));
+    }
+    EXPECT_EQ(byKey.front(), byKey.back()) << "round every page";
+    EXPECT_EQ(std::set<std::string>(byKey.begin(), byKey.end()), std::set<std::string>(allPages.begin(), allPages.end()));
+    PressKey(XK_Next, {XK_Control_L});
+    ASSERT_TRUE(WaitFor([&] { return TitleStartingWith(prefix) != title; }, 20s)) << "Ctrl+Page Down";
+    EXPECT_EQ(pageOf(TitleStartingWith(prefix)), byKey[1]);
 }
 
 }  // namespace

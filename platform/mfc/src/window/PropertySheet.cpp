@@ -116,6 +116,12 @@ LRESULT CPropertyPage::OnWizardBack() { return 0; }
 LRESULT CPropertyPage::OnWizardNext() { return 0; }
 BOOL CPropertyPage::OnWizardFinish() { return TRUE; }
 
+BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_pSheet && m_pSheet->m_hWnd && m_pSheet->MovePageByKey(*pMsg)) return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 // A page never ends itself; the sheet decides.
 void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
@@ -205,16 +211,22 @@ CSize CPropertySheet::LargestPage() const
     return largest;
 }
 
+// The strip is as wide as the pages and its frame; its height follows from
+// the rows its tabs take at that width.
 void CPropertySheet::CreateTabs(const CRect& pageArea)
 {
     CRect tabRect = pageArea;
-    HWND tab = ::CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                                 m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTabId)), nullptr, nullptr);
+    const DWORD rows = m_bStacked ? TCS_MULTILINE : TCS_SINGLELINE;
+    HWND tab = ::CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | rows, 0, 0,
+                                 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTabId)), nullptr, nullptr);
     ::SendMessageA(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabRect));
     ::SetWindowPos(tab, nullptr, tabRect.left, tabRect.top, tabRect.Width(), tabRect.Height(), SWP_NOZORDER);
     ::SendMessageA(tab, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     m_wndTab.Attach(tab);
     for (CPropertyPage* page : m_pages) m_wndTab.InsertItem(m_wndTab.GetItemCount(), page->TabTitle());
+    tabRect = pageArea;
+    ::SendMessageA(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabRect));
+    ::SetWindowPos(tab, nullptr, tabRect.left, tabRect.top, tabRect.Width(), tabRect.Height(), SWP_NOZORDER);
 }
 
 // The buttons in a row along `top`, right-aligned.
@@ -415,18 +427,27 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-// Ctrl+Tab and Ctrl+Page Down go to the next tab, with Shift or Page Up to
-// the one before; other keys for a page go through the page's navigation.
+// The page keys work from anywhere in the sheet, and go round from the last
+// page to the first; the move is the one a click on the tab makes.
+bool CPropertySheet::MovePageByKey(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || !m_wndTab.m_hWnd || ::GetKeyState(VK_CONTROL) >= 0 ||
+        (msg.wParam != VK_TAB && msg.wParam != VK_NEXT && msg.wParam != VK_PRIOR) ||
+        (msg.hwnd != m_hWnd && !::IsChild(m_hWnd, msg.hwnd)))
+        return false;
+    const bool back = msg.wParam == VK_PRIOR || (msg.wParam == VK_TAB && ::GetKeyState(VK_SHIFT) < 0);
+    const int count = GetPageCount();
+    CPropertyPage* left = GetActivePage();
+    const bool focusInPage = left && left->m_hWnd && ::IsChild(left->m_hWnd, ::GetFocus());
+    if (SendMessage(PSM_SETCURSEL, static_cast<WPARAM>((m_active + (back ? count - 1 : 1)) % count)) && focusInPage)
+        m_wndTab.SetFocus();  // not left on a control of the hidden page
+    return true;
+}
+
+// Other keys for a page go through the page's navigation.
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && m_wndTab.m_hWnd && ::GetKeyState(VK_CONTROL) < 0 &&
-        (pMsg->wParam == VK_TAB || pMsg->wParam == VK_NEXT || pMsg->wParam == VK_PRIOR) &&
-        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
-        const bool back = pMsg->wParam == VK_PRIOR || (pMsg->wParam == VK_TAB && ::GetKeyState(VK_SHIFT) < 0);
-        const int count = GetPageCount();
-        SetActivePage((m_active + (back ? count - 1 : 1)) % count);
-        return TRUE;
-    }
+    if (MovePageByKey(*pMsg)) return TRUE;
     CPropertyPage* page = GetActivePage();
     if (page && page->m_hWnd && (pMsg->hwnd == page->m_hWnd || ::IsChild(page->m_hWnd, pMsg->hwnd)))
         return page->PreTranslateMessage(pMsg);

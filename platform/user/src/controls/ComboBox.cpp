@@ -1,13 +1,26 @@
-// The combo-box class with a real drop-down list window ("ComboLBox", a
-// pop-up owned by the combo's top-level window). The items live in the list;
-// the combo keeps the selection, which it takes from the list (asking it
-// LB_GETCURSEL) when the list reports a change. Dropping down tells the
-// parent (CBN_DROPDOWN), and the list asks the combo for its colours
-// (WM_CTLCOLORLISTBOX) as it appears; closing tells CBN_CLOSEUP.
+// The combo-box class. A drop-down combo (CBS_DROPDOWN, CBS_DROPDOWNLIST) is
+// only as high as its selection field: the height it is made or sized with
+// is the field plus the dropped list, so the window keeps the field's height
+// and remembers the rest as the list's. The list is a pop-up of its own
+// ("ComboLBox", owned by the combo's top-level window, over every window),
+// shown only while dropped, holding the mouse capture so that a click
+// anywhere else closes it. The items live in the list; the combo keeps the
+// selection, and the keyboard focus stays with the combo while dropped.
+//
+// Opening: a click on the field or its arrow, F4, Alt+Down or Alt+Up,
+// CB_SHOWDROPDOWN; the parent hears CBN_DROPDOWN first. Closing tells the
+// parent how it ended, then CBN_CLOSEUP, then CBN_SELCHANGE when the choice
+// changed the selection:
+//   chosen    a click on an item, Enter, F4, Alt+Up/Down  CBN_SELENDOK
+//   cancelled Escape (the selection before dropping comes back), a click
+//             elsewhere, losing the focus or the capture, CB_SHOWDROPDOWN
+//             FALSE                                        CBN_SELENDCANCEL
+// The arrow keys, Home and End move the selection whether dropped or not,
+// and a typed character selects the next item starting with it; each change
+// sends CBN_SELCHANGE at once. A disabled combo takes neither clicks nor keys.
 
 #include <algorithm>
 #include <string>
-
 #include <utility>
 
 #include "../UserState.h"
@@ -19,13 +32,21 @@ namespace {
 
 constexpr int kDefaultItemHeight = 16;
 constexpr int kFieldMargin = 6;  // the selection field around its item
+constexpr int kListBorder = 2;   // the dropped list's frame, both edges together
 
 struct ComboBox : ControlState {
     HWND list = nullptr;
     int current = CB_ERR;
     bool dropped = false;
     int fieldHeight = kDefaultItemHeight + kFieldMargin;
+    int droppedHeight = 0;  // the list's height when dropped, at most
+    int selectionAtDrop = CB_ERR;  // what Escape brings back
 };
+
+// A simple combo shows its list inside its own window; the others drop it.
+bool DropsDown(HWND window) { return (StyleOf(window) & 0x3) != CBS_SIMPLE; }
+bool IsDropDownList(HWND window) { return (StyleOf(window) & 0x3) == CBS_DROPDOWNLIST; }
+bool IsOwnerDrawn(HWND window) { return (StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
 
 DWORD ListStyleFor(DWORD comboStyle)
 {
@@ -37,8 +58,6 @@ DWORD ListStyleFor(DWORD comboStyle)
     return style;
 }
 
-bool IsOwnerDrawn(HWND window) { return (StyleOf(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
-
 // Asks the parent for an item's height (-1: the selection field).
 int Measure(HWND window, int item, ULONG_PTR data)
 {
@@ -48,22 +67,44 @@ int Measure(HWND window, int item, ULONG_PTR data)
     return static_cast<int>(measure.itemHeight);
 }
 
+LRESULT ToList(const ComboBox& combo, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageA(combo.list, message, wParam, lParam);
+}
+
+int ItemCount(const ComboBox& combo) { return static_cast<int>(ToList(combo, LB_GETCOUNT, 0, 0)); }
+
+// The window takes the field's height; the size the WM_WINDOWPOSCHANGING
+// handler sees is the field and the list.
+void FitToField(HWND window, const ComboBox& combo)
+{
+    if (!DropsDown(window)) return;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, combo.fieldHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT Create(HWND window, ComboBox& combo, const CREATESTRUCTA& create)
 {
-    const int listHeight = std::max(create.cy - combo.fieldHeight, kDefaultItemHeight);
     combo.list = CreateWindowExA(WS_EX_TOOLWINDOW, "ComboLBox", "", ListStyleFor(static_cast<DWORD>(create.style)), 0, 0,
-                                 create.cx, listHeight, window, nullptr, create.hInstance, window);
+                                 create.cx, kDefaultItemHeight, window, nullptr, create.hInstance, window);
     if (!combo.list) return -1;
     if (IsOwnerDrawn(window)) {
         combo.fieldHeight = Measure(window, -1, 0) + kFieldMargin;
         if (StyleOf(window) & CBS_OWNERDRAWFIXED) SendMessageA(combo.list, LB_SETITEMHEIGHT, 0, Measure(window, 0, 0));
     }
+    combo.droppedHeight = std::max(create.cy - combo.fieldHeight, kDefaultItemHeight);
+    FitToField(window, combo);
     return 0;
 }
 
-LRESULT ToList(const ComboBox& combo, UINT message, WPARAM wParam, LPARAM lParam)
+// A new size asked of a drop-down combo sets its list's height.
+void KeepFieldHeight(HWND window, ComboBox& combo, WINDOWPOS& pos)
 {
-    return SendMessageA(combo.list, message, wParam, lParam);
+    if (!DropsDown(window) || (pos.flags & SWP_NOSIZE) || pos.cy == combo.fieldHeight) return;
+    combo.droppedHeight = std::max(pos.cy - combo.fieldHeight, kDefaultItemHeight);
+    pos.cy = combo.fieldHeight;
 }
 
 LRESULT Add(HWND window, ComboBox& combo, UINT message, WPARAM wParam, LPARAM lParam)
@@ -95,33 +136,121 @@ LRESULT Select(ComboBox& combo, WPARAM index)
     return selected < 0 ? CB_ERR : selected;
 }
 
-// The list reported a new selection: the combo takes what the list says it is.
-void TakeListSelection(HWND window, ComboBox& combo)
+// A selection the person made: the field shows it and the parent hears of it.
+void SelectByUser(HWND window, ComboBox& combo, int index)
 {
-    int selected = static_cast<int>(ToList(combo, LB_GETCURSEL, 0, 0));
-    if (selected < 0 || selected == combo.current) return;
-    combo.current = selected;
+    if (index < 0 || index == combo.current) return;
+    Select(combo, static_cast<WPARAM>(index));
+    InvalidateRect(window, nullptr, TRUE);
     NotifyParent(window, CBN_SELCHANGE);
 }
 
-void DropDown(HWND window, ComboBox& combo, bool show)
+// The list's items below the field, or above it where the screen ends first.
+RECT DroppedPlace(HWND window, const ComboBox& combo)
 {
-    if (show == combo.dropped) return;
-    if (show) {
-        NotifyParent(window, CBN_DROPDOWN);
-        RECT rect;
-        GetWindowRect(window, &rect);
-        RECT listRect;
-        GetWindowRect(combo.list, &listRect);
-        SetWindowPos(combo.list, HWND_TOPMOST, rect.left, rect.top + combo.fieldHeight, rect.right - rect.left,
-                     listRect.bottom - listRect.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-        combo.dropped = true;
-        SendMessageA(window, WM_CTLCOLORLISTBOX, 0, reinterpret_cast<LPARAM>(combo.list));
-        return;
-    }
+    RECT field;
+    GetWindowRect(window, &field);
+    const int itemHeight = std::max(1, static_cast<int>(ToList(combo, LB_GETITEMHEIGHT, 0, 0)));
+    const int itemsHeight = std::max(1, ItemCount(combo)) * itemHeight + kListBorder;
+    const int height = std::min(combo.droppedHeight, itemsHeight);
+    const bool above = field.bottom + height > GetSystemMetrics(SM_CYSCREEN) && field.top - height >= 0;
+    const int top = above ? field.top - height : field.bottom;
+    return RECT{field.left, top, field.right, top + height};
+}
+
+void Drop(HWND window, ComboBox& combo)
+{
+    if (combo.dropped || !combo.list) return;
+    NotifyParent(window, CBN_DROPDOWN);
+    combo.selectionAtDrop = combo.current;
+    const RECT place = DroppedPlace(window, combo);
+    SetWindowPos(combo.list, HWND_TOPMOST, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    ToList(combo, LB_SETTOPINDEX, 0, 0);
+    ToList(combo, LB_SETCURSEL, static_cast<WPARAM>(combo.current), 0);  // scrolled into the height it now has
+    combo.dropped = true;
+    SendMessageA(window, WM_CTLCOLORLISTBOX, 0, reinterpret_cast<LPARAM>(combo.list));
+    SetCapture(combo.list);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void Close(HWND window, ComboBox& combo, bool chosen)
+{
+    if (!combo.dropped) return;
     combo.dropped = false;
+    if (GetCapture() == combo.list) ReleaseCapture();
+    NotifyParent(window, chosen ? CBN_SELENDOK : CBN_SELENDCANCEL);
     ShowWindow(combo.list, SW_HIDE);
+    InvalidateRect(window, nullptr, TRUE);
     NotifyParent(window, CBN_CLOSEUP);
+}
+
+// Closed with a choice: the item the list shows as chosen becomes the selection.
+void CloseChosen(HWND window, ComboBox& combo)
+{
+    Close(window, combo, true);
+    SelectByUser(window, combo, static_cast<int>(ToList(combo, LB_GETCURSEL, 0, 0)));
+}
+
+// Closed without one: the list shows the selection again, or with `restore`
+// (Escape) the selection from before dropping comes back.
+void CloseCancelled(HWND window, ComboBox& combo, bool restore)
+{
+    Close(window, combo, false);
+    if (restore && combo.selectionAtDrop >= 0) SelectByUser(window, combo, combo.selectionAtDrop);
+    ToList(combo, LB_SETCURSEL, static_cast<WPARAM>(combo.current), 0);
+}
+
+// F4 and Alt+Up/Down: a second press takes the item the list shows.
+void ToggleByKey(HWND window, ComboBox& combo)
+{
+    if (combo.dropped)
+        CloseChosen(window, combo);
+    else
+        Drop(window, combo);
+}
+
+// Where a moving key takes the selection from `from` (-1: it is no such key).
+int Target(int from, int count, WPARAM key)
+{
+    if (count <= 0) return -1;
+    switch (key) {
+    case VK_UP: return std::max(from - 1, 0);
+    case VK_DOWN: return std::min(from + 1, count - 1);
+    case VK_HOME: return 0;
+    case VK_END: return count - 1;
+    default: return -1;
+    }
+}
+
+void KeyDown(HWND window, ComboBox& combo, WPARAM key)
+{
+    if (key == VK_F4) return ToggleByKey(window, combo);
+    if (combo.dropped && key == VK_RETURN) return CloseChosen(window, combo);
+    if (combo.dropped && key == VK_ESCAPE) return CloseCancelled(window, combo, true);
+    // A dropped list moves on from the item the pointer went over.
+    const int from = combo.dropped ? static_cast<int>(ToList(combo, LB_GETCURSEL, 0, 0)) : combo.current;
+    const int target = Target(from, ItemCount(combo), key);
+    if (target >= 0 && target == combo.current) ToList(combo, LB_SETCURSEL, static_cast<WPARAM>(target), 0);
+    SelectByUser(window, combo, target);
+}
+
+// The next item after the current one whose text starts with the character.
+void TypeCharacter(HWND window, ComboBox& combo, WPARAM character)
+{
+    if (character < ' ') return;
+    const char text[2] = {static_cast<char>(character), '\0'};
+    LRESULT found = ToList(combo, LB_FINDSTRING, static_cast<WPARAM>(combo.current), reinterpret_cast<LPARAM>(text));
+    if (found >= 0) SelectByUser(window, combo, static_cast<int>(found));
+}
+
+// The list reports how a dropped list ended: an item chosen by the mouse, or
+// a click elsewhere.
+void ListReport(HWND window, ComboBox& combo, WORD code)
+{
+    if (!combo.dropped) return;  // closing already, the capture let go
+    if (code == LBN_SELCHANGE) CloseChosen(window, combo);
+    if (code == LBN_SELCANCEL) CloseCancelled(window, combo, false);
 }
 
 LRESULT Text(const ComboBox& combo, WPARAM capacity, LPARAM buffer, bool lengthOnly)
@@ -138,32 +267,58 @@ LRESULT Text(const ComboBox& combo, WPARAM capacity, LPARAM buffer, bool lengthO
     return CopyTextOut(text, reinterpret_cast<LPSTR>(buffer), static_cast<int>(capacity));
 }
 
-// The selection field shows the current item: drawn by the parent for an
-// owner-drawn combo (ODS_COMBOBOXEDIT), else as text; the drop button beside it.
-void Paint(HWND window, const ComboBox& combo)
+// The drop button's arrow: a small triangle pointing down.
+void DrawDropArrow(HDC dc, RECT button, bool enabled)
 {
-    PaintScope paint(window);
-    RECT client;
-    GetClientRect(window, &client);
-    const RECT field{0, 0, client.right, std::min<LONG>(client.bottom, combo.fieldHeight)};
-    const RECT button{std::max<LONG>(0, field.right - field.bottom), 0, field.right, field.bottom};
-    FillRect(paint.Dc(), &field, ControlBrush(window, paint.Dc(), WM_CTLCOLOREDIT));
-    FrameWith(paint.Dc(), field, COLOR_WINDOWFRAME);
-    FillWith(paint.Dc(), button, COLOR_BTNFACE);
-    FrameWith(paint.Dc(), button, COLOR_WINDOWFRAME);
-    const RECT item{2, 2, button.left - 1, field.bottom - 2};
-    if (!IsOwnerDrawn(window)) return DrawControlText(window, paint.Dc(), item, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    for (int row = 0; row < 4; ++row)
+        FillWith(dc, RECT{cx - 3 + row, cy - 2 + row, cx + 4 - row, cy - 1 + row}, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+}
+
+void DrawOwnerItem(HWND window, const ComboBox& combo, HDC dc, RECT item, bool focused)
+{
     DRAWITEMSTRUCT draw{};
     draw.CtlType = ODT_COMBOBOX;
     draw.CtlID = static_cast<UINT>(GetDlgCtrlID(window));
     draw.itemID = static_cast<UINT>(combo.current);
     draw.itemAction = ODA_DRAWENTIRE;
-    draw.itemState = ODS_COMBOBOXEDIT | (GetFocus() == window ? ODS_SELECTED | ODS_FOCUS : 0);
+    draw.itemState = ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0) | (IsWindowEnabled(window) ? 0 : ODS_DISABLED);
     draw.hwndItem = window;
-    draw.hDC = paint.Dc();
+    draw.hDC = dc;
     draw.rcItem = item;
     draw.itemData = combo.current >= 0 ? static_cast<ULONG_PTR>(ToList(combo, LB_GETITEMDATA, combo.current, 0)) : 0;
     SendMessageA(GetParent(window), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+}
+
+// The selection field shows the current item: drawn by the parent for an
+// owner-drawn combo (ODS_COMBOBOXEDIT), else as text, highlighted while the
+// closed combo has the focus; the drop button beside it. A disabled combo
+// is face-coloured with grey text.
+void Paint(HWND window, const ComboBox& combo)
+{
+    PaintScope paint(window);
+    HDC dc = paint.Dc();
+    RECT client;
+    GetClientRect(window, &client);
+    const bool enabled = IsWindowEnabled(window);
+    const RECT field{0, 0, client.right, std::min<LONG>(client.bottom, combo.fieldHeight)};
+    const RECT button{std::max<LONG>(0, field.right - field.bottom), 0, field.right, field.bottom};
+    HBRUSH face = ControlBrush(window, dc, WM_CTLCOLOREDIT);
+    if (enabled) FillRect(dc, &field, face);
+    else FillWith(dc, field, COLOR_BTNFACE);
+    FrameWith(dc, field, COLOR_WINDOWFRAME);
+    FillWith(dc, button, COLOR_BTNFACE);
+    FrameWith(dc, button, COLOR_WINDOWFRAME);
+    DrawDropArrow(dc, button, enabled);
+    const RECT item{2, 2, button.left - 1, field.bottom - 2};
+    const bool focused = enabled && GetFocus() == window && !combo.dropped;
+    if (IsOwnerDrawn(window)) return DrawOwnerItem(window, combo, dc, item, focused);
+    if (focused && IsDropDownList(window)) {
+        FillWith(dc, item, COLOR_HIGHLIGHT);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    DrawControlText(window, dc, RECT{item.left + 1, item.top, item.right, item.bottom},
+                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 // Messages after which the selection field looks different.
@@ -176,30 +331,50 @@ bool ChangesTheLook(UINT message)
     case CB_RESETCONTENT:
     case CB_SETITEMDATA:
     case CB_SETITEMHEIGHT:
-    case CB_SHOWDROPDOWN:
-    case WM_COMMAND:
-    case WM_KEYDOWN:
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return true;
     default: return false;
     }
 }
 
+// Input a disabled combo ignores.
+bool IsInput(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR: return true;
+    default: return false;
+    }
+}
+
+UINT DialogCode(const ComboBox& combo, const MSG* msg)
+{
+    const bool closingKey = msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+    return DLGC_WANTARROWS | DLGC_WANTCHARS | (combo.dropped && closingKey ? DLGC_WANTMESSAGE : 0);
+}
+
 std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ChangesTheLook(message)) InvalidateRect(window, nullptr, TRUE);
+    if (IsInput(message) && !IsWindowEnabled(window)) return 0;
     switch (message) {
     case WM_CREATE: return Create(window, combo, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
         if (combo.list) DestroyWindow(std::exchange(combo.list, nullptr));
         return 0;
+    case WM_WINDOWPOSCHANGING:
+        KeepFieldHeight(window, combo, *reinterpret_cast<WINDOWPOS*>(lParam));
+        return std::nullopt;
     case CB_ADDSTRING: return Add(window, combo, LB_ADDSTRING, wParam, lParam);
     case CB_INSERTSTRING: return Add(window, combo, LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: return Delete(combo, wParam);
     case CB_RESETCONTENT:
         combo.current = CB_ERR;
         return ToList(combo, LB_RESETCONTENT, 0, 0);
-    case CB_GETCOUNT: return ToList(combo, LB_GETCOUNT, 0, 0);
+    case CB_GETCOUNT: return ItemCount(combo);
     case CB_GETLBTEXT: return ToList(combo, LB_GETTEXT, wParam, lParam);
     case CB_GETLBTEXTLEN: return ToList(combo, LB_GETTEXTLEN, wParam, lParam);
     case CB_SETITEMDATA: return ToList(combo, LB_SETITEMDATA, wParam, lParam);
@@ -212,11 +387,17 @@ std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM
     }
     case CB_SETCURSEL: return Select(combo, wParam);
     case CB_GETCURSEL: return combo.current;
-    case CB_SHOWDROPDOWN: DropDown(window, combo, wParam != 0); return TRUE;
+    case CB_SHOWDROPDOWN:
+        if (wParam)
+            Drop(window, combo);
+        else
+            CloseCancelled(window, combo, false);
+        return TRUE;
     case CB_GETDROPPEDSTATE: return combo.dropped;
     case CB_SETITEMHEIGHT:
         if (static_cast<int>(wParam) == -1) {
             combo.fieldHeight = static_cast<int>(lParam) + kFieldMargin;
+            FitToField(window, combo);
             return 0;
         }
         return ToList(combo, LB_SETITEMHEIGHT, wParam, lParam);
@@ -225,7 +406,10 @@ std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM
     case CB_GETTOPINDEX: return ToList(combo, LB_GETTOPINDEX, 0, 0);
     case CB_SETTOPINDEX: return ToList(combo, LB_SETTOPINDEX, wParam, 0);
     case CB_GETDROPPEDCONTROLRECT:
-        if (lParam) GetWindowRect(combo.list, reinterpret_cast<RECT*>(lParam));
+        if (auto* rect = reinterpret_cast<RECT*>(lParam)) {
+            GetWindowRect(window, rect);
+            rect->bottom = rect->top + combo.fieldHeight + combo.droppedHeight;
+        }
         return TRUE;
     case CB_GETCOMBOBOXINFO: {
         auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
@@ -240,33 +424,34 @@ std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM
     }
     // A drop-down list shows its selected item; the other kinds keep an edit text.
     case WM_GETTEXT:
-        if ((StyleOf(window) & 0x3) != CBS_DROPDOWNLIST) return std::nullopt;
+        if (!IsDropDownList(window)) return std::nullopt;
         return Text(combo, wParam, lParam, false);
     case WM_GETTEXTLENGTH:
-        if ((StyleOf(window) & 0x3) != CBS_DROPDOWNLIST) return std::nullopt;
+        if (!IsDropDownList(window)) return std::nullopt;
         return Text(combo, 0, 0, true);
     case WM_COMMAND:
-        if (reinterpret_cast<HWND>(lParam) == combo.list && HIWORD(wParam) == LBN_SELCHANGE) TakeListSelection(window, combo);
+        if (reinterpret_cast<HWND>(lParam) == combo.list) ListReport(window, combo, HIWORD(wParam));
         return 0;
     case WM_CTLCOLORLISTBOX: return SendMessageA(GetParent(window), message, wParam, lParam);
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
         SetFocus(window);
-        DropDown(window, combo, !combo.dropped);
+        if (combo.dropped)
+            CloseCancelled(window, combo, false);
+        else
+            Drop(window, combo);
         return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_F4) DropDown(window, combo, !combo.dropped);
-        if (wParam == VK_DOWN || wParam == VK_UP) {
-            if (combo.dropped) return ToList(combo, message, wParam, lParam);
-            int count = static_cast<int>(ToList(combo, LB_GETCOUNT, 0, 0));
-            int next = std::clamp(combo.current + (wParam == VK_DOWN ? 1 : -1), 0, std::max(count - 1, 0));
-            if (count > 0 && next != combo.current) {
-                Select(combo, static_cast<WPARAM>(next));
-                NotifyParent(window, CBN_SELCHANGE);
-            }
-        }
+    case WM_KEYDOWN: KeyDown(window, combo, wParam); return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam != VK_DOWN && wParam != VK_UP) return std::nullopt;
+        ToggleByKey(window, combo);
         return 0;
-    case WM_KILLFOCUS: DropDown(window, combo, false); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_CHAR: TypeCharacter(window, combo, wParam); return 0;
+    case WM_KILLFOCUS: CloseCancelled(window, combo, false); return 0;
+    case WM_ENABLE:
+        if (!wParam) CloseCancelled(window, combo, false);
+        return 0;
+    case WM_GETDLGCODE: return DialogCode(combo, reinterpret_cast<const MSG*>(lParam));
     case WM_PAINT: Paint(window, combo); return 0;
     case WM_SETFONT:
         SendMessageA(combo.list, WM_SETFONT, wParam, lParam);

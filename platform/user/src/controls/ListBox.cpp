@@ -1,6 +1,9 @@
-// The list-box class, and the drop-down list of combo boxes ("ComboLBox"),
-// which reports to its combo box instead of its parent and closes the combo
-// when the button is released over it.
+// The list-box class, and the drop-down list of combo boxes ("ComboLBox").
+// A dropped list holds the mouse capture and reports to its combo box, not
+// its parent: the highlight follows the pointer over the items, a release
+// over an item chooses it (LBN_SELCHANGE), and a press outside the list or
+// the capture going elsewhere cancels (LBN_SELCANCEL). The keyboard stays
+// with the combo box. A selection set by message is scrolled into view.
 
 #include <algorithm>
 #include <string>
@@ -58,7 +61,23 @@ LRESULT Delete(ListBox& list, WPARAM index)
     return static_cast<LRESULT>(list.items.size());
 }
 
-LRESULT Select(ListBox& list, WPARAM index)
+// The items that fit in the list's height, at least one.
+int RowsShown(HWND window, const ListBox& list)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return std::max(1, static_cast<int>(client.bottom) / std::max(1, list.itemHeight));
+}
+
+void ScrollIntoView(HWND window, ListBox& list)
+{
+    if (list.current < 0) return;
+    const int rows = RowsShown(window, list);
+    if (list.current < list.top) list.top = list.current;
+    if (list.current >= list.top + rows) list.top = list.current - rows + 1;
+}
+
+LRESULT Select(HWND window, ListBox& list, WPARAM index)
 {
     const int wanted = static_cast<int>(index);
     if (wanted < 0 || wanted >= static_cast<int>(list.items.size())) {
@@ -66,6 +85,7 @@ LRESULT Select(ListBox& list, WPARAM index)
         return LB_ERR;
     }
     list.current = wanted;
+    ScrollIntoView(window, list);
     return wanted;
 }
 
@@ -76,12 +96,51 @@ int ItemAt(const ListBox& list, int y)
     return index < static_cast<int>(list.items.size()) ? index : LB_ERR;
 }
 
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
+// The item under a point of the client area, or LB_ERR outside the list.
+int ItemUnder(HWND window, const ListBox& list, POINT point)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return PtInRect(&client, point) ? ItemAt(list, point.y) : LB_ERR;
+}
+
 void Click(HWND window, ListBox& list, LPARAM point)
 {
     int index = ItemAt(list, static_cast<short>(HIWORD(point)));
     if (index == LB_ERR || index == list.current) return;
     list.current = index;
     Notify(window, list, LBN_SELCHANGE);
+}
+
+// A dropped list's highlight follows the pointer over its items.
+void Hover(HWND window, ListBox& list, POINT point)
+{
+    const int index = ItemUnder(window, list, point);
+    if (index == LB_ERR || index == list.current) return;
+    list.current = index;
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+// The mouse on a dropped list, which holds the capture: a press outside
+// cancels, a release over an item chooses it.
+void DroppedMouse(HWND window, ListBox& list, UINT message, POINT point)
+{
+    const bool inside = ItemUnder(window, list, point) != LB_ERR;
+    RECT client;
+    GetClientRect(window, &client);
+    if (message == WM_LBUTTONDOWN && !PtInRect(&client, point)) return Notify(window, list, LBN_SELCANCEL);
+    Hover(window, list, point);
+    if (message == WM_LBUTTONUP && inside) Notify(window, list, LBN_SELCHANGE);
+}
+
+void Wheel(HWND window, ListBox& list, WPARAM wParam)
+{
+    const int rows = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+    const int last = std::max(0, static_cast<int>(list.items.size()) - RowsShown(window, list));
+    list.top = std::clamp(list.top - rows, 0, last);
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 void Step(HWND window, ListBox& list, int by)
@@ -177,7 +236,7 @@ std::optional<LRESULT> Answer(HWND window, ListBox& list, UINT message, WPARAM w
         list.top = 0;
         return 0;
     case LB_GETCOUNT: return static_cast<LRESULT>(list.items.size());
-    case LB_SETCURSEL: return Select(list, wParam);
+    case LB_SETCURSEL: return Select(window, list, wParam);
     case LB_GETCURSEL: return list.current;
     case LB_GETTEXT: return CopyItemText(list.items, wParam, lParam, KeepsStrings(window));
     case LB_GETTEXTLEN: return ItemTextLength(list.items, wParam, KeepsStrings(window));
@@ -187,7 +246,7 @@ std::optional<LRESULT> Answer(HWND window, ListBox& list, UINT message, WPARAM w
     case LB_FINDSTRINGEXACT: return FindItem(list.items, wParam, reinterpret_cast<LPCSTR>(lParam), true);
     case LB_SELECTSTRING: {
         int found = FindItem(list.items, wParam, reinterpret_cast<LPCSTR>(lParam), false);
-        return found == LB_ERR ? LB_ERR : Select(list, static_cast<WPARAM>(found));
+        return found == LB_ERR ? LB_ERR : Select(window, list, static_cast<WPARAM>(found));
     }
     case LB_GETTOPINDEX: return list.top;
     case LB_SETTOPINDEX:
@@ -209,14 +268,20 @@ std::optional<LRESULT> Answer(HWND window, ListBox& list, UINT message, WPARAM w
         int index = ItemAt(list, static_cast<short>(HIWORD(lParam)));
         return index == LB_ERR ? MAKELONG(list.items.size(), 1) : MAKELONG(index, 0);
     }
-    case WM_LBUTTONDOWN: Click(window, list, lParam); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
-        if (list.combo) SendMessageA(list.combo, CB_SHOWDROPDOWN, FALSE, 0);
+    case WM_MOUSEMOVE:
+        if (list.combo) DroppedMouse(window, list, message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message, PointOf(lParam));
+        else if (message == WM_LBUTTONDOWN) Click(window, list, lParam);
+        else if (message == WM_LBUTTONDBLCLK) Notify(window, list, LBN_DBLCLK);
         return 0;
-    case WM_LBUTTONDBLCLK: Notify(window, list, LBN_DBLCLK); return 0;
+    case WM_CAPTURECHANGED:
+        if (list.combo && reinterpret_cast<HWND>(lParam) != window) Notify(window, list, LBN_SELCANCEL);
+        return 0;
+    case WM_MOUSEWHEEL: Wheel(window, list, wParam); return 0;
     case WM_KEYDOWN:
         if (wParam == VK_DOWN || wParam == VK_UP) Step(window, list, wParam == VK_DOWN ? 1 : -1);
-        if (list.combo && (wParam == VK_RETURN || wParam == VK_ESCAPE)) SendMessageA(list.combo, CB_SHOWDROPDOWN, FALSE, 0);
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return std::nullopt;
