@@ -98,6 +98,40 @@ inline std::vector<unsigned char> PatternBmp(int width, int height, int bits, bo
     return file;
 }
 
+// A BMP file of `bits` (1, 4 or 8) a pixel whose colour table is `table` as
+// it stands (shorter than the depth allows, or with a colour twice) and whose
+// pixel (x, y) counted from the top is `indexes[y * width + x]`.
+inline std::vector<unsigned char> IndexedBmp(int width, int height, int bits, const std::vector<Bgr>& table,
+                                             const std::vector<int>& indexes)
+{
+    uint32_t stride = (static_cast<uint32_t>(width) * static_cast<uint32_t>(bits) + 31) / 32 * 4;
+    uint32_t offset = 54 + static_cast<uint32_t>(table.size()) * 4;
+    std::vector<unsigned char> file = {'B', 'M'};
+    PutLittle(file, offset + stride * static_cast<uint32_t>(height), 4);
+    PutLittle(file, 0, 4);
+    PutLittle(file, offset, 4);
+    PutLittle(file, 40, 4);
+    PutLittle(file, static_cast<uint32_t>(width), 4);
+    PutLittle(file, static_cast<uint32_t>(height), 4);
+    PutLittle(file, 1, 2);
+    PutLittle(file, static_cast<uint32_t>(bits), 2);
+    for (int i = 0; i < 4; ++i) PutLittle(file, 0, 4);  // BI_RGB, size, resolution
+    PutLittle(file, static_cast<uint32_t>(table.size()), 4);
+    PutLittle(file, 0, 4);
+    for (const Bgr& entry : table) file.insert(file.end(), {entry.blue, entry.green, entry.red, 0});
+    for (int stored = 0; stored < height; ++stored) {
+        int y = height - 1 - stored;
+        std::vector<unsigned char> row(stride, 0);
+        for (int x = 0; x < width; ++x) {
+            auto at = static_cast<size_t>(x) * static_cast<size_t>(bits) / 8;
+            int shift = 8 - bits - (x * bits) % 8;
+            row[at] = static_cast<unsigned char>(row[at] | indexes[static_cast<size_t>(y * width + x)] << shift);
+        }
+        file.insert(file.end(), row.begin(), row.end());
+    }
+    return file;
+}
+
 // A 24-bit BMP file, rows from the bottom, whose pixel (x, y) counted from
 // the top is `colourAt(x, y)`.
 template <typename ColourAt>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ImageLoad.h"
@@ -109,20 +110,77 @@ TEST_F(ImageSaveTest, AGifOfMoreThan256ColoursShowsEachPixelInANearColour)
     EXPECT_LE(most, 12) << "256 colours for 512 of steps of 5 to 16";
 }
 
-TEST_F(ImageSaveTest, AStrayIndexBeyondAShortTableIsSavedBlack)
+// Paletted pictures whose table holds a colour twice, or fewer colours than
+// the depth allows (an index past the table is black), saved in every kind
+// and loaded back both by the imaging library and by the library itself.
+struct TableCase {
+    const char* name;
+    int bits;
+    std::vector<Bgr> table;
+    std::vector<int> indexes;  // 4 x 2 pixels, from the top
+};
+void PrintTo(const TableCase& value, std::ostream* out) { *out << value.name; }
+
+constexpr Bgr kBlack{0, 0, 0}, kBlue{255, 0, 0}, kGreen{0, 160, 0};
+
+const TableCase kTableCases[] = {
+    {"RepeatedRed1Bit", 1, {kPatternRed, kPatternRed}, {0, 1, 1, 0, 1, 0, 0, 1}},
+    {"RepeatedRed4Bits", 4, {kPatternRed, kPatternWhite, kPatternRed, kBlue}, {0, 1, 2, 3, 2, 2, 1, 0}},
+    {"RepeatedRed8Bits", 8, {kGreen, kPatternRed, kBlue, kPatternRed, kGreen}, {4, 3, 2, 1, 0, 3, 4, 1}},
+    {"ShortTable1Bit", 1, {kPatternWhite}, {0, 1, 0, 1, 1, 1, 0, 0}},
+    {"ShortTable4Bits", 4, {kPatternWhite}, {3, 0, 15, 0, 0, 7, 3, 0}},
+    {"ShortTable8Bits", 8, {kPatternWhite, kPatternRed}, {0, 1, 200, 2, 255, 1, 0, 9}},
+};
+
+struct KindCase {
+    const char* name;
+    BOOL (*save)(LPCSTR, HGLOBAL);
+    HGLOBAL (*load)(LPCSTR);
+    const char* file;
+};
+void PrintTo(const KindCase& value, std::ostream* out) { *out << value.name; }
+
+const KindCase kKinds[] = {
+    {"Gif", SaveGIF, LoadGIF, "table.gif"},
+    {"Pcx", SavePCX, LoadPCX, "table.pcx"},
+    {"Targa", SaveTGA, LoadTGA, "table.tga"},
+    {"Tiff", SaveTIF, LoadTIF, "table.tif"},
+};
+
+class PalettedSaves : public ImageSaveTest,
+                      public ::testing::WithParamInterface<std::tuple<KindCase, TableCase>> {};
+
+TEST_P(PalettedSaves, KeepTheColourOfEveryPixel)
 {
-    std::vector<unsigned char> file = PatternBmp(13, 7, 8, false);
-    file[46] = 1;  // only white is listed: the red pixels' index 1 lies beyond the table
-    LoadBmp(file);
-    ASSERT_TRUE(SavePCX("C:\\Pictures\\short.pcx", m_image));
-    std::optional<PilPicture> seen = ReadWithPil(HostPath("C:\\Pictures\\short.pcx"));
-    ASSERT_TRUE(seen.has_value());
-    EXPECT_EQ(ExpectedBgr(13, 7,
-                          [](int x, int y) {
-                              return PatternAt(x, y, 13, 7) == kPatternRed ? Bgr{0, 0, 0} : kPatternWhite;
-                          }),
-              seen->bgr);
+    const KindCase& kind = std::get<0>(GetParam());
+    const TableCase& table = std::get<1>(GetParam());
+    LoadBmp(IndexedBmp(4, 2, table.bits, table.table, table.indexes));
+    const std::string path = std::string("C:\\Pictures\\") + kind.file;
+    ASSERT_TRUE(kind.save(path.c_str(), m_image)) << GetLastPicLibError();
+
+    const std::vector<unsigned char> want = ExpectedBgr(4, 2, [&table](int x, int y) {
+        const auto index = static_cast<size_t>(table.indexes[static_cast<size_t>(y * 4 + x)]);
+        return index < table.table.size() ? table.table[index] : kBlack;
+    });
+    std::optional<PilPicture> seen = ReadWithPil(HostPath(path));
+    ASSERT_TRUE(seen.has_value()) << "the imaging library cannot read it";
+    EXPECT_EQ(want, seen->bgr);
+
+    HGLOBAL reloaded = kind.load(path.c_str());
+    ASSERT_NE(reloaded, nullptr) << GetLastPicLibError();
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(reloaded));
+    WriteHostFile(HostPath("C:\\Pictures\\back.bmp"), std::vector<unsigned char>(bytes, bytes + GlobalSize(reloaded)));
+    GlobalUnlock(reloaded);
+    GlobalFree(reloaded);
+    std::optional<PilPicture> back = ReadWithPil(HostPath("C:\\Pictures\\back.bmp"));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(want, back->bgr) << "loaded back by the library";
 }
+
+INSTANTIATE_TEST_SUITE_P(, PalettedSaves, ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kTableCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 TEST_F(ImageSaveTest, NoImageOrNoWayToWriteSavesNothing)
 {

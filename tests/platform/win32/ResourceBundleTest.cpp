@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,29 +104,79 @@ TEST_F(ResourceScript, AMenuTemplateMarksTheLastItemOfEachLevel)
 
 struct ErrorCase {
     const char* name;
-    const char* script;
+    std::string script;
     int line;
+    const char* says;  // part of the message
 };
+void PrintTo(const ErrorCase& value, std::ostream* out) { *out << value.name; }
+
+// The header of a BMP file that declares a picture of width x height at 24
+// bits, with no pixels after it.
+std::string BmpHeader(int32_t width, int32_t height)
+{
+    std::string file = "BM";
+    auto put = [&file](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file += static_cast<char>(value >> (8 * i));
+    };
+    put(62, 4), put(0, 4), put(54, 4), put(40, 4);
+    put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4), put(1, 2), put(24, 2);
+    for (int i = 0; i < 6; ++i) put(0, 4);
+    return file + std::string(8, '\0');
+}
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
 
 class ScriptErrors : public ResourceScript, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ScriptErrors, AreReportedWithTheirFileAndLine)
 {
+    // Files the scripts name: a folder, and pictures of declared sizes.
+    std::filesystem::create_directories(m_machine.Root() / "scripts" / "pictures");
+    const std::pair<const char*, std::string> pictures[] = {
+        {"wide.bmp", BmpHeader(30000, 16)},   {"tall.bmp", BmpHeader(16, -30000)},
+        {"flat.bmp", BmpHeader(16, 0)},       {"least.bmp", BmpHeader(INT32_MIN, INT32_MIN)},
+        {"backwards.bmp", BmpHeader(-16, 16)}};
+    for (const auto& [name, bytes] : pictures) Write(name, bytes);
+
     auto path = Write("broken.rc", GetParam().script);
     auto result = platform::resources::CompileScript(path);
     ASSERT_TRUE(std::holds_alternative<ScriptError>(result));
     const ScriptError& error = std::get<ScriptError>(result);
     EXPECT_EQ(error.file, path.string());
     EXPECT_EQ(error.line, GetParam().line) << error.Text();
+    EXPECT_THAT(error.message, ::testing::HasSubstr(GetParam().says));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptErrors,
-    ::testing::Values(ErrorCase{"UnknownSymbol", "STRINGTABLE\nBEGIN\n  IDS_NOWHERE \"x\"\nEND\n", 3},
-                      ErrorCase{"UnclosedText", "STRINGTABLE\nBEGIN\n\n  1 \"open\nEND\n", 4},
-                      ErrorCase{"MissingEnd", "1 MENU\nBEGIN\n  MENUITEM \"A\", 1\n", 4},
-                      ErrorCase{"MissingFile", "// a picture\n\n7 BITMAP \"none.bmp\"\n", 3},
-                      ErrorCase{"UnknownDialogItem", "1 DIALOG 0,0,1,1\nBEGIN\n  WIDGET \"x\", 1, 0,0,1,1\nEND\n", 3}),
+    ::testing::Values(
+        ErrorCase{"UnknownSymbol", "STRINGTABLE\nBEGIN\n  IDS_NOWHERE \"x\"\nEND\n", 3, "unknown symbol"},
+        ErrorCase{"UnclosedText", "STRINGTABLE\nBEGIN\n\n  1 \"open\nEND\n", 4, "closing quote"},
+        ErrorCase{"MissingEnd", "1 MENU\nBEGIN\n  MENUITEM \"A\", 1\n", 4, "END expected"},
+        ErrorCase{"MissingFile", "// a picture\n\n7 BITMAP \"none.bmp\"\n", 3, "cannot open"},
+        ErrorCase{"UnknownDialogItem", "1 DIALOG 0,0,1,1\nBEGIN\n  WIDGET \"x\", 1, 0,0,1,1\nEND\n", 3, "WIDGET"},
+        ErrorCase{"BitmapOfAFolder", "\n7 BITMAP \"pictures\"\n", 2, "is a folder"},
+        ErrorCase{"DataOfAFolder", "7 RCDATA \"pictures\"\n", 1, "is a folder"},
+        ErrorCase{"IncludedFolder", "\n#include \"pictures\"\n", 2, "is a folder"},
+        ErrorCase{"IconTooWide", "1 ICON \"wide.bmp\"\n", 1, "1 to 256 pixels"},
+        ErrorCase{"CursorTooTall", "1 CURSOR \"tall.bmp\"\n", 1, "1 to 256 pixels"},
+        ErrorCase{"IconOfNoHeight", "1 ICON \"flat.bmp\"\n", 1, "1 to 256 pixels"},
+        ErrorCase{"IconOfTheLeastSides", "\n\n1 ICON \"least.bmp\"\n", 3, "1 to 256 pixels"},
+        ErrorCase{"IconOfNegativeWidth", "1 ICON \"backwards.bmp\"\n", 1, "1 to 256 pixels"},
+        ErrorCase{"SumPastTheLargest", "STRINGTABLE\nBEGIN\n  9223372036854775807+1, \"x\"\nEND\n", 3, "out of range"},
+        ErrorCase{"DifferencePastTheLeast", "STRINGTABLE\nBEGIN\n  -9223372036854775807-2, \"x\"\nEND\n", 3,
+                  "out of range"},
+        ErrorCase{"NegatedLeast", "STRINGTABLE\nBEGIN\n  -(-9223372036854775807-1), \"x\"\nEND\n", 3, "out of range"},
+        ErrorCase{"DeepParentheses", "STRINGTABLE\nBEGIN\n  " + Repeated("(", 100000) + "1" + Repeated(")", 100000) +
+                      ", \"x\"\nEND\n", 3, "nested more than"},
+        ErrorCase{"DeepSigns", "STRINGTABLE\nBEGIN\n  " + Repeated("-~", 50000) + "1, \"x\"\nEND\n", 3, "nested more than"},
+        ErrorCase{"DeepPopups", "1 MENU\nBEGIN\n" + Repeated("POPUP \"p\"\nBEGIN\n", 10000), 2 * 257,
+                  "nested more than"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResourceScript, LoadLibraryFindsAnInstalledBundleAndFreeLibraryEndsItsResources)

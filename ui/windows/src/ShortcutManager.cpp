@@ -1,5 +1,6 @@
 #include "ShortcutManager.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "SafeSave.h"
@@ -316,13 +317,16 @@ BOOL CShortcutManager::LoadShortcuts(LPCTSTR lpszPath)
 
 void CShortcutManager::DropInvalidItems()
 {
+    // One pass with the kept combinations and the command ids at hand: a
+    // file may hold tens of thousands of rows.
+    std::unordered_set<WORD> commandIds;
+    for (int i = 0; i < m_arrCommands.GetSize(); i++) commandIds.insert(m_arrCommands[i].id);
+    std::unordered_set<DWORD> keptKeys;
     for (POSITION pos = m_listShortcuts.GetHeadPosition(); pos != nullptr;) {
         const POSITION here = pos;
         CShortcutItem* pItem = m_listShortcuts.GetNext(pos);
-        BOOL bTaken = 0;
-        for (POSITION before = m_listShortcuts.GetHeadPosition(); before != here && !bTaken;)
-            bTaken = m_listShortcuts.GetNext(before)->IsSameKey(*pItem);
-        if (!bTaken && GetShortcutKeyName(pItem->m_key) != nullptr && HasCommand(pItem->GetCommand())) continue;
+        const bool bSound = GetShortcutKeyName(pItem->m_key) != nullptr && commandIds.count(pItem->GetCommand()) != 0;
+        if (bSound && keptKeys.insert(MAKELONG(pItem->m_fVirt, pItem->m_key)).second) continue;
         m_listShortcuts.RemoveAt(here);
         delete pItem;
     }

@@ -181,9 +181,30 @@ dshow::IndexedPicture IndexedOfColours(const RgbPicture& colours, std::span<cons
     return picture;
 }
 
+// The GIF writer keeps each colour of a table once and gives the pixels of a
+// colour's later entries the first entry of the table instead: a picture
+// whose table repeats a colour (a short table is filled up with black) has
+// each pixel pointed at the first entry of its own colour before it is written.
+dshow::IndexedPicture WithFirstEntryOfEachColour(dshow::IndexedPicture picture)
+{
+    const size_t entries = picture.bgrTable.size() / 3;
+    std::vector<BYTE> firstOfColour(entries);
+    std::unordered_map<uint32_t, BYTE> first;
+    for (size_t index = 0; index < entries; ++index) {
+        const BYTE* bgr = picture.bgrTable.data() + index * 3;
+        const uint32_t key = uint32_t{bgr[0]} | uint32_t{bgr[1]} << 8 | uint32_t{bgr[2]} << 16;
+        firstOfColour[index] = first.try_emplace(key, static_cast<BYTE>(index)).first->second;
+    }
+    for (BYTE& index : picture.indexes)
+        if (index < entries) index = firstOfColour[index];
+    return picture;
+}
+
 template <dshow::StillFormat kFormat>
 std::optional<std::vector<BYTE>> StillFile(HGLOBAL picture, std::span<const BYTE> image, const BmpLayout& layout)
 {
+    if (layout.bits <= 8 && kFormat == dshow::StillFormat::Gif)
+        return dshow::EncodeStill(kFormat, WithFirstEntryOfEachColour(IndexedOfBmp(image, layout)));
     if (layout.bits <= 8) return dshow::EncodeStill(kFormat, IndexedOfBmp(image, layout));
     std::optional<RgbPicture> colours = PictureOfBmp(image, layout);
     if (!colours) return std::nullopt;

@@ -29,6 +29,33 @@ struct Failure {
     ScriptError error;
 };
 
+// Nesting deeper than any script needs (parentheses, signs, menu levels) is
+// refused before it can exhaust the stack.
+constexpr int kMostNesting = 256;
+
+// A picture taken as an icon or cursor is 1 to 256 pixels a side, as the
+// icon directory's byte fields can tell (0 there standing for 256).
+constexpr long long kMostIconSide = 256;
+
+enum class FileRead { Read, Missing, Folder };
+
+// The whole of a file named by a script. A folder is told apart before a
+// stream is opened on it: reading one throws.
+FileRead ReadWholeFile(const fs::path& path, std::string& bytes)
+{
+    std::error_code error;
+    if (fs::is_directory(path, error)) return FileRead::Folder;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return FileRead::Missing;
+    bytes.assign(std::istreambuf_iterator<char>(file), {});
+    return FileRead::Read;
+}
+
+std::string CannotRead(FileRead read, const std::string& name)
+{
+    return read == FileRead::Folder ? "\"" + name + "\" is a folder, not a file" : "cannot open \"" + name + "\"";
+}
+
 struct Token {
     enum Kind { Word, Number, Text, Punct, End } kind = End;
     std::string text;
@@ -71,8 +98,10 @@ private:
         line >> directive >> name;
         if (directive == "#include") {
             std::string file = name.size() > 2 ? name.substr(1, name.size() - 2) : name;
-            std::ifstream header(folder / file);
-            if (!header) Fail("cannot open included file \"" + file + "\"");
+            std::string included;
+            if (FileRead read = ReadWholeFile(folder / file, included); read != FileRead::Read)
+                Fail(CannotRead(read, file) + " (included)");
+            std::istringstream header(included);
             std::string text;
             int lineNumber = 0;
             while (std::getline(header, text)) {
@@ -255,9 +284,9 @@ public:
 private:
     using Statements = std::unordered_map<std::string, std::function<void(const ResourceId&)>>;
 
-    [[noreturn]] void Fail(const std::string& message) const
+    [[noreturn]] void Fail(const std::string& message) const { FailAt(Peek(), message); }
+    [[noreturn]] static void FailAt(const Token& at, const std::string& message)
     {
-        const Token& at = m_tokens[std::min(m_next, m_tokens.size() - 1)];
         throw Failure{{at.file, at.line, message}};
     }
     const Token& Peek(size_t ahead = 0) const { return m_tokens[std::min(m_next + ahead, m_tokens.size() - 1)]; }
@@ -301,14 +330,43 @@ private:
         return Take().text;
     }
 
+    // Counts one level of nesting for as long as it lives.
+    class Nested {
+    public:
+        explicit Nested(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > kMostNesting) m_parser.Fail("nested more than " + std::to_string(kMostNesting) + " deep");
+        }
+        ~Nested() { --m_parser.m_depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
+    long long Sum(long long left, long long right) const
+    {
+        long long sum = 0;
+        if (__builtin_add_overflow(left, right, &sum)) Fail("a value out of range");
+        return sum;
+    }
+    long long Difference(long long left, long long right) const
+    {
+        long long difference = 0;
+        if (__builtin_sub_overflow(left, right, &difference)) Fail("a value out of range");
+        return difference;
+    }
+
     long long Term()
     {
+        Nested nested(*this);
         if (Accept("(")) {
             long long value = Expression();
             if (!Accept(")")) Fail("\")\" expected");
             return value;
         }
-        if (Accept("-")) return -Term();
+        if (Accept("-")) return Difference(0, Term());
         if (Accept("~")) return ~Term();
         const Token& token = Take();
         if (token.kind == Token::Number) return token.number;
@@ -326,8 +384,8 @@ private:
         long long value = Term();
         for (;;) {
             if (Accept("|")) value |= Term();
-            else if (Accept("+")) value += Term();
-            else if (Accept("-")) value -= Term();
+            else if (Accept("+")) value = Sum(value, Term());
+            else if (Accept("-")) value = Difference(value, Term());
             else if (Accept("&")) value &= Term();
             else return value;
         }
@@ -366,9 +424,10 @@ private:
     {
         const Token& token = Peek();
         std::string name = Text();
-        std::ifstream file(m_folder / name, std::ios::binary);
-        if (!file) throw Failure{{token.file, token.line, "cannot open \"" + name + "\""}};
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(file), {});
+        std::string bytes;
+        if (FileRead read = ReadWholeFile(m_folder / name, bytes); read != FileRead::Read)
+            FailAt(token, CannotRead(read, name));
+        return std::vector<BYTE>(bytes.begin(), bytes.end());
     }
 
     void Add(WORD type, const ResourceId& name, std::vector<BYTE> bytes)
@@ -439,9 +498,10 @@ private:
 
     void Bitmap(const ResourceId& name)
     {
+        const Token fileName = Peek();
         std::vector<BYTE> file = FileBytes();
         // A bitmap resource is the file without its 14-byte file header.
-        if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M') Fail("not a BMP file");
+        if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M') FailAt(fileName, "not a BMP file");
         Add(kBitmap, name, std::vector<BYTE>(file.begin() + 14, file.end()));
     }
 
@@ -450,6 +510,7 @@ private:
     // and cursor groups both use the icon directory's 14-byte entries.
     void IconOrCursor(const ResourceId& name, bool cursor)
     {
+        const Token fileName = Peek();
         std::vector<BYTE> file = FileBytes();
         std::vector<std::pair<std::vector<BYTE>, std::array<BYTE, 8>>> images;  // image, directory fields
         auto word = [&](size_t at) { return WORD(file[at] | (file[at + 1] << 8)); };
@@ -458,6 +519,9 @@ private:
             std::vector<BYTE> dib(file.begin() + 14, file.end());
             LONG width = LONG(dword(14 + 4)), height = LONG(dword(14 + 8));
             WORD bits = word(14 + 14);
+            if (width < 1 || width > kMostIconSide || height == 0 || height < -kMostIconSide || height > kMostIconSide)
+                FailAt(fileName, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels: an icon or cursor is 1 to " + std::to_string(kMostIconSide) + " pixels a side");
             // The image of an icon holds the picture and its mask: twice the height.
             Writer doubled;
             doubled.bytes = dib;
@@ -472,15 +536,15 @@ private:
             WORD count = word(4);
             for (WORD i = 0; i < count; ++i) {
                 size_t at = 6 + 16 * size_t(i);
-                if (at + 16 > file.size()) Fail("icon directory cut short");
+                if (at + 16 > file.size()) FailAt(fileName, "icon directory cut short");
                 DWORD size = dword(at + 8), offset = dword(at + 12);
-                if (offset > file.size() || size > file.size() - offset) Fail("icon image outside the file");
+                if (offset > file.size() || size > file.size() - offset) FailAt(fileName, "icon image outside the file");
                 std::array<BYTE, 8> entry{};
                 std::copy_n(file.begin() + at, 8, entry.begin());
                 images.emplace_back(std::vector<BYTE>(file.begin() + offset, file.begin() + offset + size), entry);
             }
         } else {
-            Fail("neither an icon, a cursor nor a BMP file");
+            FailAt(fileName, "neither an icon, a cursor nor a BMP file");
         }
         Writer group;
         group.Word(0);
@@ -773,6 +837,7 @@ private:
 
     void MenuItems(Writer& out)
     {
+        Nested nested(*this);
         Open();
         std::vector<size_t> flagPlaces;
         while (!Close()) {
@@ -936,15 +1001,16 @@ private:
     Bundle m_bundle;
     std::map<WORD, std::vector<std::string>> m_strings;
     WORD m_nextImageId = 0;
+    int m_depth = 0;
 };
 
 }  // namespace
 
 std::variant<Bundle, ScriptError> CompileScript(const std::filesystem::path& script)
 {
-    std::ifstream file(script, std::ios::binary);
-    if (!file) return ScriptError{script.string(), 0, "cannot open the script"};
-    std::string source((std::istreambuf_iterator<char>(file)), {});
+    std::string source;
+    if (FileRead read = ReadWholeFile(script, source); read != FileRead::Read)
+        return ScriptError{script.string(), 0, read == FileRead::Folder ? "the script is a folder" : "cannot open the script"};
     try {
         Symbols symbols;
         std::vector<Token> tokens = Lexer(std::move(source), script.string()).Tokens(symbols, script.parent_path());
