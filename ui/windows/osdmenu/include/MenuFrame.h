@@ -17,7 +17,6 @@
 #include "MenuRow.h"
 
 class MMenuHost;
-class CTVControl;
 
 class MFrame : public CWnd {
 public:
@@ -69,8 +68,6 @@ protected:
     explicit MFrame(UINT nControlId) : m_nControlId(nControlId) {}
 
     MMenuHost* Host() const;
-    // The program's main window; null in a program without one.
-    static CTVControl* ControlWindow();
     void SetCurRow(int nRow) { m_nCurRow = nRow; }
     MFrame* FirstChild() const { return m_children.empty() ? nullptr : m_children.front(); }
 

@@ -2,7 +2,6 @@
 
 #include "MenuBitmaps.h"
 #include "MenuHost.h"
-#include "TVControl.h"
 #include "TVManager.h"
 #include "Trace.h"
 
@@ -175,8 +174,6 @@ void MFrame::Layout()
 }
 
 MMenuHost* MFrame::Host() const { return dynamic_cast<MMenuHost*>(GetParent()); }
-
-CTVControl* MFrame::ControlWindow() { return dynamic_cast<CTVControl*>(AfxGetMainWnd()); }
 
 MItem* MFrame::ItemAt(int nRow, int nItem) const
 {

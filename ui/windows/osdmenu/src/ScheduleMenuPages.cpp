@@ -4,8 +4,8 @@
 
 #include "MenuHost.h"
 #include "RecList.h"
+#include "SettingsControl.h"
 #include "SettingsMenuPages.h"
-#include "TVControl.h"
 #include "TVManager.h"
 #include "Trace.h"
 
@@ -56,14 +56,14 @@ int LeadingNumber(const CString& text) { return text.IsEmpty() ? -1 : std::atoi(
 
 void CheckSchedule()
 {
-    if (CTVControl* pControl = dynamic_cast<CTVControl*>(AfxGetMainWnd())) pControl->CheckSchedule();
+    if (ISettingsControl* pControl = GetSettingsControl()) pControl->CheckSchedule();
 }
 
 }  // namespace
 
 void ScheduleChanged()
 {
-    CTVControl* pControl = dynamic_cast<CTVControl*>(AfxGetMainWnd());
+    ISettingsControl* pControl = GetSettingsControl();
     if (pControl != nullptr) pControl->BuildHourList(CTime::GetCurrentTime());
     g_tvManager.SaveSchedule();
     if (pControl != nullptr) pControl->CheckSchedule();

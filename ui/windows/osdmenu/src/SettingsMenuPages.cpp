@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "MenuHost.h"
-#include "TVControl.h"
+#include "SettingsControl.h"
 #include "TVManager.h"
 #include "Trace.h"
 
@@ -142,7 +142,7 @@ void MRecordFrame::ApplyRecordFormat(int nFormat)
 {
     g_tvManager.SetRecordFormat(nFormat);
     g_tvManager.m_tvGraph.SetCurrentPreset(nFormat);
-    if (CTVControl* pControl = ControlWindow()) pControl->ShowRecordFormat(nFormat);
+    if (ISettingsControl* pControl = GetSettingsControl()) pControl->ShowRecordFormat(nFormat);
     TraceMessage("---------------------RecordFormat\n");
 }
 
@@ -285,7 +285,7 @@ int MTimerFrame::OnCodeOK(int nCode, LPARAM)
         m_time = MenuTimeFromRows(*this, ROW_DATE, ROW_TIME);
         g_tvManager.SetShutTime(m_time);
         g_tvManager.SetEnableShut(1);
-        if (CTVControl* pControl = ControlWindow()) pControl->SetPowerOffTime(m_time, 1);
+        if (ISettingsControl* pControl = GetSettingsControl()) pControl->SetPowerOffTime(m_time, 1);
     } else {
         g_tvManager.SetEnableShut(0);
     }

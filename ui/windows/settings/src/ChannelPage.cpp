@@ -10,9 +10,9 @@
 
 #include <commdlg.h>
 
+#include "ResourceMessageBox.h"
+#include "SettingsControl.h"
 #include "SettingsIds.h"
-#include "TVApp.h"
-#include "TVControl.h"
 #include "TVManager.h"
 #include "TavrinIds.h"
 
@@ -47,7 +47,6 @@ constexpr int kIdleControls[] = {IDC_INPUT_ANTENNA,   IDC_INPUT_CABLE,       IDC
 
 CChannelPage* g_pActiveChannelPage = nullptr;
 
-CTVControl* ControlWindow() { return dynamic_cast<CTVControl*>(AfxGetMainWnd()); }
 
 CString MHzText(LONG lKHz)
 {
@@ -222,7 +221,7 @@ void CChannelPage::OnReset()
     const LONG lCurrent = m_pList->m_nCurFreq;
     m_pList->Copy(m_listSnapshot);
     if (IsTunedTV() && m_pList->m_nCurFreq != lCurrent) {
-        CTVControl* control = ControlWindow();
+        ISettingsControl* control = GetSettingsControl();
         if (control) control->MuteDuringSwitch();
         m_pList->TuneCurrentOrNearest();
         if (control) control->UpdateCaption();
@@ -365,7 +364,7 @@ void CChannelPage::ShowSelectedChannel()
         m_strName = m_pSelected->m_strName;
         m_slider.SetPos(static_cast<int>(m_nTolerance));
         if (m_pSelected != m_pList->GetCurrent() && IsTunedTV()) {
-            CTVControl* control = ControlWindow();
+            ISettingsControl* control = GetSettingsControl();
             if (control) control->MuteDuringSwitch();
             m_pList->SetCurrent(m_pSelected);
             if (control) control->UpdateCaption();
@@ -622,7 +621,7 @@ void CChannelPage::OnCityChanged()
 void CChannelPage::OnScan()
 {
     if (g_tvManager.IsRecording() || !IsTunedTV()) return;
-    CTVControl* control = ControlWindow();
+    ISettingsControl* control = GetSettingsControl();
     if (g_tvManager.IsScanning()) {
         g_tvManager.StopChannelScan();
         if (control) control->EnableScanLock(0);

@@ -5,9 +5,9 @@
 #include "DefaultFolders.h"
 #include "FileUtils.h"
 #include "FolderBrowser.h"
+#include "ResourceMessageBox.h"
+#include "SettingsControl.h"
 #include "SettingsIds.h"
-#include "TVApp.h"
-#include "TVControl.h"
 #include "TVManager.h"
 #include "TavrinIds.h"
 
@@ -56,7 +56,6 @@ bool HasControlCharacter(const CString& strText)
     return false;
 }
 
-CTVControl* ControlWindow() { return dynamic_cast<CTVControl*>(AfxGetMainWnd()); }
 
 }  // namespace
 
@@ -160,7 +159,7 @@ BOOL CRecFormatPage::SaveValues()
     graph.SetPresets(m_arrPresets);
     graph.SetCurrentPreset(m_nCurPreset);
     m_bAdpcmAtOpening = graph.GetAdpcmAudio();
-    if (CTVControl* control = ControlWindow()) control->ShowRecordFormat(graph.GetCurrentFormatId());
+    if (ISettingsControl* control = GetSettingsControl()) control->ShowRecordFormat(graph.GetCurrentFormatId());
     return CSettingsPage::SaveValues();
 }
 

@@ -1,7 +1,7 @@
 #include "RecordPage.h"
 
+#include "ResourceMessageBox.h"
 #include "SettingsIds.h"
-#include "TVApp.h"
 #include "TVManager.h"
 #include "TavrinIds.h"
 

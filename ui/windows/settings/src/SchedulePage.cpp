@@ -4,8 +4,8 @@
 #include "RecList.h"
 #include "ScheduleConflicts.h"
 #include "ScheduleDlg.h"
+#include "SettingsControl.h"
 #include "SettingsIds.h"
-#include "TVControl.h"
 #include "TVManager.h"
 #include "TavrinIds.h"
 
@@ -27,7 +27,6 @@ constexpr Column kColumns[] = {
     {IDS_SCHEDULE_INPUT_COLUMN, LVCFMT_CENTER, 60},
 };
 
-CTVControl* ControlWindow() { return dynamic_cast<CTVControl*>(AfxGetMainWnd()); }
 
 CString ChannelText(const CRecObj& entry)
 {
@@ -114,7 +113,7 @@ BOOL CSchedulePage::SaveValues()
     UpdateData(TRUE);
     g_tvManager.SetEnableShut(m_bPowerOffOn);
     g_tvManager.SetShutTime(m_tPowerOff);
-    CTVControl* control = ControlWindow();
+    ISettingsControl* control = GetSettingsControl();
     if (control) control->SetPowerOffTime(m_tPowerOff, m_bPowerOffOn);
     if (m_bScheduleChanged) {
         if (control) control->BuildHourList(CTime::GetCurrentTime());

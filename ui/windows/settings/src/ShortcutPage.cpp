@@ -1,14 +1,14 @@
 #include "ShortcutPage.h"
 
+#include "ResourceMessageBox.h"
+#include "SettingsControl.h"
 #include "SettingsIds.h"
-#include "TVApp.h"
-#include "TVControl.h"
+#include "ShortcutManager.h"
 #include "TVManager.h"
 #include "TavrinIds.h"
 
 namespace {
 
-CTVControl* ControlWindow() { return dynamic_cast<CTVControl*>(AfxGetMainWnd()); }
 
 // The hot-key control's modifiers (Shift 1, Ctrl 2, Alt 4) as accelerator
 // flags (Shift 4, Ctrl 8, Alt 16), with the key in the high word.
@@ -70,14 +70,14 @@ BOOL CShortcutPage::SaveValues()
     UpdateData(TRUE);
     g_tvManager.SetAutoStartCompanion(m_bAutoStart);
     g_tvManager.SetStartTray(m_bStartTray);
-    if (CTVControl* control = ControlWindow()) control->SaveShortcuts();
+    if (ISettingsControl* control = GetSettingsControl()) control->SaveShortcuts();
     return CSettingsPage::SaveValues();
 }
 
 // The control window takes no shortcuts until the sheet's caller lets it.
 void CShortcutPage::OnReset()
 {
-    if (CTVControl* control = ControlWindow()) {
+    if (ISettingsControl* control = GetSettingsControl()) {
         control->LoadShortcuts();
         control->SetAccelEnabled(0);
     }
@@ -87,7 +87,7 @@ void CShortcutPage::OnReset()
 
 void CShortcutPage::FillCommands()
 {
-    CTVControl* control = ControlWindow();
+    ISettingsControl* control = GetSettingsControl();
     if (!control) return;
     const CShortcutManager& shortcuts = control->GetShortcuts();
     for (int row = 0; row < shortcuts.m_arrCommands.GetSize(); ++row) m_listCommands.AddString(shortcuts.m_arrCommands[row].name);
@@ -112,7 +112,7 @@ CString CShortcutPage::ChosenCommand() const
 
 void CShortcutPage::ShowCommandShortcuts()
 {
-    CTVControl* control = ControlWindow();
+    ISettingsControl* control = GetSettingsControl();
     const CString strName = ChosenCommand();
     if (!control || strName.IsEmpty()) return;
     m_listKeys.ResetContent();
@@ -134,7 +134,7 @@ void CShortcutPage::OnAssignShortcut()
     const DWORD accel = AcceleratorOf(m_hotKey.GetHotKey());
     const CShortcutItem item(LOBYTE(LOWORD(accel)), HIWORD(accel), 0, 0);
     const CString strKey = GetShortcutText(item);
-    CTVControl* control = ControlWindow();
+    ISettingsControl* control = GetSettingsControl();
     const CString strCommand = ChosenCommand();
     if (HIWORD(accel) == 0 || strKey.IsEmpty()) {
         Tell(IDS_NO_HOTKEY);
@@ -164,7 +164,7 @@ void CShortcutPage::OnRemoveShortcut()
     const int row = m_listKeys.GetCurSel();
     if (row < 0) {
         Tell(IDS_NO_KEY_CHOSEN);
-    } else if (CTVControl* control = ControlWindow()) {
+    } else if (ISettingsControl* control = GetSettingsControl()) {
         CString strKey;
         m_listKeys.GetText(row, strKey);
         control->RemoveShortcutByName(strCommand, strKey);
@@ -197,7 +197,7 @@ void CShortcutPage::OnSkinComboChosen()
 void CShortcutPage::ApplySkinByName(const CString& strName)
 {
     if (strName.CompareNoCase(g_tvManager.GetSkinName()) == 0) return;
-    CTVControl* control = ControlWindow();
+    ISettingsControl* control = GetSettingsControl();
     if (!control) return;
     if (control->ApplySkin(strName)) g_tvManager.SetSkinName(strName);
     control->ShowControlWindow(1);

@@ -1,8 +1,8 @@
 #include "VideoOptionsPage.h"
 
+#include "ResourceMessageBox.h"
 #include "SettingsControl.h"
 #include "SettingsIds.h"
-#include "TVApp.h"
 #include "TVManager.h"
 #include "TavrinIds.h"
 #include "Trace.h"

@@ -12,14 +12,11 @@
 #include <afxwin.h>
 
 #include "EngineHooks.h"
+#include "ResourceMessageBox.h"
 #include "SplashWnd.h"
 
 class CTVVideoWnd;
 class CTVControl;
-
-// A system message box whose text and caption are string resources of the
-// current resource module; the owner may be null. The box's result.
-int ShowMessageBox(HWND hOwner, UINT nTextId, UINT nCaptionId, UINT nType);
 
 // Asks a running companion to close and give up the capture box; waits for
 // it when it was there. Returns 1.

@@ -47,18 +47,18 @@ public:
 
     // The skin named in the settings: the default skin's files in the
     // program folder, or the skin list's. 1 when applied.
-    BOOL ApplySkin(LPCTSTR lpszName);
+    BOOL ApplySkin(LPCTSTR lpszName) override;
 
     // Enabling rules.
     void EnableCommand(UINT nId, BOOL bEnable);
     void AfterSwitch() override;
     void SetRecordingUi(BOOL bRecording);
-    void EnableScanLock(BOOL bLock);
+    void EnableScanLock(BOOL bLock) override;
     void EnableDeviceCommands(BOOL bEnable);
     void EnableAllButtons(BOOL bEnable);
 
     // What the window and the video window show.
-    void UpdateCaption();
+    void UpdateCaption() override;
     void ShowInputName(int nSource);
     void ShowPresetName();
     void SetVolume(int nVolume, BOOL bShow);
@@ -66,7 +66,7 @@ public:
     void RefreshState();
     void UpdateMenuChecks();
     void UpdateAspectChecks();
-    void ShowControlWindow(BOOL bShow);
+    void ShowControlWindow(BOOL bShow) override;
     void ApplyShowControl() { ShowControlWindow(m_bShowControl); }
     void ShowVideoAndControl(int nShowCommand);
     void RunFirstWizard();
@@ -181,7 +181,7 @@ public:
     // video window on the whole screen.
     void ShowOsd(BOOL bShow);
     // The preset's name in the status text and the format's mark in the menu.
-    void ShowRecordFormat(int nFormat);
+    void ShowRecordFormat(int nFormatId) override;
 
     MMenuHost m_osdMenu;
 
@@ -204,15 +204,15 @@ public:
     void ShowLevel(LPCTSTR lpszText, int nValue, int nMin, int nMax);
     // The shortcut table: the file "Accel" of the program folder, else the
     // defaults, written there.
-    void LoadShortcuts();
-    void SaveShortcuts();
+    void LoadShortcuts() override;
+    void SaveShortcuts() override;
     void BuildDefaultShortcuts();
     void AddDefaultCommand(DWORD nGroup, WORD nId, UINT nNameId, UINT nDescriptionId);
     void AddDefaultKey(WORD nId, WORD nKey, BOOL bAlt, BOOL bCtrl, BOOL bShift);
-    CShortcutManager& GetShortcuts() { return m_shortcuts; }
-    BOOL AddShortcutByName(LPCTSTR lpszCommand, DWORD dwAccel);
-    BOOL RemoveShortcutByName(LPCTSTR lpszCommand, LPCTSTR lpszKeyText);
-    void SetAccelEnabled(BOOL bEnable) { m_bAccelEnabled = bEnable; }
+    CShortcutManager& GetShortcuts() override { return m_shortcuts; }
+    BOOL AddShortcutByName(LPCTSTR lpszCommand, DWORD dwAccel) override;
+    BOOL RemoveShortcutByName(LPCTSTR lpszCommand, LPCTSTR lpszKeyText) override;
+    void SetAccelEnabled(BOOL bEnable) override { m_bAccelEnabled = bEnable; }
 
     CShortcutManager m_shortcuts;
     int m_nDigit1 = -1;
@@ -229,11 +229,11 @@ public:
     void StopManualRecord();
     BOOL StartScheduledRecord();
     void StopScheduledRecord();
-    void CheckSchedule();
-    void BuildHourList(const CTime& time);
+    void CheckSchedule() override;
+    void BuildHourList(const CTime& time) override;
     void FirstScheduleCheck();
     void CheckRecordLength();
-    void SetPowerOffTime(const CTime& time, BOOL bEnable);
+    void SetPowerOffTime(const CTime& time, BOOL bEnable) override;
     void CheckPowerOff();
     void ShutdownCountdown();
     void PauseRecording();

@@ -30,14 +30,6 @@ const DWORD kExitWaitMs = 100;
 
 }  // namespace
 
-int ShowMessageBox(HWND hOwner, UINT nTextId, UINT nCaptionId, UINT nType)
-{
-    CString strText, strCaption;
-    strText.LoadString(nTextId);
-    strCaption.LoadString(nCaptionId);
-    return ::MessageBox(hOwner, strText, strCaption, nType);
-}
-
 BOOL NotifyCompanion()
 {
     HWND hCompanion = ::FindWindow(nullptr, kCompanionTitle);

@@ -15,10 +15,10 @@ void CTVControl::OnOsdMenu()
     ShowOsd(!m_osdMenu.IsMenuVisible());
 }
 
-void CTVControl::ShowRecordFormat(int nFormat)
+void CTVControl::ShowRecordFormat(int nFormatId)
 {
     ShowPresetName();
     if (m_menus.m_menuMain.GetSafeHmenu() != nullptr)
         m_menus.m_menuMain.CheckMenuRadioItem(ID_RECORD_FORMAT_FIRST, ID_RECORD_FORMAT_LAST,
-                                              ID_RECORD_FORMAT_FIRST + static_cast<UINT>(nFormat), MF_BYCOMMAND);
+                                              ID_RECORD_FORMAT_FIRST + static_cast<UINT>(nFormatId), MF_BYCOMMAND);
 }
