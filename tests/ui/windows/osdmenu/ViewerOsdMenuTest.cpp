@@ -179,6 +179,27 @@ TEST_F(OsdMenuTest, EachPageTakesTheMenuKeysAndChangesTheEngineValueOfItsRow)
     });
 }
 
+// The row's choice is a preset; the control window's menu marks the format
+// id that preset records in, as the settings sheet has it do.
+TEST_F(OsdMenuTest, TheRecordFormatRowMarksThePresetsFormatIdInTheContextMenu)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        g_tvManager.SetRecordFormat(0);
+        g_tvManager.m_tvGraph.SetCurrentPreset(0);
+        MMenuHost& menu = FreshMenu(viewer);
+        Keys(menu, {DOWN, DOWN, DOWN, OK, DOWN, RIGHT});
+        ASSERT_EQ(g_tvManager.GetRecordFormat(), 1) << "the second preset, HIDVD";
+        CMenu& main = viewer.control.m_menus.m_menuMain;
+        const UINT nHidvd = ID_RECORD_FORMAT_FIRST + 7;
+        for (UINT nId = ID_RECORD_FORMAT_FIRST; nId <= ID_RECORD_FORMAT_LAST; nId++) {
+            const UINT nState = main.GetMenuState(nId, MF_BYCOMMAND);
+            if (nState == static_cast<UINT>(-1)) continue;  // no format has that id
+            EXPECT_EQ(nState & MF_CHECKED, nId == nHidvd ? MF_CHECKED : 0u) << nId;
+        }
+    });
+}
+
 TEST_F(OsdMenuTest, TheMenuOpensByCommandAndByEscapeAndHidesByEscapeAndTheEnginesHook)
 {
     Run("", [&](Viewer& viewer) {

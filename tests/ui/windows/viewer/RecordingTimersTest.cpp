@@ -1,8 +1,9 @@
 // The control window's timed jobs on a running viewer at a chosen local time:
 // scheduled recordings on their source and channel, manual recordings cut
 // into files of the longest length, the end of an entry with its power-off
-// countdown, the daily power-off, a full disk, time-shift, and the countdown
-// dialog itself.
+// countdown, the daily power-off, a full disk, time-shift, the on-screen
+// menu and the toolbar at a recording's or a time-shift's start, the movie
+// player taking the box, and the countdown dialog itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "LocalClock.h"
 #include "MediaProbe.h"
 #include "RecList.h"
+#include "RemoteKeyThread.h"
 #include "ShutdownDlg.h"
 #include "SkinMultiSlider.h"
 #include "TVManager.h"
@@ -335,6 +337,115 @@ TEST_F(RecordingTimersTest, TimeShiftPausesSeeksAndResumesThroughItsCommands)
         EXPECT_TRUE(viewer.control.GetDlgItem(ID_CHANNEL_NEXT)->IsWindowEnabled());
         EXPECT_FALSE(pSlider->IsWindowEnabled());
         EXPECT_EQ(g_tvManager.m_tvGraph.m_saRootGraph.GetState(), 1) << "the live picture runs again";
+    });
+}
+
+// ---- the on-screen menu and recordings ----
+
+TEST_F(RecordingTimersTest, AManualStartHidesTheMenuWhichThenStaysAwayUntilTheRecordingEnds)
+{
+    StartAt(12, 0, 0);
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        MMenuHost& menu = viewer.control.m_osdMenu;
+        viewer.control.ShowOsd(TRUE);
+        Advance(500);
+        ASSERT_TRUE(menu.IsMenuVisible());
+        viewer.control.SendMessage(WM_COMMAND, ID_RECORD);
+        ASSERT_TRUE(g_tvManager.IsRecording());
+        EXPECT_FALSE(menu.IsMenuVisible());
+
+        viewer.control.ShowOsd(TRUE);
+        EXPECT_FALSE(menu.IsMenuVisible()) << "not over a recording";
+        menu.ShowMenu(TRUE);
+        viewer.control.ShowOsd(FALSE);
+        EXPECT_FALSE(menu.IsMenuVisible()) << "hiding works while recording";
+        viewer.control.SendMessage(WM_COMMAND, ID_RECORD);
+    });
+}
+
+TEST_F(RecordingTimersTest, AScheduledStartHidesTheMenu)
+{
+    StartAt(12, 0, 0);
+    WriteSchedule([](CRecList& schedule) { schedule.Add(Once(Today(12, 0, 6), 60)); });
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        viewer.control.ShowOsd(TRUE);
+        Advance(500);
+        ASSERT_TRUE(viewer.control.m_osdMenu.IsMenuVisible());
+        ASSERT_TRUE(AdvanceUntil([] { return g_tvManager.IsRecording(); }, 10000));
+        EXPECT_EQ(viewer.control.m_nRecordMode, 2);
+        EXPECT_FALSE(viewer.control.m_osdMenu.IsMenuVisible());
+    });
+}
+
+// ---- a sibling program taking the box ----
+
+TEST_F(RecordingTimersTest, TheMoviePlayerTakingTheBoxEndsAManualRecordingAsItsStopButtonWould)
+{
+    StartAt(12, 0, 0);
+    Run("", [&](Viewer& viewer) {
+        g_tvManager.SetMaxLength(1);
+        g_tvManager.m_bExcessLength = FALSE;
+        Advance(500);
+        viewer.control.SendMessage(WM_COMMAND, ID_RECORD);
+        ASSERT_EQ(viewer.control.m_nRecordMode, 1);
+        Advance(2000);
+        viewer.video.SendMessage(WM_VIDEO_SUSPEND);
+        EXPECT_FALSE(g_tvManager.IsRecording());
+        EXPECT_EQ(viewer.control.m_nRecordMode, 0) << "the control window left its record mode";
+        EXPECT_TRUE(g_tvManager.IsNoDiskSpace()) << "no recording while the player holds the box";
+        // Where the cut of the file would have come, nothing starts.
+        viewer.control.m_tRecordStart -= CTimeSpan(0, 0, 0, 57);
+        Advance(5000);
+        EXPECT_FALSE(g_tvManager.IsRecording());
+
+        viewer.video.SendMessage(WM_VIDEO_RESUME);
+        EXPECT_FALSE(g_tvManager.IsNoDiskSpace());
+        EXPECT_TRUE(viewer.video.IsWindowVisible());
+    });
+    EXPECT_EQ(Recordings().size(), 1u);
+}
+
+TEST_F(RecordingTimersTest, TheMoviePlayerTakingTheBoxKeepsAScheduledEntrysPowerOff)
+{
+    StartAt(12, 0, 0);
+    WriteSchedule([](CRecList& schedule) {
+        COnceObj* pEntry = Once(Today(12, 0, 6), 600);
+        pEntry->m_bPowerOff = TRUE;
+        schedule.Add(pEntry);
+    });
+    Run("", [&](Viewer& viewer) {
+        ASSERT_TRUE(AdvanceUntil([] { return g_tvManager.IsRecording(); }, 10000));
+        viewer.video.SendMessage(WM_VIDEO_SUSPEND);
+        EXPECT_FALSE(g_tvManager.IsRecording());
+        EXPECT_EQ(viewer.control.m_nRecordMode, 0);
+        EXPECT_TRUE(platform::user::DialogEnded(viewer.video)) << "the countdown ended with OK and the program exits";
+    });
+    EXPECT_THAT(m_otherDialogs, Contains("Switching off"));
+    EXPECT_TRUE(ExitWindowsCalled());
+}
+
+// ---- time-shift and the overlays ----
+
+TEST_F(RecordingTimersTest, TimeShiftStartingAndStoppingHidesTheBarAndTheMenu)
+{
+    StartAt(12, 0, 0);
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        MMenuHost& menu = viewer.control.m_osdMenu;
+        for (UINT nCommand : {ID_TF_START, ID_TF_STOP}) {
+            SCOPED_TRACE(nCommand);
+            viewer.control.ShowOsd(TRUE);
+            Advance(500);
+            viewer.control.ShowToolbar(TRUE);
+            viewer.control.m_toolbar.SetPinned(TRUE);
+            ASSERT_TRUE(menu.IsMenuVisible());
+            viewer.control.SendMessage(WM_COMMAND, nCommand);
+            EXPECT_FALSE(menu.IsMenuVisible());
+            EXPECT_FALSE(viewer.control.m_toolbar.IsWindowVisible());
+        }
+        EXPECT_FALSE(g_tvManager.IsTimeShifting());
     });
 }
 

@@ -137,12 +137,14 @@ int MRecordFrame::OnCodeOK(int nCode, LPARAM)
     return OSD_TAKEN;
 }
 
-// The choice's index is the record format's id and its preset's index.
+// The choice's index is the record format setting and its preset's index;
+// the menu marks the format id that preset records in.
 void MRecordFrame::ApplyRecordFormat(int nFormat)
 {
     g_tvManager.SetRecordFormat(nFormat);
     g_tvManager.m_tvGraph.SetCurrentPreset(nFormat);
-    if (ISettingsControl* pControl = GetSettingsControl()) pControl->ShowRecordFormat(nFormat);
+    if (ISettingsControl* pControl = GetSettingsControl())
+        pControl->ShowRecordFormat(g_tvManager.m_tvGraph.GetCurrentFormatId());
     TraceMessage("---------------------RecordFormat\n");
 }
 

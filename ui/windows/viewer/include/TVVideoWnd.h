@@ -44,6 +44,8 @@ public:
     void ShowOsdText(OsdText which, BOOL bShow);
     // The level bar: a text and a bar of `nPercent`; 0 hides it.
     void ShowLevelBar(BOOL bShow, LPCTSTR lpszText = nullptr, int nPercent = 0);
+    // The texts keep clear of the floating toolbar while it shows.
+    void PlaceOsdWindows();
 
     // The sibling programs, started by the control window's commands and
     // (the updater) by the about box.
@@ -61,6 +63,8 @@ public:
     void ShowCursorState(BOOL bShow);
     void SetCursorAutoHide(BOOL bAutoHide);
     void OnCursorTimer();
+    void StartCursorTimer();
+    void StopCursorTimer();
 
     // Channel scan, as the manager and the tuner's scan thread drive it.
     void BeginChannelScan();
@@ -149,8 +153,7 @@ private:
     COsdTextWnd& Osd(OsdText which);
     void SetLevelBarAboveScan(BOOL bAbove);
     BOOL IsDeviceMissing() const;
-    void StartCursorTimer();
-    void StopCursorTimer();
+    BOOL IsToolbarVisible() const;
     void PlaceVideo();
     // The control window as a window of its own while this one is hidden,
     // and beside this one again when it is shown.
@@ -158,6 +161,8 @@ private:
 
     CTVControl& m_control;
     CSiblingPrograms m_siblings{*this};
+    // The control window's parent before DetachControlWindow took it away.
+    HWND m_hControlParent = nullptr;
     // A maximise takes effect only after a maximise outside desktop-video
     // mode or a minimise inside it.
     BOOL m_bMaximiseLatch = TRUE;

@@ -101,7 +101,6 @@
 // The video window's.
 #define TIMER_CURSOR 1
 #define TIMER_DESKTOP_MINIMISE 2
-#define TIMER_DEVICE_POLL 556
 // The control window's.
 #define TIMER_UNMUTE 1
 #define TIMER_RECORD_BUTTON 6

@@ -7,6 +7,7 @@
 #include "BmpFrameDialog.h"
 #include "TVControl.h"
 #include "TVManager.h"
+#include "TVVideoWnd.h"
 
 namespace {
 
@@ -135,6 +136,8 @@ void CScreenToolDlg::ShowToolbar(BOOL bShow)
     } else {
         ShowWindow(SW_HIDE);
     }
+    // The texts over the picture make room for the bar and take it back.
+    if (auto* pVideo = dynamic_cast<CTVVideoWnd*>(GetParent())) pVideo->PlaceOsdWindows();
 }
 
 void CScreenToolDlg::SetPinned(BOOL bPinned)

@@ -2,6 +2,7 @@
 
 #include <afxcmn.h>
 #include <afxdlgs.h>
+#include <afxgdi.h>
 #include <htmlhelp.h>
 
 #include "AboutDlg.h"
@@ -15,6 +16,7 @@
 #include "TVManager.h"
 #include "TVVideoWnd.h"
 #include "Trace.h"
+#include "VideoAdjustPanel.h"
 #include "RemoteKeyThread.h"
 
 int g_nRemoteKeySwallow = -1;
@@ -70,11 +72,15 @@ BEGIN_MESSAGE_MAP(CTVControl, CDialog)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
     ON_WM_INITMENUPOPUP()
     ON_WM_MEASUREITEM()
     ON_WM_DRAWITEM()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
     ON_WM_RBUTTONDOWN()
     ON_COMMAND(ID_CHANNEL_NEXT, OnChannelNext)
     ON_COMMAND(ID_CHANNEL_PREV, OnChannelPrev)
@@ -516,6 +522,8 @@ BOOL CTVControl::RecallChannel()
 BOOL CTVControl::NextInput()
 {
     if (IsDesktopVideo()) return FALSE;
+    ShowAdjustPanel(FALSE);
+    CWaitCursor wait;
     MuteDuringSwitch();
     if (!g_tvManager.NextVideoSource()) return FALSE;
     AfterSwitch();
@@ -555,6 +563,7 @@ void CTVControl::OnChannelScan()
 void CTVControl::OnSettings()
 {
     if (IsRecording() || m_pOpenSheet != nullptr || IsDesktopVideo()) return;
+    ShowAdjustPanel(FALSE);
     m_videoWnd.ShowCursorState(TRUE);
     m_bKeysEnabled = m_bAccelEnabled = 0;
     EnableAllButtons(0);
@@ -591,6 +600,7 @@ void CTVControl::OnChannelList()
 // runs; what it chose is saved at once.
 void CTVControl::RunFirstWizard()
 {
+    ShowAdjustPanel(FALSE);
     m_videoWnd.ShowCursorState(TRUE);
     m_bKeysEnabled = m_bAccelEnabled = 0;
     EnableWindow(FALSE);
@@ -739,13 +749,49 @@ void CTVControl::OnVolumeScroll(UINT nSBCode, CScrollBar* pScrollBar)
     SetVolume(GetVolume(), TRUE);
 }
 
+// A skin may carry picture sliders of its own: the adjustment panel applies
+// them as its own.
 void CTVControl::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
 {
     OnVolumeScroll(nSBCode, pScrollBar);
     OnTimeShiftScroll(nSBCode, pScrollBar);
+    if (pScrollBar != nullptr && pScrollBar->GetDlgCtrlID() != IDC_VOLUME &&
+        (nSBCode == TB_THUMBTRACK || nSBCode == TB_ENDTRACK))
+        g_adjustPanel.OnSliderChanged(static_cast<UINT>(pScrollBar->GetDlgCtrlID()));
 }
 
 void CTVControl::OnVScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar) { OnVolumeScroll(nSBCode, pScrollBar); }
+
+// ---- the mouse and painting ----
+
+void CTVControl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    ClientToScreen(&point);
+    SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+// The pointer is over the controls, not the picture: the picture's cursor
+// stays until it is back there.
+void CTVControl::OnMouseMove(UINT nFlags, CPoint point)
+{
+    m_videoWnd.StopCursorTimer();
+    CDialog::OnMouseMove(nFlags, point);
+}
+
+void CTVControl::OnPaint()
+{
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int x = (rcClient.Width() - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (rcClient.Height() - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+    ::DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
+}
 
 // ---- outside messages ----
 

@@ -258,6 +258,8 @@ void CTVControl::OnPictureKey(int nCode)
     case 80:
         m_videoWnd.ShowLevelBar(FALSE);
         g_tvManager.ResetProcAmp();
+        // The panel would show the values from before the reset.
+        ShowAdjustPanel(FALSE);
         return;
     case 120:
         if (bAdjusting) m_nPictureProperty = (m_nPictureProperty + 1) % kPictureProperties;

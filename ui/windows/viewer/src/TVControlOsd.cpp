@@ -2,9 +2,10 @@
 #include "TVControl.h"
 #include "TVVideoWnd.h"
 
+// Hiding always works: a menu left over a recording could retune it.
 void CTVControl::ShowOsd(BOOL bShow)
 {
-    if (IsDesktopVideo() || IsRecording()) return;
+    if (bShow && (IsDesktopVideo() || IsRecording())) return;
     m_osdMenu.ShowMenu(bShow);
     if (bShow && !m_videoWnd.m_bMaximised) ToggleFullScreen();
 }

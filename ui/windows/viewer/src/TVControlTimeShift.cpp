@@ -139,6 +139,8 @@ void CTVControl::SetTimeShiftUi(int nState)
             pSlider->SetRange(0, 0, TRUE);
         }
     }
+    ShowToolbar(0);
+    m_osdMenu.ShowMenu(FALSE);
 }
 
 void CTVControl::SetToolTip(UINT nItem, UINT nStringId)

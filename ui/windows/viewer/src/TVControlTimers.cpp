@@ -156,6 +156,7 @@ static void EndDesktopVideo(CTVVideoWnd& videoWnd)
 BOOL CTVControl::StartManualRecord()
 {
     EndDesktopVideo(m_videoWnd);
+    ShowOsd(0);
     if (!g_tvManager.StartRecording()) {
         CString strRoot;
         g_tvManager.ChooseRecordDisk(strRoot);
@@ -302,6 +303,7 @@ void CTVControl::FirstScheduleCheck()
 BOOL CTVControl::StartScheduledRecord()
 {
     CloseOpenSheet();
+    ShowOsd(0);
     if (m_nRecordMode != 0) {
         m_pScheduleEntry.reset();
         return 0;

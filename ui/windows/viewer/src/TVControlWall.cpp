@@ -45,6 +45,7 @@ void CTVControl::OnPreviewWall()
     m_videoWnd.ShowWindow(SW_HIDE);
     m_bAccelEnabled = 0;
     m_videoWnd.ShowCursorState(TRUE);
+    m_videoWnd.StopCursorTimer();
     ShowWindow(SW_HIDE);
     ShowToolbar(0);
 }
@@ -59,6 +60,7 @@ LRESULT CTVControl::OnWallClosed(WPARAM, LPARAM)
     g_tvManager.SetVideoPosition(rcClient);
     g_tvManager.ShowVideoWindow();
     m_bAccelEnabled = 1;
+    m_videoWnd.StartCursorTimer();
     ApplyShowControl();
     ShowVideoAndControl(SW_SHOWNORMAL);
     UpdateCaption();

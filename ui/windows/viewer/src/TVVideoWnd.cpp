@@ -35,6 +35,8 @@ const char kOsdFaceName[] = "\xBA\xDA\xCC\xE5";
 const int kLevelMinHeight = 30, kLevelMaxHeight = 40, kLevelHeightPercent = 10;
 const int kOsdMargin = 5;
 const int kStatusTop = 30, kInputTop = 60;
+// The texts move down by this much while the floating toolbar shows.
+const int kToolbarClearance = 40;
 // While a scan runs, the level bar sits this far above the scan bar.
 const int kLevelAboveScan = 35;
 
@@ -216,14 +218,33 @@ void CTVVideoWnd::SetupOsdWindows()
     }
     for (COsdTextWnd* pOsd : {static_cast<COsdTextWnd*>(&m_osdCaption), &m_osdInput, &m_osdDigits})
         pOsd->m_nFormat |= DT_RIGHT;
-    m_osdStatus.m_rcMargins.top = kStatusTop;
-    m_osdInput.m_rcMargins.top = kInputTop;
     m_osdScan.SetAutoHide(0);
     for (COsdBigTextWnd* pOsd : {&m_osdLevel, &m_osdScan}) {
         pOsd->m_nMinHeight = kLevelMinHeight;
         pOsd->m_nMaxHeight = kLevelMaxHeight;
         pOsd->m_nHeightPercent = kLevelHeightPercent;
     }
+    PlaceOsdWindows();
+}
+
+void CTVVideoWnd::PlaceOsdWindows()
+{
+    const int nClearance = IsToolbarVisible() ? kToolbarClearance : 0;
+    for (COsdTextWnd* pOsd : {static_cast<COsdTextWnd*>(&m_osdCaption), &m_osdRecord, &m_osdDigits})
+        pOsd->m_rcMargins.top = kOsdMargin + nClearance;
+    m_osdStatus.m_rcMargins.top = kStatusTop + nClearance;
+    m_osdInput.m_rcMargins.top = kInputTop + nClearance;
+    for (COsdTextWnd* pOsd : m_arrOsd) {
+        if (!::IsWindow(pOsd->GetSafeHwnd())) continue;
+        pOsd->Reposition();
+        pOsd->Refresh();
+    }
+}
+
+BOOL CTVVideoWnd::IsToolbarVisible() const
+{
+    const CWnd& toolbar = m_control.m_toolbar;
+    return ::IsWindow(toolbar.GetSafeHwnd()) && toolbar.IsWindowVisible();
 }
 
 COsdTextWnd& CTVVideoWnd::Osd(OsdText which)
@@ -304,7 +325,7 @@ void CTVVideoWnd::OnCursorTimer()
         StopCursorTimer();
         return;
     }
-    ShowCursorState(m_control.m_pOpenSheet != nullptr || m_control.IsWindowVisible());
+    ShowCursorState(m_control.m_pOpenSheet != nullptr || IsToolbarVisible() || m_control.IsWindowVisible());
 }
 
 // ---- input ----
@@ -361,7 +382,9 @@ void CTVVideoWnd::OnSize(UINT nType, int cx, int cy)
         m_bMaximised = 1;
         if (!m_bDesktopVideo) {
             m_control.ShowControlWindow(0);
-            if (g_tvManager.HideWallpaper()) {
+            // The on-screen menu is drawn over the picture, so it keeps the
+            // picture in the window.
+            if (!m_control.m_osdMenu.IsMenuVisible() && g_tvManager.HideWallpaper()) {
                 m_bDesktopVideo = 1;
                 SetTimer(TIMER_DESKTOP_MINIMISE, kDesktopMinimiseMs, nullptr);
             }
@@ -373,6 +396,7 @@ void CTVVideoWnd::OnSize(UINT nType, int cx, int cy)
         }
     } else if (nType == SIZE_MINIMIZED) {
         m_bMaximised = 0;
+        m_control.ShowToolbar(FALSE);
     } else if (nType == SIZE_RESTORED && m_bMaximised) {
         m_bMaximised = 0;
         ShowCursorState(TRUE);
@@ -418,17 +442,24 @@ void CTVVideoWnd::OnShowWindow(BOOL bShow, UINT nStatus)
     DetachControlWindow(!bShow);
     m_control.UpdateWindow();
     m_control.Invalidate();
+    // A pinned toolbar too: it belongs to the picture.
+    if (!bShow) m_control.ShowToolbar(FALSE);
 }
 
 // While this window is hidden the control window stands alone on the task
 // bar with a system menu; when this window comes back the control window is
-// a tool window beside it again.
+// a tool window beside it again, under the parent it had. It stays a window
+// of its own, never a child: the framework would take a child's parent as
+// the owner of the dialogs it opens and leave it enabled under them.
 void CTVVideoWnd::DetachControlWindow(BOOL bDetach)
 {
+    const HWND hControl = m_control.GetSafeHwnd();
     if (bDetach) {
         m_control.ModifyStyleEx(WS_EX_TOOLWINDOW, WS_EX_APPWINDOW, SWP_FRAMECHANGED);
+        m_hControlParent = ::SetParent(hControl, nullptr);
         m_control.ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
     } else {
+        ::SetParent(hControl, m_hControlParent);
         m_control.ModifyStyle(WS_SYSMENU | WS_MINIMIZEBOX, 0);
     }
 }
@@ -597,26 +628,33 @@ LRESULT CTVVideoWnd::OnVideoNotify(WPARAM, LPARAM lParam)
 // ---- the sibling programs ----
 
 // The on-screen menu and the floating toolbar are the overlays a sibling
-// program would cover; the toolbar is not part of the program yet.
-void CTVVideoWnd::HideOverlays() { m_control.m_osdMenu.ShowMenu(FALSE); }
+// program would cover.
+void CTVVideoWnd::HideOverlays()
+{
+    m_control.m_osdMenu.ShowMenu(FALSE);
+    m_control.ShowToolbar(FALSE);
+}
 
+// The control window ends its own recording, so that it leaves its record
+// mode and a scheduled entry's power-off still runs.
 void CTVVideoWnd::YieldToSibling()
 {
     m_control.ShowControlWindow(FALSE);
     ShowWindow(SW_HIDE);
-    if (g_tvManager.IsRecording()) g_tvManager.StopRecording();
-    g_tvManager.SetNoDiskSpace(TRUE);
+    m_control.StopForSuspend(TRUE);
 }
 
 void CTVVideoWnd::ReturnFromSibling()
 {
-    g_tvManager.SetNoDiskSpace(FALSE);
+    m_control.StopForSuspend(FALSE);
     m_control.ApplyShowControl();
     m_control.ShowVideoAndControl(SW_SHOWNORMAL);
 }
 
 BOOL CTVVideoWnd::IsDeviceMissing() const { return g_tvManager.m_tvGraph.m_bDeviceLost; }
 
+// The arrival comes back as the system's device-interface notification: the
+// platform is of the family that sends it, so no poll looks for the device.
 void CTVVideoWnd::OnDeviceRemoval()
 {
     TraceMessage("Device Close");
