@@ -136,7 +136,11 @@ TEST_F(ControlKeysTest, TwoDigitNumbersWaitSixSecondsForTheSecondDigit)
         EXPECT_EQ(DigitsShown(viewer), "--");
         PressKey(viewer, '1');
         EXPECT_EQ(DigitsShown(viewer), "1-");
-        Advance(6500);
+        Advance(5950);
+        EXPECT_EQ(viewer.control.m_nDigit1, 1) << "still waiting for the second digit";
+        Advance(100);
+        EXPECT_EQ(viewer.control.m_nDigit1, -1) << "six seconds end the wait";
+        Advance(450);
         EXPECT_EQ(DigitsShown(viewer), "");
         EXPECT_EQ(StationHeard(), "Kestrel One") << "a lone first digit tunes nothing";
         EXPECT_EQ(viewer.control.m_nDigit1, -1);

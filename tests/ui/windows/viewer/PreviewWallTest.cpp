@@ -11,6 +11,7 @@
 #include "TVManager.h"
 #include "TavrinIds.h"
 #include "ViewerTestSupport.h"
+#include "platform/user.h"
 
 namespace viewer_test {
 namespace {
@@ -43,6 +44,12 @@ protected:
     static bool CellFileExists(int nIndex)
     {
         return std::filesystem::exists(ProgramFile("WALL") / (std::to_string(nIndex) + ".bmp"));
+    }
+    // The middle of a cell; the wall covers the screen from its corner.
+    static CPoint CellMiddle(int nIndex)
+    {
+        const int nWidth = ::GetSystemMetrics(SM_CXSCREEN) / 4, nHeight = ::GetSystemMetrics(SM_CYSCREEN) / 4;
+        return CPoint(nIndex % 4 * nWidth + nWidth / 2, nIndex / 4 * nHeight + nHeight / 2);
     }
 };
 
@@ -130,6 +137,75 @@ TEST_F(PreviewWallTest, EscapeAndF5CloseTheWallButAltF4DoesNotAndTheNextOpeningG
         EXPECT_EQ(CellName(viewer, 0), "Vale Two");
         Key(viewer, VK_F5);
         EXPECT_FALSE(Wall(viewer).IsWindowVisible());
+    });
+}
+
+TEST_F(PreviewWallTest, ClicksChooseACellAndADoubleClickClosesTheWallOnIt)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        OpenWall(viewer);
+        // A left press takes its place from the cursor, not from the message.
+        const CPoint five = CellMiddle(5);
+        ::SetCursorPos(five.x, five.y);
+        Wall(viewer).SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 0));
+        Advance(100);
+        EXPECT_EQ(Wall(viewer).GetCurrent(), 5);
+        EXPECT_EQ(StationHeard(), "Harbour News");
+        Advance(2800);
+        EXPECT_EQ(Wall(viewer).GetCurrent(), 5) << "the walk starts again from the click";
+        Advance(200);
+        EXPECT_EQ(Wall(viewer).GetCurrent(), 6);
+
+        const CPoint ten = CellMiddle(10);
+        Wall(viewer).SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ten.x, ten.y));
+        Advance(100);
+        EXPECT_EQ(Wall(viewer).GetCurrent(), 10);
+        EXPECT_EQ(StationHeard(), "Vale Two");
+
+        const CPoint twelve = CellMiddle(12);
+        Wall(viewer).SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(twelve.x, twelve.y));
+        Advance(100);
+        EXPECT_FALSE(Wall(viewer).IsWindowVisible());
+        EXPECT_EQ(Wall(viewer).GetCurrent(), 12);
+        EXPECT_EQ(StationHeard(), "Vale Two") << "the double click tunes nothing itself";
+        EXPECT_TRUE(viewer.video.IsWindowVisible());
+    });
+}
+
+TEST_F(PreviewWallTest, AfterTheLastCellTheWallFillsWithTheNextSixteenChannels)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        OpenWall(viewer);
+        Advance(2800);
+        for (int nCell = 1; nCell < CVideoWall::kCells; nCell++) {
+            Advance(3000);
+            ASSERT_EQ(Wall(viewer).GetCurrent(), nCell);
+        }
+        // Cell 15 holds the sixteenth channel placed, the first of three.
+        EXPECT_EQ(CellName(viewer, 15), "Kestrel One");
+        Advance(3000);
+        EXPECT_EQ(Wall(viewer).GetCurrent(), 0);
+        EXPECT_EQ(CellName(viewer, 0), "Vale Two");
+        EXPECT_EQ(CellName(viewer, 1), "Harbour News");
+        EXPECT_EQ(StationHeard(), "Vale Two");
+    });
+}
+
+TEST_F(PreviewWallTest, AListWithNothingToShowGivesANoticeInsteadOfTheWall)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        CChannelList& channels = g_tvManager.m_tvChannels;
+        for (int i = 0; i < channels.GetSize(); i++) channels.GetAt(i)->SetSkip(TRUE);
+        platform::user::ClearMessageBoxCalls();
+        OpenWall(viewer);
+        EXPECT_FALSE(Wall(viewer).IsWindowVisible());
+        EXPECT_TRUE(viewer.video.IsWindowVisible());
+        const auto boxes = platform::user::MessageBoxCalls();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, ResourceString(IDS_EMPTY_CHANNEL_LIST));
     });
 }
 

@@ -340,6 +340,22 @@ TEST_F(RecordingTimersTest, TimeShiftPausesSeeksAndResumesThroughItsCommands)
     });
 }
 
+// The companion starts the viewer with "Rec" a few seconds ahead; a start
+// that comes after the entry's start records it as soon as the window is up.
+TEST_F(RecordingTimersTest, WithTheRecSwitchAnEntryAlreadyStartedIsRecordedAtOnce)
+{
+    StartAt(12, 0, 30);
+    WriteSchedule([](CRecList& schedule) { schedule.Add(Once(Today(12, 0, 10), 120)); });
+    Run("/Rec", [&](Viewer& viewer) {
+        EXPECT_TRUE(g_tvManager.IsRecording()) << "when the window is up";
+        EXPECT_EQ(viewer.control.m_nRecordMode, 2);
+        EXPECT_EQ(StationHeard(), "Vale Two") << "the entry's channel";
+        Advance(5000);
+        EXPECT_TRUE(g_tvManager.IsRecording());
+    });
+    EXPECT_EQ(Recordings().size(), 1u);
+}
+
 // ---- the on-screen menu and recordings ----
 
 TEST_F(RecordingTimersTest, AManualStartHidesTheMenuWhichThenStaysAwayUntilTheRecordingEnds)
@@ -424,6 +440,49 @@ TEST_F(RecordingTimersTest, TheMoviePlayerTakingTheBoxKeepsAScheduledEntrysPower
     });
     EXPECT_THAT(m_otherDialogs, Contains("Switching off"));
     EXPECT_TRUE(ExitWindowsCalled());
+}
+
+// ---- the power-off countdown ----
+
+TEST_F(RecordingTimersTest, ThePowerOffCountdownRunsTenSecondsThenSwitchesOff)
+{
+    StartAt(12, 0, 0);
+    std::vector<std::string> seconds;
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        platform::user::SetDialogResponder([&](HWND hDialog) {
+            char text[16] = "";
+            GetDlgItemTextA(hDialog, IDC_SHUTDOWN_SECONDS, text, sizeof text);
+            seconds.emplace_back(text);
+            platform::user::AdvanceAndPump(9000);
+            EXPECT_FALSE(platform::user::DialogEnded(hDialog)) << "nine seconds in";
+            platform::user::AdvanceAndPump(1000);
+            EXPECT_TRUE(platform::user::DialogEnded(hDialog)) << "ten seconds in";
+        });
+        viewer.control.SendMessage(WM_REMOTE_KEY, 16, 0);
+        EXPECT_TRUE(platform::user::DialogEnded(viewer.video));
+    });
+    EXPECT_THAT(seconds, testing::ElementsAre("10"));
+    EXPECT_TRUE(ExitWindowsCalled());
+}
+
+TEST_F(RecordingTimersTest, CancelOnThePowerOffCountdownKeepsTheProgramRunning)
+{
+    StartAt(12, 0, 0);
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        platform::user::SetDialogResponder([&](HWND hDialog) {
+            platform::user::AdvanceAndPump(3000);
+            ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDC_SHUTDOWN_CANCEL, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDC_SHUTDOWN_CANCEL)));
+        });
+        viewer.control.SendMessage(WM_REMOTE_KEY, 16, 0);
+        platform::user::SetDialogResponder(nullptr);
+        Advance(15000);
+        EXPECT_FALSE(platform::user::DialogEnded(viewer.video));
+        EXPECT_TRUE(viewer.video.IsWindowVisible());
+    });
+    EXPECT_FALSE(ExitWindowsCalled());
 }
 
 // ---- time-shift and the overlays ----

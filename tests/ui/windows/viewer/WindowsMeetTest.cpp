@@ -1,13 +1,16 @@
 // Where the video window and the control window meet the floating toolbar,
-// the texts over the picture, the adjustment panel and the preview wall, on a
-// running viewer with three channels.
+// the texts over the picture, the adjustment panel and the preview wall, and
+// where the device leaves and comes back, on a running viewer with three
+// channels.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <afxcmn.h>
+#include <ksmedia.h>
 
 #include <functional>
 
+#include "GraphEvents.h"
 #include "RemoteKeyThread.h"
 #include "TVManager.h"
 #include "TavrinIds.h"
@@ -277,6 +280,37 @@ TEST_F(WindowsMeetTest, TheWallHoldsThePicturesCursorCheckUntilItCloses)
         Advance(100);
         ASSERT_TRUE(viewer.video.IsWindowVisible());
         EXPECT_NE(viewer.video.m_nCursorTimer, 0u);
+    });
+}
+
+// ---- the device going and coming back ----
+
+TEST_F(WindowsMeetTest, TheGraphsDeviceLossAndTheSystemsArrivalNoticeStopAndRunThePicture)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        ASSERT_EQ(g_tvManager.m_tvGraph.m_saRootGraph.GetState(), 1);
+        viewer.video.SendMessage(WM_GRAPH_NOTIFY, 0, 0x4321);
+        EXPECT_TRUE(viewer.control.GetDlgItem(ID_RECORD)->IsWindowEnabled()) << "other codes are ignored";
+
+        viewer.video.SendMessage(WM_GRAPH_NOTIFY, 0, GRAPH_DEVICE_LOST);
+        EXPECT_FALSE(viewer.control.GetDlgItem(ID_RECORD)->IsWindowEnabled());
+        EXPECT_FALSE(viewer.control.GetDlgItem(ID_CHANNEL_NEXT)->IsWindowEnabled());
+        EXPECT_NE(g_tvManager.m_tvGraph.m_saRootGraph.GetState(), 1);
+
+        DEV_BROADCAST_DEVICEINTERFACE notice{};
+        notice.dbcc_size = sizeof notice;
+        notice.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+        notice.dbcc_classguid = KSCATEGORY_VIDEO;
+        viewer.video.SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&notice));
+        EXPECT_FALSE(viewer.control.GetDlgItem(ID_RECORD)->IsWindowEnabled()) << "another class is not the box";
+
+        notice.dbcc_classguid = KSCATEGORY_CAPTURE;
+        viewer.video.SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&notice));
+        Advance(500);
+        EXPECT_TRUE(viewer.control.GetDlgItem(ID_RECORD)->IsWindowEnabled());
+        EXPECT_EQ(g_tvManager.m_tvGraph.m_saRootGraph.GetState(), 1) << "the picture runs again";
+        EXPECT_EQ(g_nRemoteKeySwallow, 0) << "the next remote key is dropped";
     });
 }
 
