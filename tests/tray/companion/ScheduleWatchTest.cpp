@@ -49,6 +49,33 @@ TEST_F(ScheduleWatchTest, AnEntryDueAtStartUpStartsTheViewerAtOnce)
     EXPECT_THAT(Starts(), ElementsAre(ViewerStart(true)));
 }
 
+// Eight seconds ahead is the edge: nine wait for the next check, half of
+// them later.
+struct AheadCase {
+    const char* name;
+    int second;      // of 20:29, when the companion starts
+    int startedAt;   // the second of 20:29 the viewer is started
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+
+class LaunchAheadTest : public CompanionTest, public testing::WithParamInterface<AheadCase> {};
+
+TEST_P(LaunchAheadTest, TheViewerStartsEightSecondsAheadOfAnEntry)
+{
+    InstallViewer();
+    StartAt(20, 29, GetParam().second);
+    WriteSchedule({Once(Today(20, 30, 0))});
+    std::optional<CTime> ended;
+    RunCompanion("", [&](CRemoteTrayDlg& tray) { ended = RunUntil(tray, Today(20, 30, 1)); });
+    EXPECT_EQ(ended, Today(20, 29, GetParam().startedAt));
+    EXPECT_THAT(Starts(), ElementsAre(ViewerStart(true)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LaunchAheadTest,
+                         testing::Values(AheadCase{"NineSecondsAheadWaits", 51, 55},
+                                         AheadCase{"EightSecondsAheadStarts", 52, 52}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ScheduleWatchTest, WithTheBoxMissingADueEntryIsDroppedOnceItsStartHasPassed)
 {
     InstallViewer();
