@@ -301,7 +301,7 @@ void CTVControl::FirstScheduleCheck()
 
 BOOL CTVControl::StartScheduledRecord()
 {
-    CloseOpenSheet();
+    CloseOpenSheetKeepingSchedule();
     if (m_nRecordMode != 0) {
         m_pScheduleEntry.reset();
         return 0;
