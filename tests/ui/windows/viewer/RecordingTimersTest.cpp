@@ -197,6 +197,48 @@ TEST_F(RecordingTimersTest, AWeeklyEntryAddedOnTheSchedulePageIsKeptAndRecordsAt
     EXPECT_NEAR(TotalSeconds(Recordings()), 7, 2);
 }
 
+// The same entry with the sheet left open until its time: the scheduled start
+// closes the sheet, which cancels it, yet the entry the person added is kept
+// and recorded, and stays in "Rec".
+TEST_F(RecordingTimersTest, AWeeklyEntryDueWhileTheSheetIsOpenIsKeptWhenTheStartClosesTheSheet)
+{
+    StartAt(19, 59, 30);
+    auto enterWeekly = [](HWND dialog) {
+        SYSTEMTIME at{};
+        Today(20, 0, 0).GetAsSystemTime(at);
+        ::SendDlgItemMessageA(dialog, IDC_ENTRY_TIME, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
+        ::SetDlgItemTextA(dialog, IDC_LENGTH_MINUTES, "0");
+        ::SetDlgItemTextA(dialog, IDC_LENGTH_SECONDS, "8");
+        ::SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    };
+    bool sheetClosedByTheStart = false;
+    auto addAndWait = [&](HWND hSheet, CPropSheet& sheet) {
+        ::SendMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(sheet.GetPageIndex(&sheet.m_pageSchedule)), 0);
+        HWND page = reinterpret_cast<HWND>(::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        ::SendDlgItemMessageA(page, IDC_SCHEDULE_ADD, BM_CLICK, 0, 0);
+        sheetClosedByTheStart = AdvanceUntil([] { return g_tvManager.IsRecording(); }, 120000);
+    };
+    Run("", [&](Viewer& viewer) {
+        platform::user::SetDialogResponder([&](HWND dialog) {
+            if (auto* sheet = dynamic_cast<CPropSheet*>(CWnd::FromHandlePermanent(dialog)))
+                addAndWait(dialog, *sheet);
+            else
+                enterWeekly(dialog);
+        });
+        viewer.control.SendMessage(WM_COMMAND, MAKEWPARAM(ID_SETTINGS, BN_CLICKED), 0);
+        platform::user::SetDialogResponder([](HWND dialog) { EndDialog(dialog, IDOK); });
+        ASSERT_TRUE(sheetClosedByTheStart);
+        EXPECT_EQ(viewer.control.m_pOpenSheet, nullptr);
+        ASSERT_EQ(g_tvManager.m_recList.GetCount(), 1) << "the entry added before the start";
+        EXPECT_EQ(g_tvManager.m_recList.GetAt(0)->GetStartTime(), Today(20, 0, 0));
+        ASSERT_TRUE(AdvanceUntil([] { return !g_tvManager.IsRecording(); }, 20000));
+    });
+    CRecList file;
+    ASSERT_TRUE(file.Load((std::string(kProgramFolder) + "\\Rec").c_str()));
+    EXPECT_EQ(file.GetRepeatingCount(), 1) << "kept in the file";
+    ASSERT_EQ(Recordings().size(), 1u);
+}
+
 // The due list of an hour is built again when a check lands in a new hour,
 // whichever second it lands on.
 class LateScheduleCheckTest : public RecordingTimersTest, public testing::WithParamInterface<int> {};

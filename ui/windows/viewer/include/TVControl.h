@@ -44,6 +44,8 @@ public:
     // Stops what runs, saves the window's place and hides both windows.
     void Exit();
     void CloseOpenSheet();
+    // Closes it as CloseOpenSheet does, keeping the schedule as it stands.
+    void CloseOpenSheetKeepingSchedule();
 
     // The skin named in the settings: the default skin's files in the
     // program folder, or the skin list's. 1 when applied.

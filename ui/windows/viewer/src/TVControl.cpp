@@ -204,6 +204,21 @@ void CTVControl::CloseOpenSheet()
     if (m_pOpenSheet != nullptr) m_pOpenSheet->SendMessage(WM_CLOSE);
 }
 
+// Closing the sheet cancels it, and the schedule page's cancel takes the
+// schedule back to what it held when the sheet opened: the entry now due,
+// which the person may have added on that page a moment ago, would be lost
+// from the list and from "Rec". The schedule as it stands goes through the
+// close by way of its file.
+void CTVControl::CloseOpenSheetKeepingSchedule()
+{
+    if (m_pOpenSheet == nullptr) return;
+    const BOOL bSaved = g_tvManager.SaveSchedule();
+    CloseOpenSheet();
+    if (!bSaved) return;
+    g_tvManager.m_recList.RemoveAll();
+    g_tvManager.LoadSchedule();
+}
+
 void CTVControl::OnClose() { OnExit(); }
 
 void CTVControl::OnDestroy()

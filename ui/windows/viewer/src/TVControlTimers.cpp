@@ -302,7 +302,7 @@ void CTVControl::FirstScheduleCheck()
 
 BOOL CTVControl::StartScheduledRecord()
 {
-    CloseOpenSheet();
+    CloseOpenSheetKeepingSchedule();
     ShowOsd(0);
     if (m_nRecordMode != 0) {
         m_pScheduleEntry.reset();
