@@ -184,7 +184,7 @@ protected:
         DisplayTest::SetUp();
         m_menu = CreatePopupMenu();
         HMENU more = CreatePopupMenu();
-        AppendMenuA(more, MF_STRING, 40, "35.Arte");
+        AppendMenuA(more, MF_STRING, 40, "35.Meridian Film");
         AppendMenuA(m_menu, MF_STRING, 10, "Mute");
         AppendMenuA(m_menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuA(m_menu, MF_STRING | MF_GRAYED, 20, "Record");

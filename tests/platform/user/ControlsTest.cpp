@@ -805,8 +805,8 @@ TEST_F(ListViewTest, AReportShowsItsHeaderRowsCheckBoxesImagesAndTheSelectedRowH
     HBITMAP picture = Picture({16, 16}, red, 4, mask);
     ASSERT_EQ(ImageList_AddMasked(images, picture, mask), 0);
     SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
-    AddRow(list, 0, "Arte", "471");
-    AddRow(list, 1, "Kika", "479");
+    AddRow(list, 0, "Vale Two", "471");
+    AddRow(list, 1, "Lumen Kids", "623");
     SetState(list, 1, INDEXTOSTATEIMAGEMASK(2) | LVIS_SELECTED, LVIS_STATEIMAGEMASK | LVIS_SELECTED);
     SetFocus(list);
 
@@ -845,7 +845,7 @@ TEST_F(ListViewTest, AReportShowsItsHeaderRowsCheckBoxesImagesAndTheSelectedRowH
 TEST_F(ListViewTest, AListShowsItsItemsInColumnsWithoutAHeader)
 {
     HWND list = MakeList(LVS_LIST, {0, 0, 250, 64});  // four rows of 16 in each 100-wide column
-    const char* names[] = {"Arte", "Kika", "ORF1", "ORF2", "Phoenix"};
+    const char* names[] = {"Vale Two", "Lumen Kids", "Kestrel One", "Harbour News", "Meridian Film"};
     for (int i = 0; i < 5; ++i) AddRow(list, i, names[i], "");
     const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
     EXPECT_GT(PixelsOf(list, ink, {0, 0, 100, 16}), 5) << "the first item, where a header would be";

@@ -135,8 +135,8 @@ TEST_F(MenuTest, APickInASubmenuOpensTheSubmenusOnItsWayFirst)
     HMENU menu = CreatePopupMenu();
     HMENU channels = CreatePopupMenu();
     HMENU more = CreatePopupMenu();
-    AppendMenuA(more, MF_STRING, 32850, "35.Arte");
-    AppendMenuA(channels, MF_STRING, 32816, "1.Das Erste");
+    AppendMenuA(more, MF_STRING, 32850, "35.Meridian Film");
+    AppendMenuA(channels, MF_STRING, 32816, "1.Kestrel One");
     AppendMenuA(channels, MF_POPUP, reinterpret_cast<UINT_PTR>(more), "More");
     AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(channels), "Channels");
     AppendMenuA(menu, MF_STRING, 1000, "Mute");

@@ -122,13 +122,16 @@ inline RECT ScreenRectOf(HWND window)
     return rect;
 }
 
-// Every test gets its own machine, the recording class and a clean recorder;
-// windows it leaves behind are destroyed.
+// Every test gets its own machine, the recording class, a clean recorder and
+// no dialog or message box records of tests before it (suites of other
+// fixtures run in the same process); windows it leaves behind are destroyed.
 class UserTest : public testing_support::MachineTest {
 protected:
     void SetUp() override
     {
         Log().Reset();
+        platform::user::ClearDialogCalls();
+        platform::user::ClearMessageBoxCalls();
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = Recorder::Procedure;
         windowClass.cbWndExtra = kExtraBytes;
@@ -144,6 +147,8 @@ protected:
         UnregisterClassA(kClassName, nullptr);
         platform::user::SetMessageBoxResponder(nullptr);
         platform::user::ClearMessageBoxCalls();
+        platform::user::SetDialogResponder(nullptr);
+        platform::user::ClearDialogCalls();
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }

@@ -29,9 +29,8 @@ const int kBandSweepInput = 2;  // TVInput 2 sweeps the band instead of walking 
 const UINT kOsdAutoHideMs = 4000;
 const COLORREF kOsdBackground = RGB(0, 255, 0);
 const BYTE kOsdCharSet = 134;  // GB2312
-// "Heiti" in the character set's code page; machines without it use their
-// own sans-serif face.
-const char kOsdFaceName[] = "\xBA\xDA\xCC\xE5";
+// "Heiti"; machines without it use their own sans-serif face.
+const char kOsdFaceName[] = "黑体";
 const int kLevelMinHeight = 30, kLevelMaxHeight = 40, kLevelHeightPercent = 10;
 const int kOsdMargin = 5;
 const int kStatusTop = 30, kInputTop = 60;
