@@ -215,6 +215,34 @@ TEST_F(PropertySheetTest, TabsNamedByPageCaptionsSwitchPagesAndTheSheetFitsItsLa
     EXPECT_THAT(g_events, ElementsAre("first active", "second active", "first reset", "second reset"));
 }
 
+TEST_F(PropertySheetTest, TheSheetIsCentredOnItsShownOwnerAndItsPagesAreChildrenWithoutCaptions)
+{
+    HWND main = ::CreateWindowExA(0, "Static", "Main", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 40, 800, 600, nullptr,
+                                  nullptr, nullptr, nullptr);
+    DialogTemplateBuilder captioned("Channels", WS_CHILD | DS_CONTROL | WS_CAPTION, {0, 0, 200, 120});
+    CNumberPage page("page", captioned.Get());
+    CPropertySheet sheet("Settings", CWnd::FromHandle(main));
+    sheet.AddPage(&page);
+    CRect sheetRect, pageWindow, pageClient;
+    DWORD pageStyle = 0;
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        ::GetWindowRect(hWnd, &sheetRect);
+        HWND shown = Page(hWnd);
+        pageStyle = static_cast<DWORD>(::GetWindowLongA(shown, GWL_STYLE));
+        ::GetWindowRect(shown, &pageWindow);
+        ::GetClientRect(shown, &pageClient);
+        Press(hWnd, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_NEAR(sheetRect.CenterPoint().x, 460, 1);
+    EXPECT_NEAR(sheetRect.CenterPoint().y, 340, 1);
+    EXPECT_EQ(pageStyle & WS_CAPTION, 0u);
+    EXPECT_NE(pageStyle & WS_CHILD, 0u);
+    EXPECT_EQ(pageClient.Size(), pageWindow.Size()) << "no caption takes any of the page";
+    ::DestroyWindow(main);
+    CWnd::DeleteTempMap();
+}
+
 TEST_F(PropertySheetTest, HelpReachesThePageAndTheSheetsOwnCommandHandlersComeFirst)
 {
     CHelpedPage page("page", m_template.Get());
