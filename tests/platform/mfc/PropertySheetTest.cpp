@@ -225,10 +225,13 @@ TEST_F(PropertySheetTest, TheSheetIsCentredOnItsShownOwnerAndItsPagesAreChildren
     sheet.AddPage(&page);
     CRect sheetRect, pageWindow, pageClient;
     DWORD pageStyle = 0;
+    HWND pageParent = nullptr, sheetWindow = nullptr;
     platform::user::SetDialogResponder([&](HWND hWnd) {
         ::GetWindowRect(hWnd, &sheetRect);
         HWND shown = Page(hWnd);
         pageStyle = static_cast<DWORD>(::GetWindowLongA(shown, GWL_STYLE));
+        pageParent = ::GetParent(shown);
+        sheetWindow = hWnd;
         ::GetWindowRect(shown, &pageWindow);
         ::GetClientRect(shown, &pageClient);
         Press(hWnd, IDCANCEL);
@@ -238,6 +241,7 @@ TEST_F(PropertySheetTest, TheSheetIsCentredOnItsShownOwnerAndItsPagesAreChildren
     EXPECT_NEAR(sheetRect.CenterPoint().y, 340, 1);
     EXPECT_EQ(pageStyle & WS_CAPTION, 0u);
     EXPECT_NE(pageStyle & WS_CHILD, 0u);
+    EXPECT_EQ(pageParent, sheetWindow);
     EXPECT_EQ(pageClient.Size(), pageWindow.Size()) << "no caption takes any of the page";
     ::DestroyWindow(main);
     CWnd::DeleteTempMap();

@@ -277,8 +277,10 @@ bool CPropertySheet::ShowPage(int index)
     if (!page) return false;
     if (!page->m_hWnd) {
         if (!page->CreateIndirect(page->PageTemplate(), this)) return false;
-        // A page's template gives it a caption (its tab's title); in the sheet it is a plain child.
+        // A page's template gives it a caption (its tab's title) and may make
+        // it a pop-up; in the sheet it is a plain child of the sheet.
         page->ModifyStyle(WS_CAPTION | WS_SYSMENU | WS_POPUP | WS_THICKFRAME, WS_CHILD);
+        if (!::IsChild(m_hWnd, page->m_hWnd)) ::SetParent(page->m_hWnd, m_hWnd);
     }
     page->SetWindowPos(nullptr, m_pageArea.left, m_pageArea.top, m_pageArea.Width(), m_pageArea.Height(),
                        SWP_NOZORDER | SWP_FRAMECHANGED);
