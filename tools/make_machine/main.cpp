@@ -43,6 +43,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: orvane-make-machine\n"
+    "Makes the machine that ORVANE_MACHINE names (default: orvane/machine under $XDG_DATA_HOME),\n"
+    "or completes one that is there, and prints its folder. It takes no arguments.\n";
+
 std::string Failure(const fs::path& path, const std::string& reason) { return path.string() + ": " + reason; }
 
 // Programs quietly make what they miss of the machine, so its folders are
@@ -180,8 +185,14 @@ bool InstallVendorFilters()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1) {
+        const std::string argument = argv[1];
+        const bool help = argc == 2 && (argument == "--help" || argument == "-h");
+        std::fputs(kUsage, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     if (auto problem = Unusable()) {
         std::fprintf(stderr, "cannot make the machine: %s\n", problem->c_str());
         return 1;

@@ -1,14 +1,27 @@
 // orvane-rc <script> <bundle>: compiles a resource script into a bundle file.
 // An error in the script is reported as "file:line: message" and fails the build.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "platform/resources.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: orvane-rc <script> <bundle>\n";
+
+bool AsksForHelp(const char* argument) { return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0; }
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && AsksForHelp(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: orvane-rc <script> <bundle>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     auto result = platform::resources::CompileScript(argv[1]);

@@ -2,8 +2,9 @@
 // stand-in module serves, as the system tool runs the module's own
 // registration. The module is named by its path (short forms too) and must
 // exist. Without "/s" the outcome is printed, where the system tool shows a
-// message box. Exit codes are the system tool's: 0 done, 1 bad arguments,
-// 3 the module cannot be loaded, 5 its registration failed.
+// message box; "/?" (or --help) prints the usage. Exit codes are the system
+// tool's: 0 done, 1 bad arguments, 3 the module cannot be loaded, 5 its
+// registration failed.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,8 @@ namespace {
 
 enum ExitCode { kDone = 0, kBadArguments = 1, kNotLoaded = 3, kRegistrationFailed = 5 };
 
+constexpr const char* kUsage = "usage: regsvr32 [/u] [/s] <module>\n";
+
 struct Arguments {
     bool unregister = false;
     bool silent = false;
@@ -25,6 +28,13 @@ struct Arguments {
 bool IsSwitch(const char* word, const char* name)
 {
     return (word[0] == '/' || word[0] == '-') && strcasecmp(word + 1, name) == 0;
+}
+
+bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (IsSwitch(argv[i], "?") || IsSwitch(argv[i], "-help") || IsSwitch(argv[i], "h")) return true;
+    return false;
 }
 
 bool Parse(int argc, char** argv, Arguments& arguments)
@@ -61,9 +71,13 @@ int Report(const Arguments& arguments, int code, const char* what)
 
 int main(int argc, char** argv)
 {
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return kDone;
+    }
     Arguments arguments;
     if (!Parse(argc, argv, arguments)) {
-        if (!arguments.silent) std::fprintf(stderr, "usage: regsvr32 [/u] [/s] <module>\n");
+        if (!arguments.silent) std::fputs(kUsage, stderr);
         return kBadArguments;
     }
     std::string path = LoadedPath(arguments.module);

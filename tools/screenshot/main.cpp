@@ -10,9 +10,13 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: orvane-screenshot [--display NAME] [--window TITLE] FILE.png\n"
+                                "Saves what the X server shows as a PNG file: the whole screen, or the window\n"
+                                "with that title (of one partly off the screen, the part on it).\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: orvane-screenshot [--display NAME] [--window TITLE] FILE.png\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -23,6 +27,10 @@ int main(int argc, char** argv)
     std::string displayName, title, output;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if ((argument == "--display" || argument == "--window") && i + 1 < argc)
             (argument == "--display" ? displayName : title) = argv[++i];
         else if (output.empty() && !argument.starts_with("--"))

@@ -4,8 +4,10 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/display.h"
 
@@ -23,16 +25,36 @@ DisplayHandle Connect(const std::string& displayName)
     return DisplayHandle(XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()));
 }
 
-// What the screen shows inside `window`, as 0x00RRGGBB pixels.
+// The part of `window` (window coordinates) that lies on the screen: the X
+// server reads a window's pixels only where the screen shows them.
+std::optional<XRectangle> OnScreenPart(Display* display, ::Window window, const XWindowAttributes& attributes)
+{
+    int rootX = 0, rootY = 0;
+    ::Window child;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &rootX, &rootY, &child);
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(display, attributes.root, &root)) return std::nullopt;
+    const int left = std::max(0, -rootX), top = std::max(0, -rootY);
+    const int right = std::min(attributes.width, root.width - rootX);
+    const int bottom = std::min(attributes.height, root.height - rootY);
+    if (right <= left || bottom <= top) return std::nullopt;
+    return XRectangle{static_cast<short>(left), static_cast<short>(top), static_cast<unsigned short>(right - left),
+                      static_cast<unsigned short>(bottom - top)};
+}
+
+// What the screen shows inside `window`, as 0x00RRGGBB pixels: the whole
+// window, or of one partly off the screen its part on it.
 std::shared_ptr<PixelBuffer> Grab(Display* display, ::Window window)
 {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return nullptr;
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    const std::optional<XRectangle> part = OnScreenPart(display, window, attributes);
+    if (!part) return nullptr;
+    XImage* image = XGetImage(display, window, part->x, part->y, part->width, part->height, AllPlanes, ZPixmap);
     if (!image) return nullptr;
-    auto pixels = std::make_shared<PixelBuffer>(attributes.width, attributes.height, 32);
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x) {
+    auto pixels = std::make_shared<PixelBuffer>(part->width, part->height, 32);
+    for (int y = 0; y < part->height; ++y)
+        for (int x = 0; x < part->width; ++x) {
             unsigned long value = XGetPixel(image, x, y);
             pixels->SetValue(x, y, static_cast<uint32_t>(value & 0xFFFFFF));
         }

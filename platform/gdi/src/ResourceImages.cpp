@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -83,7 +84,53 @@ HICON PictureFromImage(std::span<const BYTE> image, bool cursor)
     return icon ? static_cast<HICON>(AddObject(icon)) : nullptr;
 }
 
-// The system's icons and cursors: a framed square of their size.
+// The system's message icons, as a person knows them: a red disc with a
+// cross (IDI_HAND), a blue disc with a question mark (IDI_QUESTION), a yellow
+// triangle with an exclamation mark (IDI_EXCLAMATION), a blue disc with an
+// "i" (IDI_ASTERISK). Every other system icon and cursor is a framed square.
+enum class IconShape { Square, Disc, Triangle };
+
+struct SystemIconLook {
+    WORD id;
+    IconShape shape;
+    COLORREF fill;
+    COLORREF mark;
+    const char* glyph[8];  // '#' marks, 5 columns, drawn three (triangle: two) times their size
+};
+
+constexpr SystemIconLook kSystemIconLooks[] = {
+    {32513, IconShape::Disc, RGB(0xD0, 0x20, 0x20), RGB(0xFF, 0xFF, 0xFF),
+     {"#...#", ".#.#.", "..#..", ".#.#.", "#...#", ".....", ".....", "....."}},
+    {32514, IconShape::Disc, RGB(0x20, 0x50, 0xC0), RGB(0xFF, 0xFF, 0xFF),
+     {".###.", "#...#", "....#", "...#.", "..#..", "..#..", ".....", "..#.."}},
+    {32515, IconShape::Triangle, RGB(0xF8, 0xD0, 0x20), RGB(0, 0, 0),
+     {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#..", "....."}},
+    {32516, IconShape::Disc, RGB(0x20, 0x50, 0xC0), RGB(0xFF, 0xFF, 0xFF),
+     {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+};
+
+bool InsideShape(IconShape shape, int x, int y)
+{
+    const double cx = x + 0.5 - kSystemIconSize / 2.0, cy = y + 0.5 - kSystemIconSize / 2.0;
+    switch (shape) {
+    case IconShape::Disc: return cx * cx + cy * cy <= (kSystemIconSize / 2.0 - 1) * (kSystemIconSize / 2.0 - 1);
+    case IconShape::Triangle: return y >= 2 && y < kSystemIconSize - 2 && std::abs(cx) <= (y - 1) * 0.55;
+    case IconShape::Square: return true;
+    }
+    return true;
+}
+
+// Whether the glyph, centred (lower on the triangle), marks that pixel.
+bool OnGlyph(const SystemIconLook& look, int x, int y)
+{
+    const int scale = look.shape == IconShape::Triangle ? 2 : 3;
+    const int left = (kSystemIconSize - 5 * scale) / 2;
+    const int top = look.shape == IconShape::Triangle ? 12 : (kSystemIconSize - 8 * scale) / 2 + 1;
+    const int column = (x - left) / scale, row = (y - top) / scale;
+    if (x < left || y < top || column >= 5 || row >= 8) return false;
+    return look.glyph[row][column] == '#';
+}
+
 HICON SystemPicture(bool cursor, WORD id)
 {
     auto icon = std::make_shared<IconObject>();
@@ -91,10 +138,20 @@ HICON SystemPicture(bool cursor, WORD id)
     icon->systemId = id;
     icon->picture = std::make_shared<PixelBuffer>(kSystemIconSize, kSystemIconSize, 32);
     icon->mask = std::make_shared<PixelBuffer>(kSystemIconSize, kSystemIconSize, 1);
+    const SystemIconLook* look = nullptr;
+    for (const SystemIconLook& candidate : kSystemIconLooks)
+        if (!cursor && candidate.id == id) look = &candidate;
+    PixelBuffer& picture = *icon->picture;
     for (int y = 0; y < kSystemIconSize; ++y)
         for (int x = 0; x < kSystemIconSize; ++x) {
-            bool edge = x == 0 || y == 0 || x == kSystemIconSize - 1 || y == kSystemIconSize - 1;
-            icon->picture->SetValue(x, y, edge ? 0 : 0xFFFFFF);
+            if (!look) {
+                bool edge = x == 0 || y == 0 || x == kSystemIconSize - 1 || y == kSystemIconSize - 1;
+                picture.SetValue(x, y, edge ? 0 : 0xFFFFFF);
+            } else if (!InsideShape(look->shape, x, y)) {
+                icon->mask->SetValue(x, y, 1);  // the background shows through
+            } else {
+                picture.SetValue(x, y, picture.ValueOf(OnGlyph(*look, x, y) ? look->mark : look->fill));
+            }
         }
     return static_cast<HICON>(AddObject(icon));
 }

@@ -72,6 +72,18 @@ void CloseAsCancel(HWND dialog)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
 }
 
+// A dialog's background is the brush its procedure answers to WM_CTLCOLORDLG,
+// by default the button face.
+LRESULT EraseBackground(HWND dialog, HDC dc)
+{
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dialog)));
+    RECT client;
+    GetClientRect(dialog, &client);
+    FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    return TRUE;
+}
+
 LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DialogState* state = DialogStateOf(dialog);
@@ -98,6 +110,10 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         if (state) state->defaultId = static_cast<WORD>(wParam);
         return TRUE;
     case WM_GETDLGCODE: return 0;
+    case WM_ERASEBKGND: return EraseBackground(dialog, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORDLG:
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     default: return DefWindowProcA(dialog, message, wParam, lParam);
     }
 }
@@ -129,21 +145,28 @@ RECT FrameAround(DWORD style, DWORD exStyle, RECT client)
                 client.bottom + (probe.bottom - inner.bottom)};
 }
 
-// Top-level dialogs are placed relative to the screen, centred with
-// DS_CENTER; child dialogs relative to their parent's client area.
-RECT PlaceDialog(const DialogTemplate& dialog, DWORD style, DWORD exStyle)
+// A child dialog sits at its template's place in its parent's client area.
+// A top-level one is centred on the work area (DS_CENTER) or on the pointer
+// (DS_CENTERMOUSE), or has its client area at the template's place relative
+// to its owner's client area (the screen with DS_ABSALIGN or without an
+// owner); it is then moved inside the work area, so its caption shows.
+RECT PlaceDialog(const DialogTemplate& dialog, DWORD style, DWORD exStyle, HWND owner)
 {
     RECT client = DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
-    RECT rect = IsChildStyle(style) ? client : FrameAround(style, exStyle, client);
-    if ((dialog.style & DS_CENTER) && !IsChildStyle(style)) {
-        RECT screen = ScreenRect();
-        const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
-        rect.left = (screen.right - width) / 2;
-        rect.top = (screen.bottom - height) / 2;
-        rect.right = rect.left + width;
-        rect.bottom = rect.top + height;
+    if (IsChildStyle(style)) return client;
+    RECT rect = FrameAround(style, exStyle, client);
+    if (dialog.style & DS_CENTER) {
+        rect = CentredOn(rect, WorkArea());
+    } else if (dialog.style & DS_CENTERMOUSE) {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        rect = CentredOn(rect, RECT{pointer.x, pointer.y, pointer.x, pointer.y});
+    } else if (owner && !(dialog.style & DS_ABSALIGN)) {
+        POINT origin{0, 0};
+        ClientToScreen(owner, &origin);
+        rect = RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
     }
-    return rect;
+    return KeptInsideWorkArea(rect);
 }
 
 bool CreateItems(HWND dialog, HINSTANCE instance, const DialogTemplate& dialogTemplate, HFONT font)
@@ -174,7 +197,7 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND 
     DWORD exStyle = dialogTemplate.exStyle;
     if (dialogTemplate.style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
     if (dialogTemplate.style & DS_CONTROL) exStyle |= WS_EX_CONTROLPARENT;
-    RECT rect = PlaceDialog(dialogTemplate, style, exStyle);
+    RECT rect = PlaceDialog(dialogTemplate, style, exStyle, parent);
     std::string className = dialogTemplate.windowClass.Empty() ? WC_DIALOG : dialogTemplate.windowClass.text;
     HWND dialog = CreateWindowExA(exStyle, dialogTemplate.windowClass.ordinal ? dialogTemplate.windowClass.AsPointer()
                                                                              : className.c_str(),

@@ -1,9 +1,10 @@
 // The open and save file dialogs. Their controls carry the ids the platform's
 // own dialogs give them: the folder shown (stc4), the list of what it holds
 // (lst1: ".." first, then its folders in brackets, then its files that match
-// the chosen type), the name box (edt1), the type box (cmb1), OK and Cancel.
-// A click on a file puts its name in the name box; a double click opens a
-// folder or takes a file. OK takes the typed name: a folder is opened, a
+// the chosen type; above a drive's root, the machine's drives), the name box
+// (edt1), the type box (cmb1), OK and Cancel. A click on a file puts its name
+// in the name box; a double click, or Enter in the list, opens a folder or
+// takes a file. OK takes the typed name: a folder is opened, a
 // file name gets the default extension when it has none and the folder shown
 // when it is not a whole path, and is then checked as the flags ask (the file
 // must exist, its folder must exist, a file to be saved over is asked about).
@@ -36,6 +37,8 @@ constexpr int kTypeId = 0x470;    // cmb1
 constexpr int kNameId = 0x480;    // edt1
 constexpr int kNameLabelId = 0x442;
 constexpr int kTypeLabelId = 0x441;
+
+constexpr const char* kDrivesTitle = "Drives";
 
 // Posted once the dialog runs, so that the test's responder acts on the
 // dialog as it shows.
@@ -146,8 +149,31 @@ std::string CurrentPatterns(HWND dialog, const FileDialog& files)
     return files.call.filters[static_cast<size_t>(type)].second;
 }
 
+bool IsDriveRoot(const std::string& path) { return path.size() == 3 && IsAbsolute(path); }
+
+// Above a drive's root the list shows the machine's drives, as "[-c-]".
+void ListDrives(HWND dialog, FileDialog& files)
+{
+    files.folder.clear();
+    SetDlgItemTextA(dialog, kFolderId, kDrivesTitle);
+    char buffer[128];
+    const DWORD length = GetLogicalDriveStringsA(sizeof buffer, buffer);
+    files.rows.clear();
+    HWND list = GetDlgItem(dialog, kListId);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const char* at = buffer; length < sizeof buffer && *at; at += std::strlen(at) + 1) {
+        files.rows.emplace_back(at);
+        const std::string text = std::string("[-") + Folded(at[0]) + "-]";
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+}
+
 void Open(HWND dialog, FileDialog& files, const std::string& folder)
 {
+    if (folder.empty()) {
+        ListDrives(dialog, files);
+        return;
+    }
     files.folder = folder;
     SetDlgItemTextA(dialog, kFolderId, folder.c_str());
     std::vector<std::string> folders, names;
@@ -214,6 +240,7 @@ void Accept(HWND dialog, FileDialog& files)
 {
     const std::string typed = TypedName(dialog);
     if (typed.empty()) return;
+    if (files.folder.empty() && !IsAbsolute(typed)) return;  // the drive list holds no files
     const std::string named = IsAbsolute(typed) ? typed : typed == ".." ? FolderOf(files.folder) : Join(files.folder, typed);
     if (IsFolder(named)) {
         Open(dialog, files, named);
@@ -236,13 +263,17 @@ void OnListCommand(HWND dialog, FileDialog& files, WORD code)
     const LRESULT row = SendDlgItemMessageA(dialog, kListId, LB_GETCURSEL, 0, 0);
     if (row < 0 || static_cast<size_t>(row) >= files.rows.size()) return;
     const std::string& name = files.rows[static_cast<size_t>(row)];
-    const std::string path = row == 0 ? FolderOf(files.folder) : Join(files.folder, name);
-    const bool folder = row == 0 || IsFolder(path);
+    // The drive list's rows are drives; a folder's first row goes up, from a
+    // drive's root to the drive list (the empty path).
+    const std::string path = files.folder.empty() ? name
+                             : row == 0           ? (IsDriveRoot(files.folder) ? "" : FolderOf(files.folder))
+                                                  : Join(files.folder, name);
+    const bool folder = path.empty() || IsFolder(path);
     if (code == LBN_SELCHANGE && !folder) SetDlgItemTextA(dialog, kNameId, name.c_str());
     if (code != LBN_DBLCLK) return;
-    if (folder && !path.empty())
+    if (folder)
         Open(dialog, files, path);
-    else if (!folder)
+    else
         Accept(dialog, files);
 }
 
@@ -283,6 +314,9 @@ void OnInitDialog(HWND dialog, FileDialog& files)
     SendDlgItemMessageA(dialog, kTypeId, CB_SETCURSEL, type < files.call.filters.size() ? type : 0, 0);
     Open(dialog, files, files.folder);
     SetDlgItemTextA(dialog, kNameId, files.call.name.c_str());
+    platform::user_impl::OpenRowsOnEnter(GetDlgItem(dialog, kListId));
+    // A person types the name first, as in the platform's own dialog.
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kNameId)), TRUE);
     PostMessageA(dialog, kRespondMessage, 0, 0);
 }
 
@@ -290,7 +324,7 @@ INT_PTR CALLBACK FileDialogProcedure(HWND dialog, UINT message, WPARAM wParam, L
 {
     if (message == WM_INITDIALOG) {
         OnInitDialog(dialog, *reinterpret_cast<FileDialog*>(lParam));
-        return TRUE;
+        return FALSE;  // the focus is set
     }
     if (!GetWindowLongPtrA(dialog, DWLP_USER)) return FALSE;
     FileDialog& files = DialogOf(dialog);

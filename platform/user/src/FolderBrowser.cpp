@@ -6,8 +6,8 @@
 //
 // The list shows one folder at a time: the folder itself first, then what it
 // holds (its folders, and its files with BIF_BROWSEINCLUDEFILES; the drives
-// for My Computer). A click selects a row; a double click opens a folder, or
-// on the first row goes up.
+// for My Computer). A click selects a row; a double click, or Enter in the
+// list, opens a folder, or on the first row goes up.
 
 #include <algorithm>
 #include <cctype>
@@ -288,6 +288,7 @@ void OnInitDialog(HWND dialog, Browser& browser)
     Open(dialog, browser, browser.root);
     browser.selection = browser.root;
     SendDlgItemMessageA(dialog, kTreeId, LB_SETCURSEL, 0, 0);
+    platform::user_impl::OpenRowsOnEnter(GetDlgItem(dialog, kTreeId));
     Notify(dialog, browser, BFFM_INITIALIZED, 0);
     // The first selection is announced unless the callback chose one.
     if (!browser.selectionAnnounced) Select(dialog, browser, browser.selection);

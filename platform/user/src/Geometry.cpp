@@ -102,6 +102,25 @@ RECT AskClientRect(HWND window, const RECT& newRect, const RECT& oldRect, const 
 
 RECT ScreenRect() { return RECT{0, 0, kScreenWidth, kScreenHeight}; }
 
+RECT WorkArea() { return ScreenRect(); }
+
+RECT KeptInsideWorkArea(RECT rect)
+{
+    const RECT area = WorkArea();
+    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const LONG left = std::max(std::min(rect.left, area.right - width), area.left);
+    const LONG top = std::max(std::min(rect.top, area.bottom - height), area.top);
+    return RECT{left, top, left + width, top + height};
+}
+
+RECT CentredOn(RECT rect, const RECT& over)
+{
+    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const LONG left = over.left + (over.right - over.left - width) / 2;
+    const LONG top = over.top + (over.bottom - over.top - height) / 2;
+    return RECT{left, top, left + width, top + height};
+}
+
 RECT WindowRectAt(int x, int y, int width, int height)
 {
     constexpr int kLowest = -32768, kHighest = 32767;

@@ -8,6 +8,17 @@ namespace platform::user_impl {
 
 RECT ScreenRect();
 
+// The part of the screen windows are placed in: all of it, as no task bar
+// takes any.
+RECT WorkArea();
+
+// `rect` moved, not sized, to lie inside the work area; a rectangle larger
+// than the work area keeps its top-left corner in it, so its caption shows.
+RECT KeptInsideWorkArea(RECT rect);
+
+// `rect` moved so that its centre is the centre of `over`.
+RECT CentredOn(RECT rect, const RECT& over);
+
 // The rectangle a window placed at (x, y) with that size gets: positions and
 // sizes are clamped to the 16-bit range of window coordinates, as Windows
 // clamps them, so that no sum of them overflows.

@@ -1,9 +1,11 @@
-// Message boxes without a screen: answered by the test's responder or by the
-// default button, and recorded.
+// Message boxes: answered by the test's responder, by the person at the
+// screen (MessageBoxWindow.cpp), or without either by the default button;
+// every one is recorded.
 
 #include <mutex>
 #include <vector>
 
+#include "MessageBoxes.h"
 #include "UserState.h"
 #include "platform/user.h"
 
@@ -47,16 +49,40 @@ HWND ModalOwner(HWND owner)
     return found && !(found->style & WS_DISABLED) ? found->handle : nullptr;
 }
 
+// A responder answers while the owner is disabled, as it is under a box.
+int AskResponder(const MessageBoxResponder& responder, const MessageBoxCall& call)
+{
+    HWND disabled = ModalOwner(call.owner);
+    if (disabled) EnableWindow(disabled, FALSE);
+    int answer = responder(call);
+    if (disabled) EnableWindow(disabled, TRUE);
+    return answer;
+}
+
 }  // namespace
 
-int platform::user::DefaultMessageBoxAnswer(UINT type)
+namespace platform::user_impl {
+
+std::vector<int> MessageBoxButtons(UINT type)
 {
-    UINT buttons = type & MB_TYPEMASK;
-    if (buttons >= std::size(kButtons)) return IDOK;
-    size_t chosen = (type & MB_DEFMASK) >> 8;
-    if (chosen >= std::size(kButtons[buttons]) || kButtons[buttons][chosen] == 0) chosen = 0;
-    return kButtons[buttons][chosen];
+    const UINT kind = type & MB_TYPEMASK;
+    if (kind >= std::size(kButtons)) return {IDOK};
+    std::vector<int> buttons;
+    for (int id : kButtons[kind])
+        if (id) buttons.push_back(id);
+    return buttons;
 }
+
+int MessageBoxDefaultButton(UINT type)
+{
+    const std::vector<int> buttons = MessageBoxButtons(type);
+    const size_t chosen = (type & MB_DEFMASK) >> 8;
+    return chosen < buttons.size() ? buttons[chosen] : buttons.front();
+}
+
+}  // namespace platform::user_impl
+
+int platform::user::DefaultMessageBoxAnswer(UINT type) { return platform::user_impl::MessageBoxDefaultButton(type); }
 
 void platform::user::SetMessageBoxResponder(MessageBoxResponder responder)
 {
@@ -84,10 +110,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         std::lock_guard lock(Boxes().mutex);
         responder = Boxes().responder;
     }
-    HWND disabled = ModalOwner(owner);
-    if (disabled) EnableWindow(disabled, FALSE);
-    int answer = responder ? responder(call) : 0;
-    if (disabled) EnableWindow(disabled, TRUE);
+    int answer = 0;
+    if (responder)
+        answer = AskResponder(responder, call);
+    else if (platform::user::PersonAtScreen())
+        answer = platform::user_impl::RunMessageBoxWindow(owner, call.text, call.caption, type);
     call.answer = answer ? answer : platform::user::DefaultMessageBoxAnswer(type);
     {
         std::lock_guard lock(Boxes().mutex);

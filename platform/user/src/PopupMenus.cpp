@@ -482,6 +482,7 @@ void platform::user::ClearMenuCalls()
 }
 
 void platform::user::SetPersonAtScreen(bool present) { ThePopupMenus().personAtScreen = present; }
+bool platform::user::PersonAtScreen() { return ThePopupMenus().personAtScreen; }
 
 HWND platform::user::MenuWindowOf(HMENU menu) { return t_session ? t_session->WindowOf(menu) : nullptr; }
 

@@ -1,5 +1,8 @@
 #include "ShellDialogs.h"
 
+#include <algorithm>
+
+#include "winnls.h"
 #include "wingdi.h"
 
 namespace platform::user_impl {
@@ -8,8 +11,15 @@ std::vector<WORD> EmptyDialogTemplate(DWORD style, short cx, short cy, const cha
 {
     // Style, extended style, item count, x, y, width, height, menu, class.
     std::vector<WORD> words = {LOWORD(style), HIWORD(style), 0, 0, 0, 0, 0, static_cast<WORD>(cx), static_cast<WORD>(cy), 0, 0};
+    // Texts are UTF-16 in a template.
     auto put = [&](const char* text) {
-        for (const char* at = text; *at; ++at) words.push_back(static_cast<WORD>(static_cast<unsigned char>(*at)));
+        const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+        std::vector<WCHAR> wide(static_cast<size_t>(std::max(length, 1)));
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+        for (WCHAR unit : wide) {
+            if (!unit) break;
+            words.push_back(static_cast<WORD>(unit));
+        }
         words.push_back(0);
     };
     put(caption);
@@ -30,6 +40,37 @@ void CreateLayout(HWND dialog, const std::vector<ControlLayout>& layout)
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
         SendMessageA(made, WM_SETFONT, font, FALSE);
     }
+}
+
+namespace {
+
+constexpr const char* kListProcedureProperty = "Orvane.ListProcedure";
+
+LRESULT CALLBACK EnterOpensRow(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto procedure = reinterpret_cast<WNDPROC>(GetPropA(list, kListProcedureProperty));
+    const bool enter = wParam == VK_RETURN;
+    const auto* asked = reinterpret_cast<const MSG*>(lParam);
+    if (message == WM_GETDLGCODE && enter && asked && asked->message == WM_KEYDOWN)
+        return DLGC_WANTMESSAGE | CallWindowProcA(procedure, list, message, wParam, lParam);
+    if (message == WM_KEYDOWN && enter) {
+        SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == '\r') return 0;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+        RemovePropA(list, kListProcedureProperty);
+    }
+    return CallWindowProcA(procedure, list, message, wParam, lParam);
+}
+
+}  // namespace
+
+void OpenRowsOnEnter(HWND list)
+{
+    SetPropA(list, kListProcedureProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(list, GWLP_WNDPROC)));
+    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EnterOpensRow));
 }
 
 }  // namespace platform::user_impl

@@ -25,4 +25,9 @@ std::vector<WORD> EmptyDialogTemplate(DWORD style, short cx, short cy, const cha
 // The controls of the layout, in its order, in the dialog font.
 void CreateLayout(HWND dialog, const std::vector<ControlLayout>& layout);
 
+// Enter in the list is a double click on its selected row (opening a folder
+// or going up) instead of the dialog's default button, as in the shell's own
+// dialogs, so that a person walks the folders by keyboard.
+void OpenRowsOnEnter(HWND list);
+
 }  // namespace platform::user_impl

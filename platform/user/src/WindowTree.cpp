@@ -4,6 +4,7 @@
 
 #include "Geometry.h"
 #include "MachineWindows.h"
+#include "Observer.h"
 #include "UserState.h"
 #include "platform/user.h"
 #include "errhandlingapi.h"
@@ -59,6 +60,9 @@ HWND SetParent(HWND child, HWND newParent)
     }
     if (!published.empty()) UnpublishWindow(published);
     if (isTopLevel && !wasTopLevel) PublishLocalWindow(child);
+    // A display shows top-level windows only.
+    if (wasTopLevel && !isTopLevel) NotifyWindowGone(child);
+    if (isTopLevel && !wasTopLevel) NotifyWindowChanged(child);
     return previous;
 }
 

@@ -153,5 +153,23 @@ TEST_F(WindowsOnScreen, OnlyTheDamagedRectangleIsCopiedAgain)
     EXPECT_EQ(platform::display::Statistics().pixels - before, 20u * 10u);
 }
 
+TEST_F(WindowsOnScreen, AScreenshotOfAWindowPartlyOffTheScreenHoldsItsPartOnTheScreen)
+{
+    HWND window = ShowPicture("Half off", RECT{-60, -40, 140, 110});
+    ASSERT_NE(window, nullptr);
+    // What the surface holds right and below of the screen's top left corner.
+    auto surface = platform::user::WindowSurface(window);
+    platform::gdi::PixelBuffer onScreen(140, 110, 32);
+    for (int y = 0; y < onScreen.Height(); ++y)
+        for (int x = 0; x < onScreen.Width(); ++x) onScreen.SetValue(x, y, surface->Value(x + 60, y + 40));
+    std::shared_ptr<platform::gdi::PixelBuffer> picture;
+    ASSERT_TRUE(PumpUntil([&] {
+        picture = platform::display::CaptureTitledWindow(m_server.Name(), "Half off");
+        return picture && Difference(*picture, onScreen).empty();
+    })) << (picture ? Difference(*picture, onScreen) : "no picture");
+    EXPECT_EQ(picture->Width(), 140);
+    EXPECT_EQ(picture->Height(), 110);
+}
+
 }  // namespace
 }  // namespace display_test

@@ -323,6 +323,38 @@ INSTANTIATE_TEST_SUITE_P(Sheets, PropertySheetTabsTest,
                                          TabRowsCase{"ScrollingWhenNotStacked", false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PropertySheetTest, TheSheetIsCentredOnItsShownOwnerAndItsPagesAreChildrenWithoutCaptions)
+{
+    HWND main = ::CreateWindowExA(0, "Static", "Main", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 40, 800, 600, nullptr,
+                                  nullptr, nullptr, nullptr);
+    DialogTemplateBuilder captioned("Channels", WS_CHILD | DS_CONTROL | WS_CAPTION, {0, 0, 200, 120});
+    CNumberPage page("page", captioned.Get());
+    CPropertySheet sheet("Settings", CWnd::FromHandle(main));
+    sheet.AddPage(&page);
+    CRect sheetRect, pageWindow, pageClient;
+    DWORD pageStyle = 0;
+    HWND pageParent = nullptr, sheetWindow = nullptr;
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        ::GetWindowRect(hWnd, &sheetRect);
+        HWND shown = Page(hWnd);
+        pageStyle = static_cast<DWORD>(::GetWindowLongA(shown, GWL_STYLE));
+        pageParent = ::GetParent(shown);
+        sheetWindow = hWnd;
+        ::GetWindowRect(shown, &pageWindow);
+        ::GetClientRect(shown, &pageClient);
+        Press(hWnd, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_NEAR(sheetRect.CenterPoint().x, 460, 1);
+    EXPECT_NEAR(sheetRect.CenterPoint().y, 340, 1);
+    EXPECT_EQ(pageStyle & WS_CAPTION, 0u);
+    EXPECT_NE(pageStyle & WS_CHILD, 0u);
+    EXPECT_EQ(pageParent, sheetWindow);
+    EXPECT_EQ(pageClient.Size(), pageWindow.Size()) << "no caption takes any of the page";
+    ::DestroyWindow(main);
+    CWnd::DeleteTempMap();
+}
+
 TEST_F(PropertySheetTest, HelpReachesThePageAndTheSheetsOwnCommandHandlersComeFirst)
 {
     CHelpedPage page("page", m_template.Get());

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,42 @@ TEST_F(WindowLayerTest, AModalDialogShowsItsMembersAndTakesBackWhatTheUserTyped)
     EXPECT_EQ(dialog.m_nCount, 42);
     EXPECT_STREQ(dialog.m_strName, "second");
     EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+CPoint CentreOf(HWND window)
+{
+    CRect rect;
+    ::GetWindowRect(window, &rect);
+    return rect.CenterPoint();
+}
+
+TEST_F(WindowLayerTest, AModalDialogIsCentredOnItsShownOwnerElseOnTheScreenUnlessItPlacesItself)
+{
+    CParentWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel());
+    owner.SetWindowPos(nullptr, 100, 100, 600, 400, SWP_NOZORDER);
+    auto centreWhenShown = [&](DialogTemplateBuilder& form) {
+        CSettingsDlg dialog;
+        dialog.InitModalIndirect(form.Get(), &owner);
+        CPoint centre;
+        platform::user::SetDialogResponder([&](HWND hWnd) {
+            centre = CentreOf(hWnd);
+            ::SendDlgItemMessageA(hWnd, IDCANCEL, BM_CLICK, 0, 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        return centre;
+    };
+    auto near = [](CPoint actual, CPoint expected) {
+        return std::abs(actual.x - expected.x) <= 1 && std::abs(actual.y - expected.y) <= 1;
+    };
+    auto form = SettingsTemplate();
+    EXPECT_TRUE(near(centreWhenShown(form), CPoint(512, 384))) << "a hidden owner: the screen";
+    owner.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(near(centreWhenShown(form), CentreOf(owner.m_hWnd)));
+    DialogTemplateBuilder placed("Placed", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_ABSALIGN, {0, 0, 200, 100});
+    placed.Add({.className = "Button", .id = IDCANCEL, .text = "Cancel", .style = WS_VISIBLE, .rect = {55, 80, 100, 94}});
+    EXPECT_FALSE(near(centreWhenShown(placed), CentreOf(owner.m_hWnd))) << "DS_ABSALIGN keeps its own place";
+    owner.DestroyWindow();
 }
 
 TEST_F(WindowLayerTest, ABadValueKeepsTheDialogOpenWithAWarningAndTheFocusOnItsField)

@@ -200,3 +200,115 @@ TEST_F(DialogTest, ItemNumbersAreReadAsWholeNumbersOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// Where a top-level dialog is placed, with an owner whose client area starts
+// at a known place. The work area is the 1024 x 768 screen.
+enum class Expect {
+    CentredOnTheScreen,
+    ClientAtTemplatePlaceInOwnersClient,  // the template's place, 6 x 13 base units
+    ClientAtTemplatePlaceOnTheScreen,
+    FrameAtTopLeftOfTheScreen,            // moved down so the caption shows
+    FrameAgainstBottomRight,              // moved in from beyond the screen's edges
+};
+
+struct Placement {
+    const char* name;
+    DWORD style;
+    RECT rect;  // dialog units
+    bool owned;
+    Expect expect;
+};
+
+const Placement kPlacements[] = {
+    {"CentredWithDsCenter", DS_CENTER, {30, 30, 230, 130}, true, Expect::CentredOnTheScreen},
+    {"AtItsPlaceInTheOwnersClientArea", 0, {20, 16, 220, 116}, true, Expect::ClientAtTemplatePlaceInOwnersClient},
+    {"AtItsPlaceOnTheScreenWithDsAbsAlign", DS_ABSALIGN, {20, 16, 220, 116}, true,
+     Expect::ClientAtTemplatePlaceOnTheScreen},
+    {"UnownedAtTheOriginWithItsCaptionOnTheScreen", 0, {0, 0, 200, 100}, false, Expect::FrameAtTopLeftOfTheScreen},
+    {"KeptInsideTheWorkArea", 0, {400, 400, 600, 500}, true, Expect::FrameAgainstBottomRight},
+};
+
+class DialogPlacementTest : public DialogTest, public testing::WithParamInterface<Placement> {};
+
+TEST_P(DialogPlacementTest, TopLevelDialogsArePlacedOnTheScreenAsTheirTemplateAsks)
+{
+    const Placement& placement = GetParam();
+    HWND owner = Create("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, {200, 150, 800, 550});
+    POINT ownerClient{0, 0};
+    ClientToScreen(owner, &ownerClient);
+    DialogTemplateBuilder form("Placed", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | placement.style,
+                               placement.rect);
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), placement.owned ? owner : nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    POINT client{0, 0};
+    ClientToScreen(dialog, &client);
+    const POINT templatePlace{placement.rect.left * 6 / 4, placement.rect.top * 13 / 8};
+    switch (placement.expect) {
+    case Expect::CentredOnTheScreen:
+        EXPECT_NEAR((frame.left + frame.right) / 2, 512, 1);
+        EXPECT_NEAR((frame.top + frame.bottom) / 2, 384, 1);
+        break;
+    case Expect::ClientAtTemplatePlaceInOwnersClient:
+        EXPECT_EQ(client.x, ownerClient.x + templatePlace.x);
+        EXPECT_EQ(client.y, ownerClient.y + templatePlace.y);
+        break;
+    case Expect::ClientAtTemplatePlaceOnTheScreen:
+        EXPECT_EQ(client.x, templatePlace.x);
+        EXPECT_EQ(client.y, templatePlace.y);
+        break;
+    case Expect::FrameAtTopLeftOfTheScreen:
+        EXPECT_EQ(frame.left, 0);
+        EXPECT_EQ(frame.top, 0);
+        break;
+    case Expect::FrameAgainstBottomRight:
+        EXPECT_EQ(frame.right, 1024);
+        EXPECT_EQ(frame.bottom, 768);
+        break;
+    }
+    EXPECT_GE(frame.top, 0) << "the caption shows";
+    DestroyWindow(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, DialogPlacementTest, testing::ValuesIn(kPlacements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The colour a shown dialog has in the middle of its empty lower right part.
+COLORREF BackgroundOf(HWND dialog)
+{
+    UpdateWindow(dialog);
+    HBITMAP picture = platform::user::CaptureWindow(dialog, true);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const COLORREF colour = GetPixel(dc, 250, 100);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return colour;
+}
+
+TEST_F(DialogTest, ADialogIsErasedWithTheButtonFaceUnlessItsProcedureAnswersAnotherBrush)
+{
+    auto form = Form();
+    HWND plain = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, nullptr, 0);
+    ShowWindow(plain, SW_SHOW);
+    EXPECT_EQ(BackgroundOf(plain), GetSysColor(COLOR_BTNFACE));
+    DestroyWindow(plain);
+
+    struct GreenDialog {
+        static INT_PTR CALLBACK Procedure(HWND, UINT message, WPARAM, LPARAM)
+        {
+            static HBRUSH green = CreateSolidBrush(RGB(0, 0x80, 0));
+            return message == WM_CTLCOLORDLG ? reinterpret_cast<INT_PTR>(green) : FALSE;
+        }
+    };
+    HWND green = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, GreenDialog::Procedure, 0);
+    ShowWindow(green, SW_SHOW);
+    EXPECT_EQ(BackgroundOf(green), RGB(0, 0x80, 0));
+    DestroyWindow(green);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,7 @@ protected:
     {
         platform::user::SetFileResponder(nullptr);
         platform::user::SetDialogResponder(nullptr);
+        platform::user::ClearDialogCalls();
         UserTest::TearDown();
     }
 
@@ -121,6 +123,44 @@ TEST_F(FileDialogTest, TheListShowsFoldersAndTheFilesOfTheChosenTypeAndAMissingF
     EXPECT_THAT(platform::user::MessageBoxCalls()[0].text, HasSubstr("File not found"));
     EXPECT_STREQ(m_file, "C:\\Lists\\b.ini") << "a folder typed is opened, and .. goes back up";
     EXPECT_EQ(m_info.nFilterIndex, 2u);
+}
+
+TEST_F(FileDialogTest, APersonWalksFoldersAndDrivesByKeyboardAndTakesAFileWithEnter)
+{
+    m_info.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    auto key = [](HWND dialog, WPARAM code) {
+        MSG msg{GetFocus(), WM_KEYDOWN, code, 1, 0, {}};
+        IsDialogMessageA(dialog, &msg);
+    };
+    auto rowOf = [](HWND dialog, const std::string& text) {
+        const std::vector<std::string> rows = Rows(dialog);
+        return static_cast<WPARAM>(std::find(rows.begin(), rows.end(), text) - rows.begin());
+    };
+    int focusAtStart = 0;
+    std::vector<std::string> rootRows, driveRows;
+    platform::user::SetDialogResponder([&](HWND dialog) {
+        focusAtStart = GetDlgCtrlID(GetFocus());
+        HWND list = GetDlgItem(dialog, kList);
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+        key(dialog, VK_DOWN);    // [..]
+        key(dialog, VK_RETURN);  // up to the root of C:
+        rootRows = Rows(dialog);
+        key(dialog, VK_DOWN);
+        key(dialog, VK_RETURN);  // up to the drives
+        driveRows = Rows(dialog);
+        key(dialog, VK_DOWN);
+        key(dialog, VK_RETURN);  // into the root of C:
+        SendMessageA(list, LB_SETCURSEL, rowOf(dialog, "[Lists]"), 0);
+        key(dialog, VK_RETURN);
+        for (int row = 0; row < 3; ++row) key(dialog, VK_DOWN);  // TVChl.tvb
+        key(dialog, VK_RETURN);
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&m_info));
+    EXPECT_EQ(focusAtStart, kName) << "the name box has the focus first";
+    EXPECT_THAT(rootRows, testing::Contains("[Lists]"));
+    EXPECT_EQ(rootRows.front(), "[..]") << "a drive's root goes up to the drives";
+    EXPECT_THAT(driveRows, testing::Contains("[-c-]"));
+    EXPECT_STREQ(m_file, "C:\\Lists\\TVChl.tvb");
 }
 
 TEST_F(FileDialogTest, ARecordOfAnotherSizeOrABufferTooSmallFailsWithItsReason)

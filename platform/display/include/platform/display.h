@@ -45,7 +45,8 @@ CopyStatistics Statistics();
 BYTE VirtualKeyOfKeysym(unsigned long keysym);
 
 // Screenshots, from any X server (empty: $DISPLAY): the whole screen, or the
-// X window whose title is `title`. Null when there is no server or no such window.
+// X window whose title is `title` (of a window partly off the screen, the
+// part on it). Null when there is no server or no such window on the screen.
 std::shared_ptr<platform::gdi::PixelBuffer> CaptureScreen(const std::string& displayName);
 std::shared_ptr<platform::gdi::PixelBuffer> CaptureTitledWindow(const std::string& displayName,
                                                                 const std::string& title);

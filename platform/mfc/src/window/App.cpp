@@ -155,7 +155,10 @@ int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
     CWinApp* app = g_app;
     CWnd* main = AfxGetMainWnd();
     LPCTSTR caption = app && app->m_pszAppName && *app->m_pszAppName ? app->m_pszAppName : nullptr;
-    return ::MessageBoxA(main ? main->GetSafeHwnd() : nullptr, lpszText, caption, nType);
+    // The box belongs to the window in front of the main one (a dialog it
+    // opened), which it disables while it is up.
+    HWND owner = main ? ::GetLastActivePopup(main->GetSafeHwnd()) : nullptr;
+    return ::MessageBoxA(owner, lpszText, caption, nType);
 }
 
 int AFXAPI AfxWinMain(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)

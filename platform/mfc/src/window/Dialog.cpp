@@ -129,9 +129,33 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 
+namespace {
+
+// A top-level dialog that is still hidden and unmoved after OnInitDialog, is
+// modal (its owner disabled) or has no owner, and whose template asks for no
+// placement of its own (DS_CENTER, DS_CENTERMOUSE, DS_ABSALIGN) is centred on
+// its owner, as the framework does for every such dialog.
+bool WantsCentring(HWND dialog, const RECT& placeBefore)
+{
+    const auto style = static_cast<DWORD>(::GetWindowLongA(dialog, GWL_STYLE));
+    if (style & (WS_CHILD | WS_VISIBLE | DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) return false;
+    RECT now;
+    ::GetWindowRect(dialog, &now);
+    if (now.left != placeBefore.left || now.top != placeBefore.top) return false;
+    HWND owner = ::GetWindow(dialog, GW_OWNER);
+    return !owner || !::IsWindowEnabled(owner);
+}
+
+}  // namespace
+
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_INITDIALOG) return FALSE;
     auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hWnd));
-    return dialog ? dialog->OnInitDialog() : TRUE;
+    if (!dialog) return TRUE;
+    RECT placeBefore;
+    ::GetWindowRect(hWnd, &placeBefore);
+    const BOOL result = dialog->OnInitDialog();
+    if (::IsWindow(hWnd) && WantsCentring(hWnd, placeBefore)) dialog->CenterWindow();
+    return result;
 }

@@ -287,8 +287,15 @@ bool CPropertySheet::ShowPage(int index)
 {
     CPropertyPage* page = GetPage(index);
     if (!page) return false;
-    if (!page->m_hWnd && !page->CreateIndirect(page->PageTemplate(), this)) return false;
-    page->SetWindowPos(nullptr, m_pageArea.left, m_pageArea.top, m_pageArea.Width(), m_pageArea.Height(), SWP_NOZORDER);
+    if (!page->m_hWnd) {
+        if (!page->CreateIndirect(page->PageTemplate(), this)) return false;
+        // A page's template gives it a caption (its tab's title) and may make
+        // it a pop-up; in the sheet it is a plain child of the sheet.
+        page->ModifyStyle(WS_CAPTION | WS_SYSMENU | WS_POPUP | WS_THICKFRAME, WS_CHILD);
+        if (!::IsChild(m_hWnd, page->m_hWnd)) ::SetParent(page->m_hWnd, m_hWnd);
+    }
+    page->SetWindowPos(nullptr, m_pageArea.left, m_pageArea.top, m_pageArea.Width(), m_pageArea.Height(),
+                       SWP_NOZORDER | SWP_FRAMECHANGED);
     m_active = index;
     if (m_wndTab.m_hWnd) m_wndTab.SetCurSel(index);
     if (CWnd* help = GetDlgItem(IDHELP)) help->EnableWindow((page->m_psp.dwFlags & PSP_HASHELP) != 0);
@@ -473,6 +480,7 @@ INT_PTR CPropertySheet::DoModal()
     if (ShowPage(start)) {
         OnInitDialog();
         if (disableOwner) ::EnableWindow(owner, FALSE);
+        CenterWindow();
         ShowWindow(SW_SHOWNORMAL);
         platform::user::ModalHooks hooks;
         hooks.preTranslate = [](MSG& msg) {

@@ -2,6 +2,8 @@
 
 #include "afxwin.h"
 
+#include <algorithm>
+
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 
 CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
@@ -74,19 +76,31 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
 }
 
+// A child is centred in its parent's client area. A pop-up is centred on its
+// owner while the owner shows (not hidden, not minimised), else on the
+// screen, and kept on the screen, whose whole area is the work area here.
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
-    RECT area, rect;
-    HWND centre = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
-    if (GetStyle() & WS_CHILD) centre = ::GetParent(m_hWnd);
-    if (centre)
+    const bool child = (GetStyle() & WS_CHILD) != 0;
+    HWND centre = pAlternateOwner ? pAlternateOwner->m_hWnd : child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+    const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    RECT area = screen;
+    if (child && centre) {
+        ::GetClientRect(centre, &area);
+        ::MapWindowPoints(centre, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    } else if (centre && ::IsWindowVisible(centre) && !::IsIconic(centre)) {
         ::GetWindowRect(centre, &area);
-    else
-        area = RECT{0, 0, 1024, 768};
+    }
+    RECT rect;
     ::GetWindowRect(m_hWnd, &rect);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     POINT place{(area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2};
-    if (GetStyle() & WS_CHILD) ::ScreenToClient(centre, &place);
+    if (child) {
+        ::ScreenToClient(centre, &place);
+    } else {
+        place.x = std::max<int>(std::min<int>(place.x, screen.right - width), screen.left);
+        place.y = std::max<int>(std::min<int>(place.y, screen.bottom - height), screen.top);
+    }
     ::SetWindowPos(m_hWnd, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -32,8 +32,10 @@ bool AdvanceAndPump(uint64_t ms);
 // application classes of the same name take precedence, as on Windows.
 ATOM RegisterSystemClass(const WNDCLASSEXA& windowClass);
 
-// Message boxes never block: each one is answered by the responder the test
-// installed, or by the box's default button, and is recorded.
+// Message boxes are answered by the responder the test installed; without
+// one, by the person at the screen (SetPersonAtScreen) in a modal dialog
+// that a dialog responder may drive; else by the box's default button.
+// Every box is recorded.
 struct MessageBoxCall {
     HWND owner;
     std::string text;
@@ -114,9 +116,11 @@ struct MenuCall {
 using MenuResponder = std::function<UINT(HMENU menu)>;
 // Empty: every menu is dismissed, unless a person is at the screen.
 void SetMenuResponder(MenuResponder responder);
-// With a display showing the windows, a pop-up menu without a responder
-// waits for the mouse and keyboard (the display backend says so when it starts).
+// With a display showing the windows, a pop-up menu or a message box without
+// a responder waits for the mouse and keyboard (the display backend says so
+// when it starts; a test may say so to drive the real windows headless).
 void SetPersonAtScreen(bool present);
+bool PersonAtScreen();
 // The window showing `menu` while TrackPopupMenu runs on this thread (a
 // responder may look at it), or null. Owner-drawn items are drawn in it by then.
 HWND MenuWindowOf(HMENU menu);

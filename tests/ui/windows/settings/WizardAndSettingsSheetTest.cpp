@@ -170,6 +170,36 @@ TEST_F(SettingsSheetTest, TheWizardWalksItsFourPagesWithTheButtonsOfEachPlace)
                                   "TV channels Properties: Back Next", "Video options Properties: Back Finish"));
 }
 
+TEST_F(SettingsSheetTest, TheWizardShowsOnTheScreenWithItsPagesAsCaptionlessChildrenInside)
+{
+    CPropSheet wizard(IDS_WIZARD_CAPTION, nullptr, 0);
+    wizard.AddWizardPages();
+    std::vector<std::string> pages;
+    CRect sheetRect;
+    platform::user::SetDialogResponder([&](HWND sheet) {
+        ::GetWindowRect(sheet, &sheetRect);
+        for (int step = 0; step < 4; ++step) {
+            HWND page = Page(sheet);
+            CRect pageRect;
+            ::GetWindowRect(page, &pageRect);
+            const auto style = static_cast<DWORD>(::GetWindowLongA(page, GWL_STYLE));
+            pages.push_back(std::string(::GetParent(page) == sheet ? "child" : "not a child") +
+                            ((style & WS_CAPTION) ? " with a caption" : "") +
+                            (sheetRect.PtInRect(pageRect.TopLeft()) && sheetRect.PtInRect(CPoint(pageRect.right - 1, pageRect.bottom - 1))
+                                 ? " inside"
+                                 : " outside"));
+            Press(sheet, ID_WIZNEXT);
+            platform::user::PumpUntilIdle();
+        }
+        Press(sheet, IDCANCEL);
+    });
+    wizard.DoModal();
+    EXPECT_THAT(pages, ElementsAre("child inside", "child inside", "child inside", "child inside"));
+    EXPECT_GE(sheetRect.top, 0) << "the caption shows";
+    EXPECT_NEAR(sheetRect.CenterPoint().x, 512, 1) << "no owner shows: centred on the screen";
+    EXPECT_NEAR(sheetRect.CenterPoint().y, 384, 1);
+}
+
 // ---------------------------------------------------------------------------
 // The recording storage page
 

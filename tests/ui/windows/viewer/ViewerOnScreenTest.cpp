@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -315,12 +316,45 @@ protected:
         return rows;
     }
 
-    // The channel page's Scan button (where the page's layout puts it),
-    // then the wait until the button reads Scan again, the scan done. The
-    // question before the scan takes its default answer on this display.
+    // The message box titled `title` that shows once `before` were shown.
+    std::optional<XPlace> NewBox(const std::vector<XPlace>& before, const std::string& title)
+    {
+        for (const XPlace& place : ShownWindows([&](const std::string& shown) { return shown == title; }))
+            if (std::none_of(before.begin(), before.end(), [&](const XPlace& old) { return old.window == place.window; }))
+                return place;
+        return std::nullopt;
+    }
+
+    // Whether a message box has painted its buttons, the last of its
+    // controls: their frames and labels darken the row along its bottom.
+    bool BoxPainted(const XPlace& box)
+    {
+        auto screen = Screen();
+        int dark = 0;
+        for (int x = box.x; screen && x < box.x + box.width; ++x) {
+            const COLORREF colour = screen->Color(x, box.y + box.height - 3 - 11 - 11);
+            dark += GetRValue(colour) < 0x40 && GetGValue(colour) < 0x40 && GetBValue(colour) < 0x40;
+        }
+        return dark > 4;
+    }
+
+    // A click on button `index` of the `count` buttons a message box shows:
+    // a centred row along the bottom, each 75 pixels wide and 6 apart, 11
+    // pixels above the 3-pixel frame.
+    void ClickBoxButton(const XPlace& box, int index, int count)
+    {
+        const int row = count * 75 + (count - 1) * 6;
+        Click(box.x + (box.width - row) / 2 + index * 81 + 37, box.y + box.height - 3 - 11 - 11);
+    }
+
+    // The channel page's Scan button (where the page's layout puts it), OK
+    // in the question that follows, then the wait until the button reads
+    // Scan again, the scan done.
     void ScanFromTheChannelPage(const XPlace& wizard)
     {
-        const int buttonX = wizard.x + 390, buttonY = wizard.y + 71;
+        // The page sits 7 pixels into the sheet's client area (inside a 3-pixel
+        // frame and an 18-pixel caption); the button's middle is at (374, 21) on it.
+        const int buttonX = wizard.x + 3 + 7 + 374, buttonY = wizard.y + 21 + 7 + 21;
         auto buttonPixels = [&] {
             std::vector<COLORREF> pixels;
             auto screen = Screen();
@@ -329,7 +363,13 @@ protected:
             return pixels;
         };
         const std::vector<COLORREF> idle = buttonPixels();
+        const std::vector<XPlace> before = ShownWindows([](const std::string&) { return true; });
         Click(buttonX, buttonY);
+        std::optional<XPlace> question;
+        ASSERT_TRUE(WaitFor([&] { return (question = NewBox(before, "Tavrin")).has_value(); })) << "the question";
+        ASSERT_TRUE(WaitFor([&] { return BoxPainted(*question); })) << "the question has painted";
+        SaveShot(*question, "wizard-3-scan-question.png");
+        ClickBoxButton(*question, 0, 2);
         ASSERT_TRUE(WaitFor([&] { return buttonPixels() != idle; })) << "the button offers to stop the scan";
         ASSERT_TRUE(WaitFor([&] { return buttonPixels() == idle; }, 180s)) << "the scan ends";
         SaveShot(wizard, "wizard-3-scanned.png");
@@ -438,6 +478,40 @@ TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
                              << control.x << "," << control.y;
     EXPECT_TRUE(captionShown) << "the channel's caption shows over the picture";
     SaveShot(video, "video-next-channel.png");
+}
+
+// A refusal is told in a message box over the control window, which the
+// person closes with its OK button; the program goes on.
+TEST_F(ViewerOnScreenTest, TheWallRefusedForAnEmptyChannelListIsToldInABoxClosedByItsOkButton)
+{
+    CChannelList empty;
+    ASSERT_TRUE(empty.SaveText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
+    StartViewer();
+    std::vector<XPlace> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
+    // The wall button of the skin, once the control window has painted it.
+    const int wallX = 38 + 14, wallY = 62 + 12;
+    ASSERT_TRUE(WaitFor([&] {
+        windows = ViewerWindows();
+        auto screen = Screen();
+        return windows.size() == 2 && screen &&
+               screen->Color(windows[1].x + wallX, windows[1].y + wallY) != RGB(0, 0, 0);
+    })) << "the control window shows its buttons";
+    const XPlace control = windows[1];
+    Click(control.x + wallX, control.y + wallY);
+
+    std::optional<XPlace> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = NewBox(windows, "Tavrin")).has_value(); }, 30s)) << "the box shows";
+    ASSERT_TRUE(WaitFor([&] { return BoxPainted(*box); })) << "the box has painted";
+    SaveShot(*box, "refusal-box.png");
+    // Centred on the control window, as far as the screen lets it.
+    EXPECT_NEAR(box->x, std::clamp(control.x + (control.width - box->width) / 2, 0, 1024 - box->width), 1);
+    EXPECT_NEAR(box->y, std::clamp(control.y + (control.height - box->height) / 2, 0, 768 - box->height), 1);
+
+    ClickBoxButton(*box, 0, 1);
+    EXPECT_TRUE(WaitFor([&] { return !NewBox(windows, "Tavrin").has_value(); }, 30s)) << "OK closes the box";
+    EXPECT_EQ(ViewerWindows().size(), 2u) << "the viewer goes on without the wall";
+    EXPECT_EQ(waitpid(m_pid, nullptr, WNOHANG), 0) << "the program runs";
 }
 
 // The skin's own look: the control window's colours at the middle of its
