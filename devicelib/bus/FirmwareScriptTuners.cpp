@@ -45,6 +45,11 @@ constexpr LoaderRow kLoaders[] = {
     {kSecamL | kSecamL1, {FirmwareScript::Base1, FirmwareScript::AL}, {FirmwareScript::Base1, FirmwareScript::BL}},
 };
 
+// A transfer or GPIO write went out only when the bus answered S_OK: the
+// device-I/O back-end of the Cobrinth box reports a failure as a positive
+// Win32 code, which a test for a non-negative result would take for success.
+bool Sent(HRESULT result) { return result == S_OK; }
+
 // The row of a single standard flag; null for 0, combinations and others.
 const LoaderRow* LoaderFor(int standard)
 {
@@ -90,7 +95,7 @@ int CXCEIVE2028::RunScript(const BYTE* script)
                 const int chunk = std::min(m_variant.chunk, word - sent);
                 std::vector<BYTE> transfer = {kChip, prefix};
                 transfer.insert(transfer.end(), at + sent, at + sent + chunk);
-                if (m_pBus->I2C_WriteSeq(transfer.data(), static_cast<int>(transfer.size())) < 0) return 0;
+                if (!Sent(m_pBus->I2C_WriteSeq(transfer.data(), static_cast<int>(transfer.size())))) return 0;
                 result = 1;
                 Sleep(kAfterChunkMs);
             }
@@ -114,7 +119,7 @@ int CXCEIVE2028::PulseGpio()
     Sleep(kGpioPulseMs);
     m_pBus->GPIO_Write(1, 0);
     Sleep(kGpioPulseMs);
-    return m_pBus->GPIO_Write(0, 0) >= 0 ? 1 : 0;
+    return Sent(m_pBus->GPIO_Write(0, 0)) ? 1 : 0;
 }
 
 int CXCEIVE2028::PulseAuxLine()
@@ -135,7 +140,7 @@ int CXCEIVE2028::SetTVFrequency(float kHz)
     const auto steps = static_cast<unsigned>(static_cast<long long>(static_cast<double>(kHz) * kStepsPerKHz));
     const HRESULT result = WriteBytes({kChip, 0x00, 0x00, static_cast<BYTE>(steps >> 8), static_cast<BYTE>(steps)});
     Sleep(kAfterTuneMs);
-    return result >= 0 ? 1 : 0;
+    return Sent(result) ? 1 : 0;
 }
 
 int CXCEIVE2028::ReadLockRegister(int* locked)
@@ -218,10 +223,7 @@ void CXCEIVE2028::LoadBaseFirmware()
     RunScript(ScriptBytes(FirmwareScript::BBgi).data());
 }
 
-void CXCEIVE2028::SetResetLine()
-{
-    if (m_pBus) m_pBus->SetResetLine(0);
-}
+int CXCEIVE2028::SetResetLine() { return m_pBus ? m_pBus->SetResetLine(0) : 0; }
 
 int CXCEIVE2028::ReadStatusBytes()
 {

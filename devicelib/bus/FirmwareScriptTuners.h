@@ -43,8 +43,9 @@ public:
     // Reset, 100 ms, the NTSC base and, when it went out, 100 ms and the
     // second series' B/G/I image.
     void LoadBaseFirmware();
-    // Drives the chip's reset line low and leaves it there.
-    void SetResetLine();
+    // Drives the chip's reset line low and leaves it there; the bus's
+    // result, 0 without a bus.
+    int SetResetLine();
     // Three status bytes from the chip; 1 when the read succeeded.
     int ReadStatusBytes();
 

@@ -129,7 +129,7 @@ constexpr BYTE kPrepareDemodulator[] = {0x86, 0x00, 0x5A, 0x90, 0x20};
 constexpr DWORD kPreparePauseMs = 10;
 constexpr int kPreparedRadioIfKHz = 10700;
 
-// The Panasonic module's second chip and the mode values it takes.
+// The CPANOSONIC_ENGE4326D module's second chip and the mode values it takes.
 constexpr BYTE kModeChipAddress = 0xB6;
 constexpr BYTE kModeChipSecondRegister = 0x04;
 

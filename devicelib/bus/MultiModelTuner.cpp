@@ -212,7 +212,8 @@ int CMultiModelTuner::SetRadioFrequency(float kHz)
     const auto n = static_cast<WORD>((static_cast<long long>(kHz) + 10700) * 20 / 1000);
     BYTE bytes[] = {address, static_cast<BYTE>(n >> 8), static_cast<BYTE>(n), m_params.radio.control,
                     m_params.radio.band};
-    return m_pBus->I2C_WriteSeq(bytes, 5) >= 0 ? 1 : 0;
+    // S_OK only: the USB 28xx bridge back-end reports a failed transfer as 1.
+    return m_pBus->I2C_WriteSeq(bytes, 5) == S_OK ? 1 : 0;
 }
 
 int CMultiModelTuner::ReadDemodulatorRegisters(BYTE values[3])

@@ -21,11 +21,10 @@ constexpr int kDemodReads = 10;
 // Demodulator registers.
 constexpr BYTE kRegMode = 1;
 constexpr BYTE kRegAgc = 14;
-constexpr BYTE kRegControl = 22;
+constexpr BYTE kRegControl = CIfDemodulator::kControlRegister;
 constexpr BYTE kRegLevel = 26;
 constexpr BYTE kRegStatus = 27;
 constexpr BYTE kRegAfc = 29;
-constexpr BYTE kRegGate = 0x21;
 constexpr BYTE kBusy = 0x80;
 
 // The row listing `standard` among its flags; null for 0, combinations and
@@ -107,8 +106,10 @@ const BandRow& BandFor(uint64_t hz)
 constexpr uint64_t kReferenceHz = 16000000;
 // Above the band split the tuner wants its high-band image[7].
 constexpr DWORD kBandSplitHz = 471250000;
+// Byte 9 has no register; it holds a zero so that bytes 10 to 13 keep their
+// places.
 constexpr std::array<BYTE, CSiliconTuner::kImageSize> kPowerOnImage = {0x00, 0x00, 0x00, 0x1C, 0x04, 0xAB, 0x38,
-                                                                      0x0A, 0x28, 0xFF, 0x40, 0x00, 0x39};
+                                                                      0x0A, 0x28, 0x00, 0xFF, 0x40, 0x00, 0x39};
 
 }  // namespace
 
@@ -121,7 +122,7 @@ void CIfDemodulator::Init()
     WriteRegister(0x20, 0x0B);
 }
 
-void CIfDemodulator::SetI2CGate(bool on) { WriteRegister(kRegGate, on ? 0xC0 : 0x80); }
+void CIfDemodulator::SetI2CGate(bool on) { WriteRegister(kGateRegister, on ? 0xC0 : 0x80); }
 
 int CIfDemodulator::SetStandard(int standard)
 {

@@ -29,6 +29,9 @@ struct SiliconTunerStatus {
 
 class CIfDemodulator {
 public:
+    static constexpr BYTE kControlRegister = 22;
+    static constexpr BYTE kGateRegister = 0x21;
+
     explicit CIfDemodulator(CI2CRegisterPort* port) : m_pPort(port) {}
 
     // PAL-B, and the registers a cold chip needs.
@@ -39,6 +42,15 @@ public:
     int SetStandard(int standard);
     // The settings of `standard` once the tuner has settled.
     void Setup(int standard);
+
+    // Bit 2 and bit 1 of the control register (22), and bit 6 of the gate
+    // register (set while the gate is open); false when the chip never
+    // answered.
+    bool IsControlBit2Set() { return (ReadRegister(kControlRegister) & 0x04) != 0; }
+    bool IsControlBit1Set() { return (ReadRegister(kControlRegister) & 0x02) != 0; }
+    bool IsI2CGateOpen() { return (ReadRegister(kGateRegister) & 0x40) != 0; }
+    // Register 0 = 0x01, or 0x03 with `bit1`; the result of the write.
+    int WriteRegisterZero(bool bit1) { return WriteRegister(0, bit1 ? 0x03 : 0x01); }
 
     int GetIfOffset() const { return m_nIfOffset; }
     BYTE GetNtscMFlag() const { return m_byNtscM; }

@@ -176,7 +176,7 @@ LONG CUsb28xxDevice::PollAc97()
 {
     for (int poll = 0; poll < kAc97Polls; ++poll) {
         BYTE status = 0;
-        if (ReadRegisters(kAc97Status, 1, &status) < 0) return kRefused;
+        if (!Succeeded(ReadRegisters(kAc97Status, 1, &status))) return kRefused;
         if (!(status & 1)) return 0;
     }
     return kRefused;
@@ -186,11 +186,11 @@ LONG CUsb28xxDevice::AC97Read(BYTE reg, WORD* value)
 {
     const BYTE command = reg | kAc97Read;
     LONG result = WriteRegisters(kAc97Command, 1, &command);
-    if (result < 0) return result;
+    if (!Succeeded(result)) return result;
     if (PollAc97() != 0) return kRefused;
     BYTE bytes[2] = {};
     result = ReadRegisters(kAc97Data, 2, bytes);
-    if (result >= 0 && value) *value = static_cast<WORD>(bytes[0] | bytes[1] << 8);
+    if (Succeeded(result) && value) *value = static_cast<WORD>(bytes[0] | bytes[1] << 8);
     return result;
 }
 
@@ -199,7 +199,7 @@ LONG CUsb28xxDevice::AC97Write(BYTE reg, const BYTE* value)
     if (!value) return E_POINTER;
     WriteRegisters(kAc97Data, 2, value);
     LONG result = WriteRegisters(kAc97Command, 1, &reg);
-    if (result < 0) return result;
+    if (!Succeeded(result)) return result;
     return PollAc97() == 0 ? 0 : kRefused;
 }
 
@@ -207,7 +207,7 @@ LONG CUsb28xxDevice::ReadGpio(BYTE* value)
 {
     BYTE output = 0;
     LONG result = ReadRegisters(kGpioOutput, 1, &output);
-    if (result < 0) return result;
+    if (!Succeeded(result)) return result;
     if ((output & m_gpioMask) != m_gpioMask) return kRefused;
     return ReadRegisters(kGpioInput, 1, value);
 }
@@ -224,7 +224,7 @@ LONG CUsb28xxDevice::SetGpioMask(BYTE mask)
     m_gpioMask = mask;
     BYTE output = 0;
     LONG result = ReadRegisters(kGpioOutput, 1, &output);
-    if (result < 0) return result;
+    if (!Succeeded(result)) return result;
     output |= mask;
     return WriteRegisters(kGpioOutput, 1, &output);
 }
@@ -274,6 +274,43 @@ LONG CUsb28xxDevice::I2CWrite(BYTE device, BYTE subAddress, int length, const BY
     return I2CTransfer(command, false, data.data());
 }
 
+LONG CUsb28xxDevice::I2CRead16(BYTE device, WORD subAddress, int length, DWORD* slots)
+{
+    const BYTE address[2] = {static_cast<BYTE>(subAddress >> 8), static_cast<BYTE>(subAddress)};
+    const LONG result = I2CWriteRaw(device, 2, address);
+    if (!Succeeded(result)) return result;
+    return I2CReadRaw(device, length, slots);
+}
+
+LONG CUsb28xxDevice::I2CWrite16(BYTE device, WORD subAddress, int length, const BYTE* bytes)
+{
+    if (!m_pInterface) return kNoInterface;
+    if (!bytes || length < 1 || length > kLongestTransfer - 2) return E_INVALIDARG;
+    std::vector<BYTE> data = {static_cast<BYTE>(subAddress >> 8), static_cast<BYTE>(subAddress)};
+    data.insert(data.end(), bytes, bytes + length);
+    return I2CWriteRaw(device, static_cast<int>(data.size()), data.data());
+}
+
+int CUsb28xxDevice::IsFlagSet()
+{
+    DWORD flag = 0;
+    return Succeeded(GetProperty(kFlagProperty, &flag)) && flag != 0 ? 1 : 0;
+}
+
+LONG CUsb28xxDevice::SetCountedSelect(DWORD selection) { return SetProperty(kCountedSelect, &selection); }
+
+LONG CUsb28xxDevice::ReadCounted(DWORD selection, DWORD* count, void* data)
+{
+    if (!count || !data) return E_POINTER;
+    LONG result = SetCountedSelect(selection);
+    if (!Succeeded(result)) return result;
+    *count = 0;
+    result = GetProperty(kCountedCount, count);
+    if (!Succeeded(result)) return result;
+    if (*count == 0) return kNothingCounted;
+    return GetProperty(kCountedData, data);
+}
+
 int CUsb28xxDevice::IsPresent(const char* name)
 {
     IUsb28xxBridge* kept = m_pInterface;
@@ -288,7 +325,7 @@ int CUsb28xxDevice::IsPresent(const char* name)
 int CUsb28xxDevice::ClearRegister12Bit5()
 {
     BYTE value = 0;
-    if (ReadRegisters(12, 1, &value) < 0 || !(value & 0x20)) return 0;
+    if (!Succeeded(ReadRegisters(12, 1, &value)) || !(value & 0x20)) return 0;
     value &= static_cast<BYTE>(~0x20);
     WriteRegisters(12, 1, &value);
     return 1;

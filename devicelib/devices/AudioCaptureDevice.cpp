@@ -122,7 +122,8 @@ bool CAudioCaptureDevice::LoadMixerTables()
         return false;
     if (mixerGetLineInfo(mixer.Object(), &byId, kHandleFlag | MIXER_GETLINEINFOF_LINEID) != MMSYSERR_NOERROR)
         return false;
-    if (byId.cControls > kMaxControls || byId.cControls == 0) return false;
+    // A destination without controls is the mixer's to refuse.
+    if (byId.cControls > kMaxControls) return false;
     m_controls.assign(byId.cControls, MIXERCONTROL{});
     MIXERLINECONTROLS controls{};
     controls.cbStruct = sizeof controls;
@@ -141,7 +142,7 @@ const MIXERCONTROL* CAudioCaptureDevice::FirstControl(const std::vector<MIXERCON
     return nullptr;
 }
 
-int CAudioCaptureDevice::ControlValue(const MIXERCONTROL* control, DWORD* value, bool set)
+int CAudioCaptureDevice::ControlValue(const MIXERCONTROL* control, DWORD* value, bool set, ControlPath path)
 {
     if (!control) return 0;
     OpenMixer mixer(m_nMixerId);
@@ -152,44 +153,48 @@ int CAudioCaptureDevice::ControlValue(const MIXERCONTROL* control, DWORD* value,
     details.cChannels = 1;
     details.cbDetails = sizeof(DWORD);
     details.paDetails = value;
-    MMRESULT result = set ? mixerSetControlDetails(mixer.Object(), &details, kHandleFlag)
-                          : mixerGetControlDetails(mixer.Object(), &details, kHandleFlag);
+    const bool opened = path == ControlPath::OpenedMixer;
+    HMIXEROBJ object = opened ? mixer.Object() : nullptr;
+    const DWORD flags = opened ? kHandleFlag : MIXER_OBJECTF_WAVEOUT;
+    MMRESULT result =
+        set ? mixerSetControlDetails(object, &details, flags) : mixerGetControlDetails(object, &details, flags);
     return result == MMSYSERR_NOERROR ? 1 : 0;
 }
 
-int CAudioCaptureDevice::WriteControl(const MIXERCONTROL* control, DWORD value)
+int CAudioCaptureDevice::WriteControl(const MIXERCONTROL* control, DWORD value, ControlPath path)
 {
-    return ControlValue(control, &value, true);
+    return ControlValue(control, &value, true, path);
 }
 
-int CAudioCaptureDevice::ReadControl(const MIXERCONTROL* control, int* value)
+int CAudioCaptureDevice::ReadControl(const MIXERCONTROL* control, int* value, ControlPath path)
 {
     DWORD read = 0;
-    if (!value || !ControlValue(control, &read, false)) return 0;
+    if (!value || !ControlValue(control, &read, false, path)) return 0;
     *value = static_cast<int>(read);
     return 1;
 }
 
 int CAudioCaptureDevice::SetMute(BOOL mute)
 {
-    return WriteControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_MUTE), mute ? 1 : 0);
+    return WriteControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_MUTE), mute ? 1 : 0, ControlPath::OpenedMixer);
 }
 
 int CAudioCaptureDevice::GetMute(int* mute)
 {
-    return ReadControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_MUTE), mute);
+    return ReadControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_MUTE), mute, ControlPath::OpenedMixer);
 }
 
 int CAudioCaptureDevice::SetVolume(int volume)
 {
-    return WriteControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_VOLUME), static_cast<DWORD>(volume));
+    return WriteControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_VOLUME), static_cast<DWORD>(volume),
+                        ControlPath::WaveOutZero);
 }
 
 int CAudioCaptureDevice::GetVolume(int* volume)
 {
     if (!volume) return 0;
     *volume = -1;
-    return ReadControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_VOLUME), volume);
+    return ReadControl(FirstControl(m_controls, MIXERCONTROL_CONTROLTYPE_VOLUME), volume, ControlPath::WaveOutZero);
 }
 
 std::vector<MIXERCONTROL> CAudioCaptureDevice::LineControls(const char* line)
@@ -213,24 +218,27 @@ std::vector<MIXERCONTROL> CAudioCaptureDevice::LineControls(const char* line)
 
 int CAudioCaptureDevice::SetLineMute(const char* line, BOOL mute)
 {
-    return WriteControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_MUTE), mute ? 1 : 0);
+    return WriteControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_MUTE), mute ? 1 : 0,
+                        ControlPath::OpenedMixer);
 }
 
 int CAudioCaptureDevice::GetLineMute(const char* line, int* mute)
 {
-    return ReadControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_MUTE), mute);
+    return ReadControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_MUTE), mute, ControlPath::OpenedMixer);
 }
 
 int CAudioCaptureDevice::SetLineVolume(const char* line, int volume)
 {
-    return WriteControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_VOLUME), static_cast<DWORD>(volume));
+    return WriteControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_VOLUME), static_cast<DWORD>(volume),
+                        ControlPath::WaveOutZero);
 }
 
 int CAudioCaptureDevice::GetLineVolume(const char* line, int* volume)
 {
     if (!volume) return 0;
     *volume = 0;
-    return ReadControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_VOLUME), volume);
+    return ReadControl(FirstControl(LineControls(line), MIXERCONTROL_CONTROLTYPE_VOLUME), volume,
+                       ControlPath::WaveOutZero);
 }
 
 int CAudioCaptureDevice::FindLine(const char* name)

@@ -66,10 +66,14 @@ private:
     static const MIXERCONTROL* FirstControl(const std::vector<MIXERCONTROL>& controls, DWORD type);
     // The named line's controls; empty when it has none or is unknown.
     std::vector<MIXERCONTROL> LineControls(const char* line);
-    // One value of a control through a handle of the chosen mixer.
-    int ControlValue(const MIXERCONTROL* control, DWORD* value, bool set);
-    int WriteControl(const MIXERCONTROL* control, DWORD value);
-    int ReadControl(const MIXERCONTROL* control, int* value);
+    // Where a control's value call goes: the mute operations address the
+    // handle of the chosen mixer they open, the volume operations the mixer
+    // of wave-out device 0 (with the chosen mixer open around the call).
+    enum class ControlPath { OpenedMixer, WaveOutZero };
+    // One value of a control, along `path`.
+    int ControlValue(const MIXERCONTROL* control, DWORD* value, bool set, ControlPath path);
+    int WriteControl(const MIXERCONTROL* control, DWORD value, ControlPath path);
+    int ReadControl(const MIXERCONTROL* control, int* value, ControlPath path);
     // The input pin's mixer interface, or null.
     IAMAudioInputMixer* InputMixer(const char* pin);
     // One call on the input pin's mixer interface; 1 only on S_OK.

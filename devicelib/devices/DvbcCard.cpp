@@ -167,6 +167,15 @@ void CDvbcCapture::SetAuxPair(const int in[2])
 
 int CDvbcCapture::SetPortBits(int on) { return ::WritePortBYTE(kPort, on ? kPortOn : 0); }
 
+int CDvbcCapture::IsValidBuffer(const void* p, int size, int writable)
+{
+    if (!p) return 0;
+    const auto bytes = static_cast<UINT_PTR>(size < 0 ? 0 : size);
+    if (IsBadReadPtr(p, bytes)) return 0;
+    if (writable && IsBadWritePtr(const_cast<void*>(p), bytes)) return 0;
+    return 1;
+}
+
 template <typename... Parameters, typename... Arguments>
 int CDvbcCapture::CallFilter(HRESULT (STDMETHODCALLTYPE IDvbcFilterControl::*method)(Parameters...),
                              Arguments... arguments)

@@ -49,6 +49,9 @@ public:
     void SetAuxPair(const int in[2]);
     // Port 0x18: 0x90 when on, else 0; the library's result.
     int SetPortBits(int on);
+    // 1 when the `size` bytes at `p` can be read (and, with `writable`,
+    // written); 0 for a null pointer or a range that cannot.
+    static int IsValidBuffer(const void* p, int size, int writable);
 
     int CallFilterMethod1();
     int CallFilterMethod2();

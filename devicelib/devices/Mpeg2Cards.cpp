@@ -109,9 +109,12 @@ HRESULT CBlackBirdCapture::OpenBus()
 
 int CBlackBirdCapture::SetDemodMode(int mode)
 {
-    auto* tuner = dynamic_cast<CPANOSONIC_ENGE4326D*>(m_pTuner);
-    if (GetTunerType() != kDemodulatorTunerType || !tuner) return 0;
-    return tuner->SetDemodMode(mode);
+    // The tuner factory makes a CPANOSONIC_ENGE4326D for type 100 alone, and
+    // the model code a tuner carries is the type it was made for.
+    if (GetTunerType() != kDemodulatorTunerType || !m_pTuner ||
+        m_pTuner->Parameters().modelCode != kDemodulatorTunerType)
+        return 0;
+    return static_cast<CPANOSONIC_ENGE4326D*>(m_pTuner)->SetDemodMode(mode);
 }
 
 int CMpeg2BoxCrossbar::MapInputPins()

@@ -184,7 +184,7 @@ int CUsb28xxCapture::SelectTuner(int type)
 
 int CUsb28xxCapture::ListI2CAddresses(std::vector<BYTE>* found, int last)
 {
-    auto* bus = dynamic_cast<CUsb28xxAccess*>(m_pBus);
+    CUsb28xxAccess* bus = Bridge();
     if (!bus || !m_pTuner) return 0;
     return bus->ProbeI2CAddresses(found, last, m_pTuner->Parameters().lockMask);
 }
@@ -196,7 +196,7 @@ int CUsb28xxCapture::FindLargestYuy2Size(int size[2])
 
 int CUsb28xxCapture::GetDecoderAddress(BYTE* address)
 {
-    auto* tuner = dynamic_cast<CMultiModelTuner*>(m_pTuner);
+    CMultiModelTuner* tuner = MultiModelTuner();
     if (!tuner || !address) return 0;
     *address = tuner->DecoderAddress();
     return 1;
@@ -209,39 +209,30 @@ int CUsb2821Capture::CreateSavedTuner()
     return CUsb28xxCapture::CreateSavedTuner();
 }
 
-namespace {
-
-CUsb28xxDevice* BridgeOf(CBusAccess* bus)
-{
-    auto* access = dynamic_cast<CUsb28xxAccess*>(bus);
-    return access ? &access->Device() : nullptr;
-}
-
-}  // namespace
 
 int CUsb2821Capture::ReadAC97(int reg, WORD* value)
 {
-    CUsb28xxDevice* bridge = BridgeOf(m_pBus);
-    return bridge && bridge->AC97Read(static_cast<BYTE>(reg), value) >= 0 ? 1 : 0;
+    CUsb28xxDevice* bridge = Bridge() ? &Bridge()->Device() : nullptr;
+    return bridge && usb28xx::Succeeded(bridge->AC97Read(static_cast<BYTE>(reg), value)) ? 1 : 0;
 }
 
 int CUsb2821Capture::WriteAC97(int reg, int value)
 {
-    CUsb28xxDevice* bridge = BridgeOf(m_pBus);
+    CUsb28xxDevice* bridge = Bridge() ? &Bridge()->Device() : nullptr;
     const BYTE bytes[2] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8)};
-    return bridge && bridge->AC97Write(static_cast<BYTE>(reg), bytes) >= 0 ? 1 : 0;
+    return bridge && usb28xx::Succeeded(bridge->AC97Write(static_cast<BYTE>(reg), bytes)) ? 1 : 0;
 }
 
 int CUsb2821Capture::GetBridgeProperty(int id, void* value)
 {
-    CUsb28xxDevice* bridge = BridgeOf(m_pBus);
-    return bridge && bridge->GetProperty(static_cast<ULONG>(id), value) >= 0 ? 1 : 0;
+    CUsb28xxDevice* bridge = Bridge() ? &Bridge()->Device() : nullptr;
+    return bridge && usb28xx::Succeeded(bridge->GetProperty(static_cast<ULONG>(id), value)) ? 1 : 0;
 }
 
 int CUsb2821Capture::SetBridgeProperty(int id, int value)
 {
-    CUsb28xxDevice* bridge = BridgeOf(m_pBus);
-    return bridge && bridge->SetProperty(static_cast<ULONG>(id), &value) >= 0 ? 1 : 0;
+    CUsb28xxDevice* bridge = Bridge() ? &Bridge()->Device() : nullptr;
+    return bridge && usb28xx::Succeeded(bridge->SetProperty(static_cast<ULONG>(id), &value)) ? 1 : 0;
 }
 
 int CUsb28xxCrossbar::RouteVideoInput(int kind)
@@ -255,7 +246,7 @@ int CUsb28xxCrossbar::RouteVideoInput(int kind)
     const BYTE selected = static_cast<BYTE>((value & 0xF0) | mode);
     const LONG written = bridge.I2CWrite(kInputDecoder, kInputRegister, 1, &selected);
     bridge.Close();
-    return written >= 0 && written != usb28xx::kNoInterface ? 1 : 0;
+    return usb28xx::Succeeded(written) ? 1 : 0;
 }
 
 int CUsb28xxCrossbar::MapInputPins()

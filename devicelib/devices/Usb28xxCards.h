@@ -6,6 +6,8 @@
 #pragma once
 
 #include "CaptureCard.h"
+#include "MultiModelTuner.h"
+#include "Usb28xxAccess.h"
 
 class CUsb28xxCapture : public CCaptureDevice {
 public:
@@ -40,6 +42,11 @@ protected:
     // The family's defaults with the box's name.
     void UseName(const char* name);
     HRESULT OpenBridge(const char* name, int busKind);
+    // The bus and tuner as this family makes them: every bus it opens is the
+    // bridge back-end (OpenBridge) and every tuner it makes a multi-model
+    // tuner (CreateSavedTuner). Null while there is none.
+    CUsb28xxAccess* Bridge() const { return static_cast<CUsb28xxAccess*>(m_pBus); }
+    CMultiModelTuner* MultiModelTuner() const { return static_cast<CMultiModelTuner*>(m_pTuner); }
 };
 
 class CUsb28xxCrossbar : public CCrossbarBase {

@@ -55,20 +55,25 @@ int CUsbRegisterBoxDevice::LoadTunerInfo()
 
 int CUsbRegisterBoxDevice::ProbeI2CAddress(BYTE address) { return address & 0xC0; }
 
+// The tuner factory makes a CXCEIVE2028 for type 91 alone, and the model code
+// a tuner carries is the type it was made for.
+CXCEIVE2028* CUsbRegisterBoxDevice::FirmwareTuner()
+{
+    if (GetTunerType() != kFirmwareTunerType || !m_pTuner || m_pTuner->Parameters().modelCode != kFirmwareTunerType)
+        return nullptr;
+    return static_cast<CXCEIVE2028*>(m_pTuner);
+}
+
 int CUsbRegisterBoxDevice::ReloadTunerFirmware()
 {
-    if (GetTunerType() == kFirmwareTunerType)
-        if (auto* tuner = dynamic_cast<CXCEIVE2028*>(m_pTuner)) tuner->LoadBaseFirmware();
+    if (CXCEIVE2028* tuner = FirmwareTuner()) tuner->LoadBaseFirmware();
     return 0;
 }
 
 int CUsbRegisterBoxDevice::SetTunerResetLine()
 {
-    const int type = GetTunerType();
-    auto* tuner = dynamic_cast<CXCEIVE2028*>(m_pTuner);
-    if (type != kFirmwareTunerType || !tuner) return type;
-    tuner->SetResetLine();
-    return 0;
+    CXCEIVE2028* tuner = FirmwareTuner();
+    return tuner ? tuner->SetResetLine() : GetTunerType();
 }
 
 BOOL CSablonCapture::Init()

@@ -5,6 +5,8 @@
 
 #include "TridentCards.h"
 
+class CXCEIVE2028;
+
 // The bridge boxes open whatever their bus answered, read their tuner bytes
 // without corrections, and switch no inputs.
 class CUsbRegisterBoxDevice : public CTridentDevice {
@@ -26,6 +28,10 @@ public:
 protected:
     virtual int BridgeBusKind() const = 0;
     HRESULT OpenBus() override;
+
+private:
+    // The firmware-script tuner of type 91; null for any other tuner.
+    CXCEIVE2028* FirmwareTuner();
 };
 
 class CDrummetCapture : public CCaptureCard<CDrummetCapture, CUsbRegisterBoxDevice> {

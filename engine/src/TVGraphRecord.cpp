@@ -338,11 +338,12 @@ BOOL CTVGraph::CaptureStill(LPCTSTR lpszPath, int nFormat, int nQuality)
     if (m_pIVStillCapFilter == nullptr) return FALSE;
     BOOL bWritten = m_pIVStillCapFilter->SnapPicture(lpszPath, nFormat, nQuality);
     if (nFormat != kJpeg || !bWritten) return bWritten;
-    // The still filter's JPEG is saved again at the asked quality; the save
-    // goes through a temporary file, so a failure never leaves a destroyed
-    // picture behind, and it is the save's result that counts.
-    if (!g_imageFile.Load(lpszPath, nullptr, 0, 0)) return FALSE;
-    BOOL bSaved = g_imageFile.ReplaceFileWithJpeg(lpszPath, nQuality);
+    // The still filter's JPEG is saved again at the asked quality. The save
+    // goes through a temporary file, so a failed one leaves the still
+    // filter's picture in place: the snapshot is there all the same, and the
+    // reload's result is the one that counts.
+    const BOOL bLoaded = g_imageFile.Load(lpszPath, nullptr, 0, 0);
+    if (bLoaded) g_imageFile.ReplaceFileWithJpeg(lpszPath, nQuality);
     g_imageFile.Free();
-    return bSaved;
+    return bLoaded;
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
+#include "platform/outside/OrvaneFilters.h"
 #include "platform/user.h"
 
 namespace {
@@ -441,6 +443,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SnapshotTest,
                          testing::Values(SnapshotCase{"Bmp", TRUE, "bmp", ".bmp"},
                                          SnapshotCase{"Jpeg", FALSE, "mjpeg", ".jpg"}),
                          [](const testing::TestParamInfo<SnapshotCase>& info) { return std::string(info.param.name); });
+
+// The still filter writes the JPEG itself; the save again at the asked
+// quality finds no room beside it. The picture stays, and it counts as taken.
+TEST_F(RecordControlTest, AJpegStillWhoseSaveAgainFailsIsKeptAndCountsAsTaken)
+{
+    platform::AdvanceClock(200);
+    ASSERT_TRUE(platform::AddDrive('S'));
+    std::filesystem::create_directories(HostOf("S:\\Snaps"));
+    const CString first = "S:\\Snaps\\first.jpg";
+    ASSERT_TRUE(m_tv.m_tvGraph.CaptureStill(first, SNAP_FORMAT_JPEG, 80));
+    const uint64_t stillBytes = std::filesystem::file_size(HostOf(first));
+    // Room for one more still, not for a second copy of it beside it.
+    ASSERT_TRUE(platform::SetDriveQuota('S', platform::DriveUsedBytes('S') + stillBytes * 3 / 2));
+
+    const CString second = "S:\\Snaps\\second.jpg";
+    EXPECT_TRUE(m_tv.m_tvGraph.CaptureStill(second, SNAP_FORMAT_JPEG, 80));
+    testing_support::MediaProbe probe(HostOf(second));
+    ASSERT_TRUE(probe.Opened());
+    EXPECT_EQ(probe.Text("stream.0.codec_name"), "mjpeg");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(HostOf("S:\\Snaps")),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "no temporary file left behind";
+}
 
 TEST_F(RecordControlTest, ATimeShiftNeedsRoomForItsWholeBuffer)
 {

@@ -234,22 +234,44 @@ std::mutex g_lock;
 std::map<HMIXER, UINT> g_open;  // handle -> device id, under g_lock
 uintptr_t g_nextHandle = 0x4D00;
 
-// The device a handle (with MIXER_OBJECTF_HANDLE) or a device id names.
+// The bits of a call's flags that say what kind of object names the mixer:
+// a mixer (0) or a wave-out device (MIXER_OBJECTF_WAVEOUT), by id or, with
+// MIXER_OBJECTF_HANDLE, by open handle.
+constexpr DWORD kObjectKindBits = 0x70000000;
+constexpr DWORD kObjectBits = MIXER_OBJECTF_HANDLE | kObjectKindBits;
+
+// The id of the mixer of wave-out device `waveOut`: the machine's wave-out
+// devices are the mixers whose destination plays to wave-out, in order (the
+// machine's own mixer; a sound card's mixer only records).
+std::optional<UINT> MixerOfWaveOut(const std::vector<Device>& devices, UINT waveOut)
+{
+    for (UINT id = 0; id < devices.size(); ++id) {
+        if (devices[id].destination.info.Target.dwType != MIXERLINE_TARGETTYPE_WAVEOUT) continue;
+        if (waveOut-- == 0) return id;
+    }
+    return std::nullopt;
+}
+
+// The device that a mixer handle (MIXER_OBJECTF_HANDLE), a mixer id or a
+// wave-out id (MIXER_OBJECTF_WAVEOUT) names.
 std::optional<Device> DeviceOf(HMIXEROBJ object, DWORD flags, UINT* idOut = nullptr)
 {
-    UINT id = 0;
-    if (flags & MIXER_OBJECTF_HANDLE) {
+    const DWORD kind = flags & kObjectKindBits;
+    const auto number = static_cast<UINT>(reinterpret_cast<uintptr_t>(object));
+    std::vector<Device> devices = Devices();
+    std::optional<UINT> id;
+    if (kind == MIXER_OBJECTF_MIXER && (flags & MIXER_OBJECTF_HANDLE)) {
         std::lock_guard lock(g_lock);
         auto found = g_open.find(reinterpret_cast<HMIXER>(object));
-        if (found == g_open.end()) return std::nullopt;
-        id = found->second;
-    } else {
-        id = static_cast<UINT>(reinterpret_cast<uintptr_t>(object));
+        if (found != g_open.end()) id = found->second;
+    } else if (kind == MIXER_OBJECTF_MIXER) {
+        id = number;
+    } else if (kind == MIXER_OBJECTF_WAVEOUT && !(flags & MIXER_OBJECTF_HANDLE)) {
+        id = MixerOfWaveOut(devices, number);
     }
-    std::vector<Device> devices = Devices();
-    if (id >= devices.size()) return std::nullopt;
-    if (idOut) *idOut = id;
-    return std::move(devices[id]);
+    if (!id || *id >= devices.size()) return std::nullopt;
+    if (idOut) *idOut = *id;
+    return std::move(devices[*id]);
 }
 
 }  // namespace
@@ -326,7 +348,7 @@ MMRESULT WINAPI mixerGetLineControlsA(HMIXEROBJ hmxobj, MIXERLINECONTROLSA* pmxl
         return MMSYSERR_INVALPARAM;
     std::optional<Device> device = DeviceOf(hmxobj, fdwControls);
     if (!device) return MMSYSERR_INVALHANDLE;
-    DWORD query = fdwControls & ~MIXER_OBJECTF_HMIXER;
+    DWORD query = fdwControls & ~kObjectBits;
     if (query == MIXER_GETLINECONTROLSF_ONEBYID) {
         const Control* control = device->ControlById(pmxlc->dwControlID);
         if (!control) return MIXERR_INVALCONTROL;

@@ -30,3 +30,10 @@ SIZE_T GlobalSize(HGLOBAL memory);
 // block: otherwise it fails (null, ERROR_NOT_ENOUGH_MEMORY) as a block that
 // cannot grow in place does.
 HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags);
+
+// Whether the `bytes` bytes from `address` are NOT all readable (writable):
+// TRUE for a null address or any byte outside the process's readable
+// (writable) mappings; FALSE for an empty range. The answer is a snapshot;
+// another thread may change the mappings right after.
+BOOL IsBadReadPtr(const void* address, UINT_PTR bytes);
+BOOL IsBadWritePtr(void* address, UINT_PTR bytes);

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "FirmwareScriptTuners.h"
 #include "IoctlAccess.h"
+#include "TestClock.h"
 #include "TestMachine.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/machine.h"
@@ -99,6 +101,25 @@ TEST_F(CobrinthBoxTest, AnUnpluggedBoxFailsOnItsOpenHandleAndCannotBeOpenedAgain
     Plug(Box("only", 91));
     EXPECT_EQ(0, access.Attach(nullptr, 0)) << "plugged in again";
     EXPECT_EQ(0, access.I2C_ReadByte(0xA0, 33, &value));
+}
+
+// The box's I/O controls answer a failure with a positive Win32 code: the
+// firmware tuner on it must still see the failure.
+TEST_F(CobrinthBoxTest, AFailedTransferToTheFirmwareTunerEndsItsScript)
+{
+    testing_support::VirtualClock clock;
+    Plug(Box("only", 91));
+    std::shared_ptr<Board> box = Plugged(0);
+    ASSERT_TRUE(box);
+    CIoctlAccess access;
+    ASSERT_EQ(0, access.Attach(nullptr, 0));
+    CXCEIVE2028 tuner(&access);
+
+    // One write record of a prefix and two data bytes, then the end.
+    const BYTE script[] = {0x00, 0x03, 0x80, 0x12, 0x34, 0xFF, 0xFF};
+    EXPECT_EQ(1, tuner.RunScript(script));
+    box->Bus().FailNext(1, E_FAIL, 0xC2);
+    EXPECT_EQ(0, tuner.RunScript(script));
 }
 
 }  // namespace cobrinth_box_test

@@ -242,6 +242,55 @@ TEST(ConexantTuning, AFrequencyTakesTheDividerAboveTheIfAndWaitsForLock)
     driver->Release();
 }
 
+// The decoder's status register 0x1F (device 21): the polls read it with
+// mode 0 every 10 ms, at most 50 times; the plain status read uses mode 1.
+TEST(ConexantDecoder, StatusPollsReadRegister1FUntilTheirBitAnswers)
+{
+    testing_support::VirtualClock clock;
+    EncoderDriver* driver = new EncoderDriver;
+    driver->reply = 0x40;  // busy
+    DWORD started = GetTickCount();
+    EXPECT_EQ(0, ConexantWaitStatusClear(driver));
+    EXPECT_EQ(500u, GetTickCount() - started);
+    EXPECT_EQ(std::vector<std::string>(50, "Get 21/0/1F"), driver->calls);
+
+    driver->calls.clear();
+    driver->reply = 0x22;
+    driver->failAt = 1;  // the first read fails; the second answers
+    EXPECT_EQ(1, ConexantWaitStatusClear(driver));
+    EXPECT_EQ(2u, driver->calls.size());
+
+    driver->calls.clear();
+    driver->failAt = 0;
+    int clear = -1;
+    EXPECT_EQ(1, ConexantTestStatusBit5(driver, &clear));
+    EXPECT_EQ(0, clear) << "bit 5 set";
+    driver->reply = 0x02;
+    EXPECT_EQ(1, ConexantTestStatusBit5(driver, &clear));
+    EXPECT_EQ(1, clear);
+    EXPECT_EQ(1, ConexantTestStatusBit1(driver, 3));
+    driver->reply = 0x20;
+    EXPECT_EQ(0, ConexantTestStatusBit1(driver, 1)) << "bit 1 clear";
+    EXPECT_EQ(0, ConexantTestStatusBit1(driver, 2)) << "only in states 1 and 3";
+    EXPECT_EQ(std::vector<std::string>(4, "Get 21/0/1F"), driver->calls);
+
+    driver->calls.clear();
+    driver->reply = 0x1234;
+    DWORD status = 0;
+    EXPECT_EQ(1, ConexantReadStatus(driver, &status));
+    EXPECT_EQ(0x1234u, status);
+    EXPECT_EQ(1, ConexantReadTunerStatus(driver));
+    EXPECT_EQ((std::vector<std::string>{"Get 21/1/1F", "Get 60/21/0"}), driver->calls);
+
+    driver->support[conexant::kI2CProperty] = KSPROPERTY_SUPPORT_SET;
+    driver->calls.clear();
+    started = GetTickCount();
+    EXPECT_EQ(0, ConexantTestStatusBit5(driver, &clear)) << "fifty failed reads";
+    EXPECT_EQ(500u, GetTickCount() - started);
+    EXPECT_TRUE(driver->calls.empty()) << "a read the driver does not offer never reaches it";
+    driver->Release();
+}
+
 TEST(ConexantDecoder, InputsPictureAndEeprom)
 {
     EncoderDriver* driver = new EncoderDriver;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,13 @@ public:
             entry += text;
         }
         log.push_back(entry);
-        return S_OK;
+        return NextAnswer();
     }
     HRESULT GPIO_Read(DWORD*) override { return S_OK; }
     HRESULT GPIO_Write(DWORD value, DWORD) override
     {
         log.push_back("gpio " + std::to_string(value));
-        return S_OK;
+        return NextAnswer();
     }
     HRESULT SetResetLine(int level) override
     {
@@ -75,6 +76,17 @@ public:
     std::vector<std::string> log;
     BYTE statusByte = 1;
     BYTE registerByte = 0;
+    // What the next block and GPIO writes answer, in turn; S_OK after them.
+    std::deque<HRESULT> answers;
+
+private:
+    HRESULT NextAnswer()
+    {
+        if (answers.empty()) return S_OK;
+        const HRESULT answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 };
 
 class Host final : public ITunerHost {
@@ -161,6 +173,23 @@ TEST(FirmwareScriptTuner, TuningIsPrepareThenTheStepCountIn15625HzSteps)
         EXPECT_EQ(1, tuner.SetTVFrequency(row.kHz));
         EXPECT_EQ((std::vector<std::string>{"C2 00 02 00 00", row.steps}), bus.Writes());
     }
+}
+
+// A back-end that reports a failure as a positive Win32 code (the device-I/O
+// controls answer ERROR_GEN_FAILURE) must not have it taken for success.
+TEST(FirmwareScriptTuner, APositiveFailureCodeOfTheLastWriteFailsTheTuningAndTheGpioPulse)
+{
+    testing_support::VirtualClock clock;
+    constexpr HRESULT kGenFailure = 31;
+    RecordingBus bus;
+    CXCEIVE2028 tuner(&bus);
+    bus.answers = {S_OK, S_OK, S_OK, kGenFailure};
+    EXPECT_EQ(0, tuner.SetTVFrequency(471250.0f));
+    EXPECT_EQ((std::vector<std::string>{"C2 00 02 00 00", "gpio 1", "gpio 0", "C2 00 00 75 D0"}), bus.log);
+
+    bus.answers = {S_OK, kGenFailure};
+    EXPECT_EQ(0, tuner.PulseGpio());
+    EXPECT_EQ(1, tuner.PulseGpio());
 }
 
 // The transfers a script sends on its own, to find it inside a loader's run.

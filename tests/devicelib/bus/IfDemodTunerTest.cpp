@@ -164,26 +164,26 @@ TEST(IfDemodTuners, AStandardSelectionWithAFailedWriteFails)
 TEST(IfDemodTuners, TheSecondChipModelSetsUpAlikeForEveryStandardAndKeepsItsMode)
 {
     ModelOnBox model(100);
-    auto* panasonic = dynamic_cast<CPANOSONIC_ENGE4326D*>(model.tuner.get());
-    ASSERT_NE(nullptr, panasonic);
-    EXPECT_EQ(1, panasonic->SetVideoStandard(kNtscM));
+    auto* panosonicEnge4326d = dynamic_cast<CPANOSONIC_ENGE4326D*>(model.tuner.get());
+    ASSERT_NE(nullptr, panosonicEnge4326d);
+    EXPECT_EQ(1, panosonicEnge4326d->SetVideoStandard(kNtscM));
     EXPECT_EQ((std::array<BYTE, 3>{0xD0, 0x0D, 0x80}), model.DemodRegisters());
     EXPECT_EQ(0x80, model.DemodRegisters(0xB6)[0]);
     EXPECT_EQ(0x04, model.DemodRegisters(0xB6)[1]);
 
-    EXPECT_EQ(1, panasonic->SetDemodMode(4));
+    EXPECT_EQ(1, panosonicEnge4326d->SetDemodMode(4));
     EXPECT_EQ(0x02, model.DemodRegisters(0xB6)[0]);
-    EXPECT_EQ(1, panasonic->SetDemodMode(5));
+    EXPECT_EQ(1, panosonicEnge4326d->SetDemodMode(5));
     EXPECT_EQ(0x01, model.DemodRegisters(0xB6)[0]);
-    EXPECT_EQ(1, panasonic->SetDemodMode(3));
+    EXPECT_EQ(1, panosonicEnge4326d->SetDemodMode(3));
     EXPECT_EQ(0x00, model.DemodRegisters(0xB6)[0]);
-    EXPECT_EQ(1, panasonic->SetDemodMode(4));
+    EXPECT_EQ(1, panosonicEnge4326d->SetDemodMode(4));
     model.box.ClearLog();
-    EXPECT_EQ(1, panasonic->SetVideoStandard(kPalB));
+    EXPECT_EQ(1, panosonicEnge4326d->SetVideoStandard(kPalB));
     EXPECT_THAT(model.box.Log(), ElementsAre("86 w 00 D0", "86 w 01 0D", "86 w 02 80", "B6 w 00 02", "B6 w 01 04"));
 
     model.box.Bus().FailNext(1, E_FAIL, 0xB6);
-    EXPECT_EQ(0, panasonic->SetVideoStandard(kPalB));
+    EXPECT_EQ(0, panosonicEnge4326d->SetVideoStandard(kPalB));
     EXPECT_EQ(0, CPANOSONIC_ENGE4326D(nullptr).SetVideoStandard(kPalB));
 }
 

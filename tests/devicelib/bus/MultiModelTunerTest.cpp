@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,7 +62,10 @@ public:
     HRESULT I2C_WriteSeq(BYTE* buffer, int length) override
     {
         writes.push_back(Hex(buffer, length));
-        return S_OK;
+        if (writeAnswers.empty()) return S_OK;
+        const HRESULT answer = writeAnswers.front();
+        writeAnswers.pop_front();
+        return answer;
     }
     HRESULT GPIO_Read(DWORD*) override { return S_OK; }
     HRESULT GPIO_Write(DWORD, DWORD) override { return S_OK; }
@@ -70,6 +74,8 @@ public:
     std::vector<std::string> reads;
     std::optional<BYTE> decoder = BYTE{0x00};
     std::map<BYTE, BYTE> status;
+    // What the next block writes answer, in turn; S_OK after them.
+    std::deque<HRESULT> writeAnswers;
 };
 
 // A multi-model tuner that took over the model of `type`.
@@ -255,6 +261,10 @@ TEST(MultiModelTuner, Model92TunesFmThroughItsDemodulator)
     EXPECT_EQ(1, tuner->SetRadioFrequency(98000.0f));
     EXPECT_EQ((std::vector<std::string>{"C6 08 FF 8E 01", "C6 08 FF 8E 19", "86 00 5A 90 20", "C6 08 7E 88 19"}),
               bus.writes);
+
+    // The USB 28xx bridge back-end answers a failed transfer with 1.
+    bus.writeAnswers = {S_OK, S_OK, S_OK, 1};
+    EXPECT_EQ(0, tuner->SetRadioFrequency(98000.0f)) << "the frequency write failed";
 }
 
 TEST(MultiModelTuner, TheDirectTvWriteAndTheReadingsNothingElseUses)

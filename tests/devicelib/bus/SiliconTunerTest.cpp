@@ -157,6 +157,42 @@ TEST(RegisterPort, ABlockGoesOutOnceHeadedByItsAddressAndNothingWorksWithoutABus
     EXPECT_EQ(0, none.WriteBlock(0xC2, data, 2));
 }
 
+TEST(SiliconTuner, InitWritesThePowerOnImageThroughTheOpenGateAndSkipsByteNine)
+{
+    RegisterBus bus;
+    CBusRegisterPort port(&bus);
+    CSiliconTuner tuner(&port);
+    tuner.Init();
+    // 00 00 00 1C 04 AB 38 0A 28 - FF 40 00 39: byte 9 has no register, so
+    // bytes 10 to 13 go to 90, A0, B0 and C0.
+    EXPECT_EQ((std::vector<std::string>{"96 21=C0", "C2 00=00", "C2 10=00", "C2 20=00", "C2 30=1C", "C2 40=04",
+                                        "C2 50=AB", "C2 60=38", "C2 70=0A", "C2 80=28", "C2 90=FF", "C2 A0=40",
+                                        "C2 B0=00", "C2 C0=39", "96 21=80"}),
+              bus.log);
+}
+
+TEST(IfDemodulator, TheSmallOperationsReadAndWriteTheirBits)
+{
+    RegisterBus bus;
+    CBusRegisterPort port(&bus);
+    CIfDemodulator demodulator(&port);
+    bus.demod[22] = 0x04;
+    bus.demod[0x21] = 0x40;
+    EXPECT_TRUE(demodulator.IsControlBit2Set());
+    EXPECT_FALSE(demodulator.IsControlBit1Set());
+    EXPECT_TRUE(demodulator.IsI2CGateOpen());
+    bus.demod[22] = 0x02;
+    bus.demod[0x21] = 0x80;
+    EXPECT_FALSE(demodulator.IsControlBit2Set());
+    EXPECT_TRUE(demodulator.IsControlBit1Set());
+    EXPECT_FALSE(demodulator.IsI2CGateOpen());
+
+    bus.log.clear();
+    EXPECT_EQ(1, demodulator.WriteRegisterZero(false));
+    EXPECT_EQ(1, demodulator.WriteRegisterZero(true));
+    EXPECT_EQ((std::vector<std::string>{"96 00=01", "96 00=03"}), bus.log);
+}
+
 // Frequency and IF offset in Hz, and the image bytes 0, 1, 3 and 4 they give.
 struct ImageCase {
     const char* name;

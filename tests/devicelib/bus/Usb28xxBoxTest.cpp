@@ -18,6 +18,7 @@
 #include "Usb28xxDevice.h"
 #include "platform/hardware/Hardware.h"
 #include "platform/hardware/HardwareFile.h"
+#include "platform/hardware/RegisterChip.h"
 #include "platform/machine.h"
 
 namespace usb28xx_box_test {
@@ -96,6 +97,41 @@ TEST_F(Usb28xxBox, RegistersCodecAndGpioUnderItsMask)
     EXPECT_EQ(E_INVALIDARG, device.I2CRead(0xA0, 0, 256, none)) << "more than the command can count";
 }
 
+TEST_F(Usb28xxBox, ASixteenBitSubAddressGoesOutHighByteFirstAheadOfTheData)
+{
+    board->Bus().Attach(0x60, std::make_shared<platform::hardware::RegisterChip>());
+    CUsb28xxDevice device;
+    ASSERT_TRUE(device.Open(kBoxName));
+    board->Bus().ClearLog();
+    const BYTE data[] = {0x5A, 0xA5};
+    EXPECT_EQ(0, device.I2CWrite16(0x60, 0x0102, 2, data));
+    DWORD slots[2] = {};
+    EXPECT_EQ(0, device.I2CRead16(0x60, 0x0001, 2, slots));
+    EXPECT_EQ((std::vector<std::string>{"60 w 01 02 5A A5", "60 w 00 01", "60 r : 02 5A"}),
+              board->Bus().DescribeLog());
+    EXPECT_EQ(0x02u, slots[0]);
+    EXPECT_EQ(0x5Au, slots[1]);
+    device.Close();
+    EXPECT_EQ(usb28xx::kNoInterface, device.I2CWrite16(0x60, 0x0102, 2, data));
+}
+
+// The driver stand-in offers none of the flag, selection and counted-read
+// properties: each operation reports the driver's refusal, and the flag reads
+// as not set.
+TEST_F(Usb28xxBox, TheFlagSelectionAndCountedReadReportTheDriversRefusal)
+{
+    CUsb28xxDevice device;
+    ASSERT_TRUE(device.Open(kBoxName));
+    EXPECT_EQ(0, device.IsFlagSet());
+    EXPECT_EQ(E_INVALIDARG, device.SetCountedSelect(1));
+    DWORD count = 7;
+    BYTE data[16] = {};
+    EXPECT_EQ(E_INVALIDARG, device.ReadCounted(1, &count, data));
+    EXPECT_EQ(E_INVALIDARG, device.LastResult());
+    device.Close();
+    EXPECT_EQ(usb28xx::kNoInterface, device.ReadCounted(1, &count, data));
+}
+
 TEST_F(Usb28xxBox, TheBusTunesAStationTheDecoderReportsLocked)
 {
     CUsb28xxAccess bus;
@@ -162,6 +198,14 @@ TEST_F(Usb28xxBox, PresenceLeavesTheOpenBridgeAndNamesComeFromTheRegistry)
                                             sizeof dsName));
     RegCloseKey(key);
     EXPECT_EQ("USB 2821 Video", CUsb28xxDevice::VideoDeviceName());
+    EXPECT_TRUE(device.Open()) << "the recorded name";
+    EXPECT_EQ(1, device.IsPresent());
+    device.Close();
+    platform::hardware::HardwareDescription empty = platform::hardware::DefaultHardware();
+    empty.boards.clear();
+    ASSERT_TRUE(platform::hardware::WriteHardwareFile(platform::HardwareFile(), empty));
+    EXPECT_EQ(0, device.IsPresent());
+    EXPECT_FALSE(device.Open());
 }
 
 TEST(Usb28xxAccess, WithoutANameEveryOperationAnswersOne)

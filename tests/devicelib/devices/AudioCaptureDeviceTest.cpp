@@ -104,7 +104,7 @@ TEST_F(AudioCaptureDeviceTest, TheWildcardRecordOpensTheCardWithItsMixerTables)
     EXPECT_EQ(device->FindLine("CD Audio"), 2);
 }
 
-TEST_F(AudioCaptureDeviceTest, TheRecordingDestinationAndEachLineKeepTheirMuteAndVolume)
+TEST_F(AudioCaptureDeviceTest, TheRecordingDestinationAndEachLineKeepTheirMute)
 {
     CAudioCaptureDevice* device = Open();
     ASSERT_NE(device, nullptr);
@@ -114,25 +114,40 @@ TEST_F(AudioCaptureDeviceTest, TheRecordingDestinationAndEachLineKeepTheirMuteAn
     EXPECT_EQ(device->SetMute(TRUE), 1);
     EXPECT_EQ(device->GetMute(&value), 1);
     EXPECT_EQ(value, 1);
-    EXPECT_EQ(device->SetVolume(0x8000), 1);
-    EXPECT_EQ(device->GetVolume(&value), 1);
-    EXPECT_EQ(value, 0x8000);
-    EXPECT_EQ(device->SetVolume(0x10000), 0) << "past the control's range";
 
     EXPECT_EQ(device->SetLineMute("CD Audio", TRUE), 1);
-    EXPECT_EQ(device->SetLineVolume("Line In", 1234), 1);
     EXPECT_EQ(device->GetLineMute("CD Audio", &value), 1);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(device->GetLineMute("Line In", &value), 1);
     EXPECT_EQ(value, 0) << "each line has its own mute";
-    EXPECT_EQ(device->GetLineVolume("Line In", &value), 1);
-    EXPECT_EQ(value, 1234);
     value = 99;
-    EXPECT_EQ(device->GetLineVolume("Phono", &value), 0);
-    EXPECT_EQ(value, 0) << "an unknown line reads 0";
+    EXPECT_EQ(device->GetLineMute("Phono", &value), 0);
     auto card = platform::hardware::FindBoard(kSoundCard)->SoundMixer();
+    EXPECT_TRUE(card->Destination().mute);
     EXPECT_TRUE(card->Line(2).mute);
-    EXPECT_EQ(card->Line(1).volume, 1234u);
+    EXPECT_FALSE(card->Line(1).mute);
+}
+
+// The volume operations address the mixer of wave-out device 0, the
+// machine's own mixer, with the card's control ids: it has no such controls,
+// so the card's volumes stay as they were and the calls fail.
+TEST_F(AudioCaptureDeviceTest, TheVolumesGoToTheMixerOfWaveOutZero)
+{
+    CAudioCaptureDevice* device = Open();
+    ASSERT_NE(device, nullptr);
+    auto card = platform::hardware::FindBoard(kSoundCard)->SoundMixer();
+    const DWORD destinationVolume = card->Destination().volume;
+    const DWORD lineVolume = card->Line(1).volume;
+    int value = 99;
+    EXPECT_EQ(device->SetVolume(0x8000), 0);
+    EXPECT_EQ(device->GetVolume(&value), 0);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(device->SetLineVolume("Line In", 1234), 0);
+    value = 99;
+    EXPECT_EQ(device->GetLineVolume("Line In", &value), 0);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(card->Destination().volume, destinationVolume);
+    EXPECT_EQ(card->Line(1).volume, lineVolume);
 }
 
 TEST_F(AudioCaptureDeviceTest, TheInputMixerOperationsTakeInputPinsOnly)

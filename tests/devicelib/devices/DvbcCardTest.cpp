@@ -170,6 +170,17 @@ TEST_F(DvbcCard, ADeviceThatGoesEndsTheKeysBeforeItIsDestroyed)
     ASSERT_TRUE(Eventually([&] { return !Keys().empty(); }));
 }
 
+TEST(DvbcCardBuffers, AValidBufferCanBeReadAndWhenAskedWritten)
+{
+    BYTE writable[64] = {};
+    static const BYTE kReadOnly[64] = {1};
+    EXPECT_EQ(1, CDvbcCapture::IsValidBuffer(writable, sizeof writable, 1));
+    EXPECT_EQ(1, CDvbcCapture::IsValidBuffer(kReadOnly, sizeof kReadOnly, 0));
+    EXPECT_EQ(0, CDvbcCapture::IsValidBuffer(kReadOnly, sizeof kReadOnly, 1)) << "constant data cannot be written";
+    EXPECT_EQ(0, CDvbcCapture::IsValidBuffer(nullptr, 4, 0));
+    EXPECT_EQ(0, CDvbcCapture::IsValidBuffer(reinterpret_cast<const void*>(0x1000), 4, 0)) << "nothing is mapped there";
+}
+
 TEST_F(DvbcCard, TheChannelTableGivesItsRangeWithinTheStartingValues)
 {
     PlugCard();

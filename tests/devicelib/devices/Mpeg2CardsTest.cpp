@@ -51,12 +51,13 @@ protected:
 TEST_F(Mpeg2Cards, TheBoxOpensOnTheTunnelTunesAndTakesKeys)
 {
     testing_support::VirtualClock clock;
-    auto board = PlugBox(4);
+    // Type 5, not 4: a read that misses the EEPROM falls back to type 4.
+    auto board = PlugBox(5);
     CMpeg2BoxCapture* box = Open<CMpeg2BoxCapture>(CLSID_VideoInputDeviceCategory, kBoxName);
     ASSERT_TRUE(box);
     EXPECT_EQ(10, box->GetBusKind());
     EXPECT_TRUE(box->m_pKsPropertySet);
-    EXPECT_EQ(4, box->GetTunerType()) << "the EEPROM at A2";
+    EXPECT_EQ(5, box->GetTunerType()) << "the EEPROM at A2";
     ASSERT_EQ(1, box->TuneTV(kValeTwoKHz));
     ASSERT_TRUE(board->Tuned());
     EXPECT_NEAR(kValeTwoKHz, board->Tuned()->frequencyKHz, 31.25);

@@ -85,6 +85,91 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GpioLockInputs,
                                          SwitchCase{"SVideo", 2, 1, 0x6000}, SwitchCase{"Disabled", 1, 0, 0x7000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Writing after a failed read would put the word's zero mute bit on the
+// card: a muted card would come back on by an input switch.
+TEST_F(PciFamily, AnInputSwitchWhoseGpioReadFailsWritesNothingAndKeepsTheMute)
+{
+    auto board = PlugCard(HarnixBoard());
+    auto* card = Open<CHarnixCapture>(CLSID_VideoInputDeviceCategory, "Harnix Capture Card");
+    ASSERT_NE(nullptr, card);
+    board->Gpio().Write(0x4000, 0x7000);
+    board->Gpio().FailNext(1);
+    EXPECT_EQ(E_FAIL, card->SetVideoInput(1, 1));
+    EXPECT_EQ(0x4000u, board->Gpio().Lines() & 0x7000) << "still muted, input unchanged";
+}
+
+// The three Conexant 2388x cards: each opens its bus on its own TV tuner
+// filter, switches the input lines under mask 0x7000 (the mute line kept),
+// and routes its crossbar by the family's map; the _1 and _3 cards take keys
+// from the controller with the byte in bits 16-23.
+struct Conexant2388xCase {
+    const char* name;
+    const char* capture;
+    const char* tuner;
+    const char* crossbar;
+    bool controller;
+    LONG keyTimeoutMs;
+};
+void PrintTo(const Conexant2388xCase& value, std::ostream* out) { *out << value.name; }
+
+class Conexant2388xCards : public PciFamily, public testing::WithParamInterface<Conexant2388xCase> {};
+
+TEST_P(Conexant2388xCards, OpenOnTheirTunerFilterSwitchInputsAndRouteTheirCrossbar)
+{
+    BoardDescription description = StandardBoard(BoardKind::Pci2388x, "card", GetParam().capture, 72);
+    description.tunerName = GetParam().tuner;
+    description.crossbarName = GetParam().crossbar;
+    auto board = PlugCard(description);
+    auto* card = Open<CCaptureDevice>(CLSID_VideoInputDeviceCategory, GetParam().capture);
+    ASSERT_NE(nullptr, card);
+    EXPECT_EQ(3, card->GetBusKind());
+    EXPECT_NE(nullptr, card->m_pTunerFilter);
+    EXPECT_EQ(72, card->GetTunerType()) << "read from EEPROM offset 33 through the tuner filter";
+    EXPECT_EQ(1, card->TuneTV(kValeTwoKHz));
+    LONG locked = 0;
+    EXPECT_EQ(S_OK, card->IsSignalLocked(&locked));
+    EXPECT_EQ(1, locked);
+
+    board->Gpio().Write(0x4000, 0x7000);
+    EXPECT_EQ(S_OK, card->SetVideoInput(2, 1));
+    EXPECT_EQ(0x6000u, board->Gpio().Lines() & 0x7000) << "S-Video selected, still muted";
+
+    auto* controller = dynamic_cast<CGpioLockControllerCard*>(card);
+    ASSERT_EQ(GetParam().controller, controller != nullptr);
+    if (controller) {
+        EXPECT_EQ(GetParam().keyTimeoutMs, controller->m_nKeyTimeoutMs);
+        BYTE key = 0;
+        EXPECT_EQ(0, card->ReadRemoteKey(&key)) << "no key waits";
+        board->GpioKeys()->Press(0x5A);
+        ASSERT_EQ(1, card->ReadRemoteKey(&key));
+        EXPECT_EQ(0x5A, key);
+    }
+
+    auto* crossbar = Open<CCrossbarBase>(AM_KSCATEGORY_CROSSBAR, GetParam().crossbar);
+    ASSERT_NE(nullptr, crossbar);
+    ASSERT_EQ(1, crossbar->RouteVideoInput(0));
+    ASSERT_EQ(1, crossbar->RouteAudioInput(1));
+    IAMCrossbar* routes = QueryFilter<IAMCrossbar>(crossbar->m_pFilter, IID_IAMCrossbar);
+    ASSERT_NE(nullptr, routes);
+    LONG video = -1;
+    LONG audio = -1;
+    routes->get_IsRoutedTo(0, &video);
+    routes->get_IsRoutedTo(1, &audio);
+    routes->Release();
+    EXPECT_EQ(1, video) << "the tuner's video on input pin 1";
+    EXPECT_EQ(5, audio) << "composite sound on input pin 5";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, Conexant2388xCards,
+    testing::Values(Conexant2388xCase{"Plain", "Conexant 2388x Video Capture", "Conexant 2388x Tuner",
+                                      "Conexant 2388x Crossbar", false, 0},
+                    Conexant2388xCase{"One", "Conexant 2388x_1 Video Capture", "Conexant 2388x_1 Tuner",
+                                      "Conexant 2388x_1 Crossbar", true, 1000},
+                    Conexant2388xCase{"Three", "Conexant 2388x_3 Video Capture", "Conexant 2388x_3 Tuner",
+                                      "Conexant 2388x_3 Crossbar", true, 500}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PciFamily, AGpioLockCardOpensOnItsTunerFilterAndTunesAStation)
 {
     auto board = PlugCard(HarnixBoard());
@@ -184,6 +269,31 @@ TEST_F(PciFamily, APlainPciCardPollsEvery140MsAndFindsItsTunerAmongFiveAddresses
     auto* ellisand = Open<CEllisandCapture>(CLSID_VideoInputDeviceCategory, "Ellisand TV Card Capture");
     ASSERT_NE(nullptr, ellisand);
     EXPECT_EQ(100, ellisand->m_nRemotePollMs);
+}
+
+// On the KS command transport (bus kind 1) a key read re-arms the
+// receiver: it writes the word back with the key bits and the no-key bit 8
+// set. The KS property bus writes nothing.
+TEST_F(PciFamily, AKeyReadOnTheCommandTransportWritesTheKeyLinesBackSet)
+{
+    auto board = PlugCard(StandardBoard(BoardKind::KsCommand, "card", "Pombery Capture", 72));
+    auto* card = Open<CPomberyCapture>(CLSID_VideoInputDeviceCategory, "Pombery Capture");
+    ASSERT_NE(nullptr, card);
+    ASSERT_EQ(1, card->GetBusKind());
+    ASSERT_EQ(S_OK, board->Gpio().Write(0x0012, 0x1FF));
+    BYTE key = 0;
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0xDE, key);
+    EXPECT_EQ(0x1FFu, board->Gpio().Lines() & 0x1FF) << "re-armed";
+    EXPECT_EQ(0, card->ReadRemoteKey(&key)) << "no key after the re-arm";
+
+    board = PlugCard(StandardBoard(BoardKind::KsProperty, "card", "Pombery Capture", 72));
+    card = Open<CPomberyCapture>(CLSID_VideoInputDeviceCategory, "Pombery Capture");
+    ASSERT_NE(nullptr, card);
+    ASSERT_EQ(2, card->GetBusKind());
+    ASSERT_EQ(S_OK, board->Gpio().Write(0x0012, 0x1FF));
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0x012u, board->Gpio().Lines() & 0x1FF) << "nothing written back";
 }
 
 // Each mode the TV audio filter is asked for, and whether it takes it.
@@ -304,6 +414,41 @@ TEST_F(PciFamily, APhTVTuneCardReadsItsTunerFromTheSecondAreaAndSetsOneInputBit)
     ASSERT_EQ(1, card->ReadRemoteKey(&key));
     EXPECT_EQ(0x9A, key);
     EXPECT_EQ(1, card->WaitControlReady(1));
+}
+
+// The Pendrel twin differs only in its bus: every GPIO write holds the
+// strobe for 120 ms and none pauses on its own, so a framed transfer (two
+// frame writes around the data) lasts at least three times 120 ms; it has no
+// reset line.
+TEST_F(PciFamily, ThePendrelCardRunsTheFamilyOverItsPhTVTuneBus)
+{
+    BoardDescription description = StandardBoard(BoardKind::PhTVTune, "card", "Pendrel Video Capture", 72);
+    description.crossbarName = "Pendrel Crossbar";
+    auto board = PlugCard(description);
+    auto* card = Open<CPendrelCapture>(CLSID_VideoInputDeviceCategory, "Pendrel Video Capture");
+    ASSERT_NE(nullptr, card);
+    EXPECT_EQ(2, card->GetBusKind());
+    EXPECT_EQ(72, card->GetTunerType()) << "EEPROM offset 161";
+    EXPECT_EQ(1, card->TuneTV(kValeTwoKHz));
+    board->Gpio().Write(0x4000, 0x7000);
+    EXPECT_EQ(S_OK, card->SetVideoInput(2, 1));
+    EXPECT_EQ(0x1000u, board->Gpio().Lines() & 0x7000);
+    board->GpioKeys()->Press(0x9A);
+    BYTE key = 0;
+    ASSERT_EQ(1, card->ReadRemoteKey(&key));
+    EXPECT_EQ(0x9A, key);
+
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(1, card->WriteGpioSequence(0x080600, 0x0EF88600, 10));
+    EXPECT_GE(GetTickCount() - started, 3 * 120u);
+
+    const DWORD lines = board->Gpio().Lines();
+    EXPECT_EQ(S_OK, card->m_pBus->SetResetLine(0));
+    EXPECT_EQ(lines, board->Gpio().Lines()) << "no reset line on this bus";
+
+    auto* crossbar = Open<CPendrelCrossbar>(AM_KSCATEGORY_CROSSBAR, "Pendrel Crossbar");
+    ASSERT_NE(nullptr, crossbar);
+    EXPECT_EQ(1, crossbar->RouteVideoInput(1));
 }
 
 // The card's own bus with every GPIO write noted as "value/mask" (a paused

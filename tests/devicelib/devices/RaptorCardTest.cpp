@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CardMachine.h"
+#include "FirmwareScriptTuners.h"
 #include "RaptorCards.h"
 #include "TestClock.h"
 #include "TextConversion.h"
@@ -113,6 +114,21 @@ TEST_F(RaptorCard, AFirmwareTunerWorksOnTheDirectBus)
     LONG locked = 0;
     EXPECT_EQ(S_OK, card->IsSignalLocked(&locked));
     EXPECT_EQ(1, locked);
+}
+
+// The card's reset line answers as an HRESULT: the firmware tuner takes a
+// result of 0 or more for a pulse that went out, so a failed pulse reported
+// as 0 would pass for one.
+TEST_F(RaptorCard, AFailedResetPulseFailsTheFirmwareTunersReset)
+{
+    auto board = PlugCard(RaptorBoard(91));
+    auto* card = OpenCapture();
+    ASSERT_NE(nullptr, card);
+    auto* tuner = dynamic_cast<CXCEIVE2028*>(card->m_pTuner);
+    ASSERT_NE(nullptr, tuner);
+    EXPECT_EQ(1, tuner->PulseReset());
+    board->Unplug();
+    EXPECT_EQ(0, tuner->PulseReset());
 }
 
 TEST_F(RaptorCard, KeysComeFromTheReceiverOnlyWhileOneWaits)

@@ -12,6 +12,7 @@
 #include "CardMachine.h"
 #include "TestClock.h"
 #include "Tuner.h"
+#include "Usb28xxAccess.h"
 #include "Usb28xxCards.h"
 #include "UsbEmpAudio.h"
 #include "PinInfo.h"
@@ -76,6 +77,25 @@ TEST_F(Usb28xxCards, TheEepromsTunerTunesAStationTheDecoderReportsLocked)
     EXPECT_EQ(1, box->WriteAC97(0x1C, 0x0F0F));
     EXPECT_EQ(1, box->ReadAC97(0x1C, &gain));
     EXPECT_EQ(0x0F0F, gain);
+}
+
+// The bridge client reports its own failures as 5 and 6: a closed bridge
+// must fail the codec and property calls, not pass for success.
+TEST_F(Usb28xxCards, ACodecOrPropertyCallOnAClosedBridgeFails)
+{
+    testing_support::VirtualClock clock;
+    PlugBox(72, 0, 72);
+    CUsb2821Capture* box = Open<CUsb2821Capture>(CLSID_VideoInputDeviceCategory, kBoxName);
+    ASSERT_TRUE(box);
+    auto* bus = dynamic_cast<CUsb28xxAccess*>(box->m_pBus);
+    ASSERT_TRUE(bus);
+    bus->CloseBridge();
+    WORD gain = 0;
+    int value = 0;
+    EXPECT_EQ(0, box->WriteAC97(0x1C, 0x0F0F));
+    EXPECT_EQ(0, box->ReadAC97(0x1C, &gain));
+    EXPECT_EQ(0, box->GetBridgeProperty(0x1006, &value));
+    EXPECT_EQ(0, box->SetBridgeProperty(0x1005, 0));
 }
 
 struct TypeCase {
@@ -171,6 +191,85 @@ TEST_F(Usb28xxCards, KeysComeFromTheControllerAtBB)
     board->Keys()->Press(0x0E);
     ASSERT_EQ(1, box->ReadRemoteKey(&key));
     EXPECT_EQ(0x0E, key);
+}
+
+// A box of the family by its bridge's name, with the tuner recorded in its
+// EEPROM at C0 and C1.
+std::shared_ptr<platform::hardware::Board> PlugNamedBox(const char* name, const char* crossbar, int tunerType)
+{
+    BoardDescription board = StandardBoard(BoardKind::Usb28xx, "box", name, tunerType);
+    board.eeprom->contents[0xC0] = 'L';
+    board.eeprom->contents[0xC1] = static_cast<BYTE>(tunerType);
+    board.crossbarName = crossbar;
+    device_test::Plug(board);
+    return platform::hardware::FindBoard(name);
+}
+
+TEST_F(Usb28xxCards, The2881BoxOpensTheBridgeOfItsFixedNameAsBusKind8)
+{
+    testing_support::VirtualClock clock;
+    auto board = PlugNamedBox("USB 2881 Video", "USB 2881 Crossbar", 72);
+    CUsb2881Capture* box = Open<CUsb2881Capture>(CLSID_VideoInputDeviceCategory, "USB 2881 Video");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(8, box->GetBusKind());
+    EXPECT_STREQ("USB 2881 TVTuner", box->GetName()) << "only stored: the bus opens by the fixed name";
+    EXPECT_EQ(72, box->GetTunerType());
+    ASSERT_EQ(1, box->TuneTV(kValeTwoKHz));
+    ASSERT_TRUE(board->Tuned());
+    EXPECT_NEAR(kValeTwoKHz, board->Tuned()->frequencyKHz, 31.25);
+}
+
+TEST_F(Usb28xxCards, TheTvBoxClearsTheWaitingFlagBeforeItReadsTheKey)
+{
+    testing_support::VirtualClock clock;
+    auto board = PlugNamedBox("Orvane USB TV Box Video", "Orvane USB TV Box Crossbar", 72);
+    CUsbTvBoxCapture* box = Open<CUsbTvBoxCapture>(CLSID_VideoInputDeviceCategory, "Orvane USB TV Box Video");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(4, box->GetBusKind());
+    board->Keys()->Press(0x0E);
+    board->Bus().ClearLog();
+    BYTE key = 0;
+    ASSERT_EQ(1, box->ReadRemoteKey(&key));
+    EXPECT_EQ(0x0E, key);
+    const std::vector<platform::hardware::Transfer> log = board->Bus().Log();
+    std::vector<std::string> lines;
+    for (const auto& transfer : log) lines.push_back(platform::hardware::Describe(transfer));
+    EXPECT_EQ((std::vector<std::string>{"BB wr 30 : 01", "BB w 30 00", "BB wr 31 : 0E"}), lines);
+    ASSERT_EQ(3u, log.size());
+    EXPECT_GE(log[2].tick - log[1].tick, 10u) << "10 ms after the clear";
+}
+
+TEST_F(Usb28xxCards, The2821ReadsItsTunerAtC0AndC1FirstAndAtD0AndD1After)
+{
+    testing_support::VirtualClock clock;
+    BoardDescription board = StandardBoard(BoardKind::Usb28xx, "box", kBoxName, 72);
+    board.eeprom->contents[0xC0] = 'L';
+    board.eeprom->contents[0xC1] = 72;
+    board.eeprom->contents[0xD0] = 'L';
+    board.eeprom->contents[0xD1] = 73;
+    device_test::Plug(board);
+    CUsb2821Capture* box = Open<CUsb2821Capture>(CLSID_VideoInputDeviceCategory, kBoxName);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(72, box->GetTunerType()) << "the first Init reads C1";
+    EXPECT_EQ(73, box->LoadTunerInfo()) << "every later read takes D1";
+}
+
+TEST_F(Usb28xxCards, The2820CrossbarRoutesItsFilterBeforeTheDecoder)
+{
+    auto board = PlugNamedBox("USB 2820 Video", "USB 2820 Crossbar", 72);
+    CUsb2820Crossbar* crossbar = Open<CUsb2820Crossbar>(AM_KSCATEGORY_CROSSBAR, "USB 2820 Crossbar");
+    ASSERT_TRUE(crossbar);
+    ASSERT_EQ(S_OK, board->Bus().WriteRegister(0x4A, 8, 2, 0x37));
+    EXPECT_EQ(1, crossbar->RouteVideoInput(0));
+    BYTE value = 0;
+    ASSERT_EQ(S_OK, board->Bus().ReadRegister(0x4A, 8, 2, &value));
+    EXPECT_EQ(0x32, value) << "the tuner on the decoder";
+    IAMCrossbar* routes = nullptr;
+    ASSERT_EQ(S_OK, crossbar->m_pFilter->QueryInterface(IID_IAMCrossbar, reinterpret_cast<void**>(&routes)));
+    LONG video = -1;
+    routes->get_IsRoutedTo(0, &video);
+    routes->Release();
+    EXPECT_EQ(1, video) << "and on the crossbar filter, kind 0 on input pin 1";
 }
 
 TEST_F(Usb28xxCards, TheBridgesAudioEnablesItsInputsCountingInputPinsOnly)

@@ -69,17 +69,31 @@ TEST_F(UsbRegisterBoxes, FallowinDiffersOnlyInItsBusKindAndAnUnknownTunerFallsBa
     EXPECT_EQ(0, card->SetTunerResetLine()) << "the type, for a tuner without firmware";
 }
 
+TEST_F(UsbRegisterBoxes, TheFirmwareTunersResetLineGivesTheBussResult)
+{
+    testing_support::VirtualClock clock;
+    auto board = PlugBoard(StandardBoard(BoardKind::UsbBridge, "box", "Drummet Capture", 91));
+    CDrummetCapture* card = Open<CDrummetCapture>("Drummet Capture");
+    ASSERT_TRUE(card);
+    ASSERT_EQ(91, card->GetTunerType());
+    EXPECT_EQ(S_OK, card->SetTunerResetLine());
+    board->Gpio().FailNext(1);
+    EXPECT_EQ(E_FAIL, card->SetTunerResetLine()) << "the reset line's failure, not 0";
+}
+
 TEST_F(UsbRegisterBoxes, SablonReadsItsTunerAtA2AndKeysThroughTheTunnel)
 {
     testing_support::VirtualClock clock;
     BoardDescription description = StandardBoard(BoardKind::Mpeg2Box, "box", "Orvane Sablon Device", 5);
     description.eeprom->contents[160] = 'T';
-    description.eeprom->contents[161] = 4;
+    // Type 5, not 4: a read that misses the EEPROM falls back to type 4.
+    description.eeprom->contents[161] = 5;
+    description.eeprom->contents[33] = 1;
     auto board = PlugBoard(description);
     CSablonCapture* card = Open<CSablonCapture>("Orvane Sablon Device");
     ASSERT_TRUE(card);
     EXPECT_EQ(15, card->GetBusKind());
-    EXPECT_EQ(4, card->GetTunerType()) << "offset 161 at A2, not offset 33";
+    EXPECT_EQ(5, card->GetTunerType()) << "offset 161 at A2, not offset 33";
     EXPECT_STREQ("Orvane Sablon TvTuner", card->GetName());
 
     ASSERT_EQ(1, card->TuneTV(kValeTwoKHz));

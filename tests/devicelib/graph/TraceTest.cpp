@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,13 +47,37 @@ LRESULT CALLBACK ViewerProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     _exit(0);
 }
 
+// A line the viewer does not write within this time is lost: the test fails
+// instead of waiting on the pipe for ever.
+constexpr int kLineTimeoutMs = 10000;
+
+// The next line the viewer wrote; what came so far when the viewer went
+// away or stayed silent.
 std::string ReadLine(int fd)
 {
     std::string line;
     char c;
-    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    pollfd ready{fd, POLLIN, 0};
+    while (poll(&ready, 1, kLineTimeoutMs) == 1 && read(fd, &c, 1) == 1 && c != '\n') line += c;
     return line;
 }
+
+// The forked viewer, ended however the test ends.
+class ViewerProcess {
+public:
+    explicit ViewerProcess(pid_t pid) : m_pid(pid) {}
+    ~ViewerProcess() { End(); }
+    void End()
+    {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid;
+};
 
 using TraceTest = testing_support::MachineTest;
 
@@ -60,9 +85,15 @@ TEST_F(TraceTest, LinesReachTheViewerOfAnotherProcessAndAreDroppedWithoutOne)
 {
     int texts[2];
     ASSERT_EQ(0, pipe(texts));
-    pid_t viewer = fork();
-    ASSERT_GE(viewer, 0);
-    if (viewer == 0) RunViewer(texts[1]);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(texts[0]);
+        RunViewer(texts[1]);
+    }
+    // Only the viewer holds the write end, so its death ends every read.
+    close(texts[1]);
+    ViewerProcess viewer(pid);
     ASSERT_TRUE(testing_support::Eventually([] { return FindWindowA(nullptr, "DebugHelper ") != nullptr; }));
 
     EXPECT_EQ(1, TraceMessage("Tuner %d at 0x%02X", 72, 0xC2));
@@ -71,11 +102,9 @@ TEST_F(TraceTest, LinesReachTheViewerOfAnotherProcessAndAreDroppedWithoutOne)
     EXPECT_EQ(1, TraceMessage("%lc", static_cast<wint_t>(0x4E2D)));
     EXPECT_EQ("DebugHelper输出字符串格式错误!", ReadLine(texts[0]));
 
-    kill(viewer, SIGKILL);
-    waitpid(viewer, nullptr, 0);
+    viewer.End();
     EXPECT_EQ(0, TraceMessage("after the viewer closed %d", 1));
     close(texts[0]);
-    close(texts[1]);
 }
 
 }  // namespace

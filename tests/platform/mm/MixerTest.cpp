@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "TestMachine.h"
+#include "platform/hardware/Hardware.h"
+#include "platform/hardware/HardwareFile.h"
 #include "platform/machine.h"
 
 namespace {
@@ -43,7 +45,7 @@ protected:
         return mixerGetLineControls(mixer, &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE);
     }
 
-    MMRESULT Details(HMIXEROBJ mixer, DWORD id, LONG& value, bool set)
+    MMRESULT Details(HMIXEROBJ mixer, DWORD id, LONG& value, bool set, DWORD object = MIXER_OBJECTF_HMIXER)
     {
         MIXERCONTROLDETAILS_BOOLEAN flag = {value};
         MIXERCONTROLDETAILS details = {};
@@ -52,8 +54,8 @@ protected:
         details.cChannels = 1;
         details.cbDetails = sizeof(flag);
         details.paDetails = &flag;
-        MMRESULT result = set ? mixerSetControlDetails(mixer, &details, MIXER_OBJECTF_HMIXER)
-                              : mixerGetControlDetails(mixer, &details, MIXER_OBJECTF_HMIXER);
+        MMRESULT result = set ? mixerSetControlDetails(mixer, &details, object)
+                              : mixerGetControlDetails(mixer, &details, object);
         value = flag.fValue;
         return result;
     }
@@ -105,6 +107,36 @@ TEST_F(MixerTest, OnlyDestinationZeroAndRealHandlesAnswer)
     line.dwDestination = 0;
     EXPECT_EQ(mixerGetLineInfo(reinterpret_cast<HMIXEROBJ>(0x1), &line, MIXER_OBJECTF_HMIXER),
               static_cast<MMRESULT>(MMSYSERR_INVALHANDLE));
+}
+
+// A sound card's mixer only records; the machine's own mixer plays to the
+// machine's one wave-out device, so that is the mixer wave-out 0 names.
+TEST_F(MixerTest, WaveOutZeroNamesTheMachinesMixerAndNotASoundCard)
+{
+    auto hardware = platform::hardware::DefaultHardware();
+    hardware.boards.push_back(
+        platform::hardware::StandardBoard(platform::hardware::BoardKind::SoundCard, "sound", "Orvane Sound Card", 0));
+    ASSERT_TRUE(platform::hardware::WriteHardwareFile(platform::HardwareFile(), hardware));
+    ASSERT_EQ(mixerGetNumDevs(), 2u);
+    UINT id = 99;
+    EXPECT_EQ(mixerGetID(nullptr, &id, MIXER_OBJECTF_WAVEOUT), MMSYSERR_NOERROR);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(mixerGetID(reinterpret_cast<HMIXEROBJ>(1), &id, MIXER_OBJECTF_WAVEOUT),
+              static_cast<MMRESULT>(MMSYSERR_BADDEVICEID))
+        << "one wave-out device only";
+
+    // The master mute (control 1) through wave-out 0, read back through a handle.
+    LONG value = 1;
+    ASSERT_EQ(Details(nullptr, 1, value, true, MIXER_OBJECTF_WAVEOUT), MMSYSERR_NOERROR);
+    value = 0;
+    ASSERT_EQ(Details(Open(), 1, value, false), MMSYSERR_NOERROR);
+    EXPECT_EQ(value, 1);
+    // The card's recording volume (control 2) is not the wave-out mixer's.
+    EXPECT_EQ(Details(nullptr, 2, value, false, MIXER_OBJECTF_WAVEOUT), static_cast<MMRESULT>(MIXERR_INVALCONTROL));
+
+    WriteState("present = 0\n");
+    ASSERT_EQ(mixerGetNumDevs(), 1u) << "the card's mixer alone";
+    EXPECT_EQ(mixerGetID(nullptr, &id, MIXER_OBJECTF_WAVEOUT), static_cast<MMRESULT>(MMSYSERR_BADDEVICEID));
 }
 
 }  // namespace

@@ -95,10 +95,14 @@ private:
             return m_board->Gpio().Read(&m_block);
         case 0xA:
             if (m_mode != 0 || DwordAt(bytes, 48) != 1 || DwordAt(bytes, 52) != 1) return E_FAIL;
-            return m_board->Gpio().Write(DwordAt(bytes, kBlockOffset), DwordAt(bytes, kBlockOffset + 4));
+            return m_board->Gpio().Write(DwordAt(bytes, kBlockOffset), LinesOf(DwordAt(bytes, kBlockOffset + 4)));
         default: return E_NOTIMPL;
         }
     }
+
+    // The lines a GPIO write command drives: those of its mask, and every
+    // line for a mask of 0 (the card code's re-arm of the key lines).
+    static DWORD LinesOf(DWORD mask) { return mask == 0 ? 0xFFFFFFFF : mask; }
 
     bool Writing() const { return m_transfer.address && !(*m_transfer.address & 1); }
 
