@@ -362,6 +362,13 @@ protected:
                 for (int x = buttonX - 20; x <= buttonX + 20; ++x) pixels.push_back(screen->Color(x, y));
             return pixels;
         };
+        // The page shows before it has painted: the button's label first.
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<COLORREF> pixels = buttonPixels();
+            return std::count_if(pixels.begin(), pixels.end(), [](COLORREF colour) {
+                       return GetRValue(colour) < 0x40 && GetGValue(colour) < 0x40 && GetBValue(colour) < 0x40;
+                   }) > 20;
+        })) << "the Scan button has painted";
         const std::vector<COLORREF> idle = buttonPixels();
         const std::vector<XPlace> before = ShownWindows([](const std::string&) { return true; });
         Click(buttonX, buttonY);
