@@ -1,0 +1,15 @@
+// What painting and window destruction tell the caret.
+#pragma once
+
+#include "windef.h"
+
+namespace platform::user_impl {
+
+// Painting on the calling thread lifts its caret off the surface until the
+// last EndPaint puts it back, so the paint neither smears nor erases it.
+void LiftCaretForPaint();
+void RestoreCaretAfterPaint();
+// The caret's owner is going: the caret goes with it, undrawn.
+void ForgetCaretOf(HWND window);
+
+}  // namespace platform::user_impl
