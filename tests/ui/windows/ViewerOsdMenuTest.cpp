@@ -205,6 +205,28 @@ TEST_F(OsdMenuTest, TheMenuOpensByCommandAndByEscapeAndHidesByEscapeAndTheEngine
     });
 }
 
+// Going to a page and back puts the menu where it was, however often.
+TEST_F(OsdMenuTest, PageChangesLeaveTheMenuWhereItWas)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        MMenuHost& menu = Menu(viewer);
+        Key(menu, VK_ESCAPE);
+        ASSERT_TRUE(menu.IsMenuVisible());
+        CRect first;
+        menu.GetCurrentPage()->GetWindowRect(&first);
+        for (int round = 1; round <= 3; ++round) {
+            Key(menu, OSD_KEY_OK);
+            ASSERT_EQ(PageIndex(menu), OSD_PAGE_CHANNEL);
+            Key(menu, VK_ESCAPE);
+            ASSERT_EQ(PageIndex(menu), OSD_PAGE_ROOT);
+            CRect now;
+            menu.GetCurrentPage()->GetWindowRect(&now);
+            EXPECT_EQ(now.TopLeft(), first.TopLeft()) << "after round " << round;
+        }
+    });
+}
+
 // ---- drawing ----
 
 COLORREF BitmapPixel(UINT nId, int x, int y)
