@@ -218,6 +218,8 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
+// The window system's own timer, which blinks the caret.
+#define WM_SYSTIMER 0x0118
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
 #define WM_INITMENU 0x0116

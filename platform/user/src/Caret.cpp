@@ -1,8 +1,9 @@
 // The caret of each thread. It is drawn by inverting its rectangle in the
 // owner's client area, so drawing it twice takes it off again; `drawn` says
-// which of the two the surface shows. A thread timer on the owner turns the
-// blink phase; moving or showing the caret starts the phase afresh, on, so a
-// caret that moves is seen at once.
+// which of the two the surface shows. A system timer on the owner
+// (WM_SYSTIMER, which DefWindowProc hands to BlinkCaret) turns the blink
+// phase; moving or showing the caret starts the phase afresh, on, so a caret
+// that moves is seen at once.
 
 #include "Caret.h"
 
@@ -50,17 +51,12 @@ void Sync(Caret& caret)
     caret.drawn = wanted;
 }
 
-void CALLBACK Blink(HWND, UINT, UINT_PTR, DWORD)
-{
-    t_caret.phaseOn = !t_caret.phaseOn;
-    Sync(t_caret);
-}
-
 // Shows the caret now and blinks on from here.
 void RestartBlink(Caret& caret)
 {
     caret.phaseOn = true;
-    if (caret.hideCount == 0) SetTimer(caret.owner, kBlinkTimer, g_blinkMs, Blink);
+    if (caret.hideCount == 0)
+        platform::user_impl::CurrentQueue()->SetTimer(caret.owner, kBlinkTimer, g_blinkMs, nullptr, WM_SYSTIMER);
     Sync(caret);
 }
 
@@ -103,6 +99,13 @@ void RestoreCaretAfterPaint()
     Sync(t_caret);
 }
 
+void BlinkCaret(HWND window, UINT_PTR timer)
+{
+    if (timer != kBlinkTimer || window != t_caret.owner) return;
+    t_caret.phaseOn = !t_caret.phaseOn;
+    Sync(t_caret);
+}
+
 void ForgetCaretOf(HWND window)
 {
     if (t_caret.owner == window) Reset(t_caret);
@@ -125,7 +128,7 @@ BOOL DestroyCaret()
     if (!t_caret.owner) return FALSE;
     t_caret.hideCount = 1;
     Sync(t_caret);
-    KillTimer(t_caret.owner, kBlinkTimer);
+    platform::user_impl::CurrentQueue()->KillTimer(t_caret.owner, kBlinkTimer);
     Reset(t_caret);
     return TRUE;
 }
@@ -140,7 +143,7 @@ BOOL ShowCaret(HWND window)
 BOOL HideCaret(HWND window)
 {
     if (!Names(t_caret, window)) return FALSE;
-    if (t_caret.hideCount++ == 0) KillTimer(t_caret.owner, kBlinkTimer);
+    if (t_caret.hideCount++ == 0) platform::user_impl::CurrentQueue()->KillTimer(t_caret.owner, kBlinkTimer);
     Sync(t_caret);
     return TRUE;
 }

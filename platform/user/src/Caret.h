@@ -9,6 +9,8 @@ namespace platform::user_impl {
 // last EndPaint puts it back, so the paint neither smears nor erases it.
 void LiftCaretForPaint();
 void RestoreCaretAfterPaint();
+// DefWindowProc's WM_SYSTIMER: the caret's blink timer turns its phase.
+void BlinkCaret(HWND window, UINT_PTR timer);
 // The caret's owner is going: the caret goes with it, undrawn.
 void ForgetCaretOf(HWND window);
 

@@ -412,9 +412,9 @@ TEST_F(ViewerOnScreenTest, APersonRenamesAChannelByClickingIntoItsName)
     SaveShot(place, "rename-2-typed.png");
     const int rowInk = PixelsOf(place, kFirstRowArea, RGB(0, 0, 0));
     Click(place.x + kRenameButton.x, place.y + kRenameButton.y);
-    ASSERT_TRUE(WaitFor([&] { return PixelsOf(place, kFirstRowArea, RGB(0, 0, 0)) > rowInk; }))
-        << "the list shows the new name";
+    const bool renamed = WaitFor([&] { return PixelsOf(place, kFirstRowArea, RGB(0, 0, 0)) > rowInk; });
     SaveShot(place, "rename-3-renamed.png");
+    ASSERT_TRUE(renamed) << "the list shows the new name";
     Click(place.x + place.width - kOkFromBottomRight.x, place.y + place.height - kOkFromBottomRight.y);
     ASSERT_TRUE(WaitFor([&] {
         return ShownWindows([](const std::string& title) { return title.starts_with("Tavrin Settings"); }).empty();
