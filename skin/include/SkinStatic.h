@@ -59,6 +59,7 @@ private:
     BOOL LoadBack(const Source& source);
     template <typename Change>
     void ChangeFont(Change change);
+    void DrawParentBackground(CDC* pDC);
 
     CFont m_font;
     int m_nX = 0;

@@ -100,6 +100,23 @@ void CSkinStatic::InvalidateParentArea()
     parent->InvalidateRect(&area, TRUE);
 }
 
+// A text without a background of its own lies on its parent's picture, which
+// the parent's erasing draws; the parent clips its children, so the static
+// has it drawn under itself before every text, or an old, longer text would
+// stay visible beside a new one.
+void CSkinStatic::DrawParentBackground(CDC* pDC)
+{
+    CWnd* parent = GetParent();
+    if (!parent) return;
+    POINT origin{0, 0};
+    ::ClientToScreen(m_hWnd, &origin);
+    ::ScreenToClient(parent->GetSafeHwnd(), &origin);
+    POINT old{};
+    ::OffsetViewportOrgEx(pDC->GetSafeHdc(), -origin.x, -origin.y, &old);
+    parent->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()));
+    ::SetViewportOrgEx(pDC->GetSafeHdc(), old.x, old.y, nullptr);
+}
+
 void CSkinStatic::Draw(CDC* pDC)
 {
     CRect client;
@@ -108,6 +125,8 @@ void CSkinStatic::Draw(CDC* pDC)
         pDC->FillSolidRect(&client, m_crBack);
     else if (m_nStyle == kBackBitmap && m_bmpBack.GetSafeHandle())
         m_bmpBack.DrawInRect(pDC, client);
+    else
+        DrawParentBackground(pDC);
 
     CFont* oldFont = pDC->SelectObject(&m_font);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);

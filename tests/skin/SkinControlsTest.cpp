@@ -248,6 +248,39 @@ TEST_F(SkinControlTest, AStaticTakesItsTextAndPlaceAndCentresOneLine)
     text.UnsubclassWindow();
 }
 
+// The control window's channel name: a text without a background of its own
+// on a parent that clips its children. A shorter name leaves nothing of the
+// longer one beside it.
+TEST_F(SkinControlTest, AStaticWithoutABackgroundShowsNoTraceOfItsOldText)
+{
+    ASSERT_TRUE(WriteBmp("C:\\wall.bmp", {300, 200, kPurple}));
+    CSkinBackground background;
+    ASSERT_TRUE(background.LoadFromFile("C:\\wall.bmp", kGreen, FALSE));
+    ASSERT_TRUE(background.Attach(m_dialog));
+    m_dialog.ModifyStyle(0, WS_CLIPCHILDREN);
+    CSkinStatic text;
+    text.SetPosition(10, 20);
+    text.SetSize(200, 30);
+    text.SetStyle(CSkinStatic::kNoBack);
+    text.SetTextColor(kWhite);
+    text.SetText("Harbour News International");
+    HWND item = m_dialog.AddItem("Static", 0, kItemId);
+    ASSERT_TRUE(text.SubclassDlgItem(kItemId, &m_dialog));
+    auto whiteRightOf = [&](int left) {
+        int count = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = left; x < 200; ++x) count += PixelOf(item, x, y) == kWhite;
+        return count;
+    };
+    ASSERT_GT(whiteRightOf(40), 20) << "the long name is drawn";
+
+    text.SetText("K");
+    EXPECT_EQ(whiteRightOf(40), 0) << "nothing of the long name is left";
+    EXPECT_EQ(PixelOf(item, 150, 2), kPurple) << "the parent's picture shows under the text";
+    text.UnsubclassWindow();
+    background.Detach();
+}
+
 TEST_F(SkinControlTest, AStaticBackBitmapGivesItsSizeAndIsDrawnUnderTheText)
 {
     ASSERT_TRUE(WriteBmp("C:\\back.bmp", {60, 24, kPurple}));

@@ -218,6 +218,8 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
+// The window system's own timer, which blinks the caret.
+#define WM_SYSTIMER 0x0118
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
 #define WM_INITMENU 0x0116
@@ -260,6 +262,10 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define WM_ENTERSIZEMOVE 0x0231
 #define WM_EXITSIZEMOVE 0x0232
 #define WM_MOUSELEAVE 0x02A3
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
@@ -754,6 +760,35 @@ int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
 // gives the window back its whole rectangle.
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 int GetWindowRgn(HWND window, HRGN region);
+
+// ---------------------------------------------------------------------------
+// The caret: one per thread, owned by one of its windows, drawn inverted into
+// the owner's client area and blinking while shown. It starts hidden; each
+// HideCaret needs a ShowCaret to undo it. The owner's painting lifts it and
+// puts it back, so WM_PAINT never leaves half a caret behind.
+
+BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND window);
+BOOL HideCaret(HWND window);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT point);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT milliseconds);
+
+// ---------------------------------------------------------------------------
+// The clipboard, shared by the windows of this process. Data handed to
+// SetClipboardData is the clipboard's from then on (a GlobalAlloc block);
+// GetClipboardData lends it while the clipboard is open.
+
+#define CF_TEXT 1
+
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
 
 // ---------------------------------------------------------------------------
 // Menus and strings from resources. A menu is a tree of items; LoadMenu

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Caret.h"
 #include "Geometry.h"
 #include "Painting.h"
 #include "UserState.h"
@@ -141,6 +142,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return DefaultHitTest(window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     case WM_NCLBUTTONDOWN: return StartSizeMove(window, wParam, lParam);
     case WM_NCLBUTTONDBLCLK: return ToggleMaximised(window, wParam);
+    case WM_SYSTIMER: BlinkCaret(window, wParam); return 0;
     case WM_SETICON: return SetIcon(window, wParam, lParam);
     case WM_GETICON: return reinterpret_cast<LRESULT>(GetPropA(window, IconProperty(wParam)));
     case WM_SETCURSOR: return SetClassCursor(window, lParam);

@@ -64,7 +64,7 @@ bool WaitForSomething(uint64_t startTick)
         queue->WaitForInput();
         return true;
     }
-    uint64_t due = queue->NextTimerDue();
+    uint64_t due = queue->NextTimerDue(false);
     uint64_t now = platform::TickMs();
     if (due == UINT64_MAX || due - startTick > kLongestUnattendedMs) return false;
     if (due > now) platform::AdvanceClock(due - now);
@@ -108,8 +108,11 @@ INT_PTR platform::user::RunModalDialog(HWND dialog, const ModalHooks& hooks)
                 EndDialog(dialog, IDCANCEL);
                 break;
             }
-            idleCount = 0;
-            idleWanted = true;
+            // The caret's blink is no activity: idle time goes on counting.
+            if (msg.message != WM_SYSTIMER) {
+                idleCount = 0;
+                idleWanted = true;
+            }
             bool taken = hooks.preTranslate ? hooks.preTranslate(msg) : IsDialogMessageA(dialog, &msg) != FALSE;
             if (!taken) {
                 TranslateMessage(&msg);

@@ -57,10 +57,19 @@ void FocusControl(HWND dialog, HWND control)
     if (DialogState* state = DialogStateOf(dialog)) state->savedFocus = control;
 }
 
+// Focus the dialog manager gives by keyboard, or at the start, selects the
+// whole text of an edit, so that typing replaces it.
+void FocusControlSelectingText(HWND dialog, HWND control)
+{
+    FocusControl(dialog, control);
+    if (control && (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
 LRESULT NextControl(HWND dialog, WPARAM wParam, LPARAM lParam)
 {
     HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
-    FocusControl(dialog, target);
+    FocusControlSelectingText(dialog, target);
     return 0;
 }
 
@@ -213,7 +222,7 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND 
     }
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam) && IsWindow(first))
-        FocusControl(dialog, first);
+        FocusControlSelectingText(dialog, first);
     if (!IsWindow(dialog)) return nullptr;
     if (visible) ShowWindow(dialog, SW_SHOWNORMAL);
     return dialog;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Caret.h"
 #include "Geometry.h"
 #include "Hooks.h"
 #include "MachineWindows.h"
@@ -147,6 +148,7 @@ void FreeWindow(HWND window)
     }
     for (HWND child : children) FreeWindow(child);
     SendMessageA(window, WM_NCDESTROY, 0, 0);
+    ForgetCaretOf(window);
 
     std::filesystem::path published;
     bool topLevel;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Caret.h"
 #include "Observer.h"
 #include "ThreadQueue.h"
 #include "WindowText.h"
@@ -299,6 +300,8 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint)
     }
     if (frame) SendMessageA(handle, WM_NCPAINT, 1, 0);
     HDC dc = DcOnWindow(handle, true, &update);
+    // Only a paint that got its DC is ended by EndPaint.
+    if (dc) LiftCaretForPaint();
     *paint = PAINTSTRUCT{};
     paint->hdc = dc;
     paint->rcPaint = update.Box();
@@ -308,7 +311,10 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint)
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
-    if (paint && paint->hdc) DeleteDC(paint->hdc);
+    if (paint && paint->hdc) {
+        DeleteDC(paint->hdc);
+        RestoreCaretAfterPaint();
+    }
     NotifyWindowDrawn(window);
     return TRUE;
 }

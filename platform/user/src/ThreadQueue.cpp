@@ -145,14 +145,13 @@ bool ThreadQueue::TakePosted(MSG& msg, const MessageFilter& filter, bool remove)
 
 bool ThreadQueue::TakeTimer(MSG& msg, const MessageFilter& filter, bool remove, uint64_t now)
 {
-    if (!filter.AcceptsMessage(WM_TIMER)) return false;
     Timer* next = nullptr;
     for (Timer& timer : m_timers) {
-        if (timer.due > now || !filter.AcceptsWindow(timer.window)) continue;
+        if (timer.due > now || !filter.AcceptsWindow(timer.window) || !filter.AcceptsMessage(timer.message)) continue;
         if (!next || timer.due < next->due || (timer.due == next->due && timer.order < next->order)) next = &timer;
     }
     if (!next) return false;
-    msg = MSG{next->window, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->procedure), TickCount32(), {}};
+    msg = MSG{next->window, next->message, next->id, reinterpret_cast<LPARAM>(next->procedure), TickCount32(), {}};
     if (remove) {
         // However late the thread is, a timer fires once and then keeps its period.
         next->due += next->period;
@@ -164,16 +163,17 @@ bool ThreadQueue::TakeTimer(MSG& msg, const MessageFilter& filter, bool remove, 
 uint64_t ThreadQueue::NextDue(const MessageFilter& filter) const
 {
     uint64_t due = UINT64_MAX;
-    if (!filter.AcceptsMessage(WM_TIMER)) return due;
     for (const Timer& timer : m_timers)
-        if (filter.AcceptsWindow(timer.window)) due = std::min(due, timer.due);
+        if (filter.AcceptsWindow(timer.window) && filter.AcceptsMessage(timer.message)) due = std::min(due, timer.due);
     return due;
 }
 
-uint64_t ThreadQueue::NextTimerDue() const
+uint64_t ThreadQueue::NextTimerDue(bool withSystemTimers) const
 {
     std::lock_guard lock(m_mutex);
-    return NextDue(MessageFilter{});
+    MessageFilter filter;
+    if (!withSystemTimers) filter.first = filter.last = WM_TIMER;
+    return NextDue(filter);
 }
 
 bool ThreadQueue::Retrieve(MSG& msg, const MessageFilter& filter, bool remove, bool wait)
@@ -307,7 +307,7 @@ ThreadQueue::Timer* ThreadQueue::FindTimer(HWND window, UINT_PTR id)
     return found == m_timers.end() ? nullptr : &*found;
 }
 
-UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
+UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure, UINT message)
 {
     uint64_t period = std::clamp<uint64_t>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     std::unique_lock lock(m_mutex);
@@ -319,9 +319,9 @@ UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC 
     uint64_t due = platform::TickMs() + period;
     if (timer) {
         // The same id restarts the timer with its new period and procedure.
-        *timer = Timer{window, id, period, due, procedure, m_nextTimerOrder++};
+        *timer = Timer{window, id, period, due, procedure, m_nextTimerOrder++, message};
     } else {
-        m_timers.push_back(Timer{window, id, period, due, procedure, m_nextTimerOrder++});
+        m_timers.push_back(Timer{window, id, period, due, procedure, m_nextTimerOrder++, message});
     }
     Changed(lock);
     return window && id == 0 ? 1 : id;

@@ -84,13 +84,16 @@ public:
     bool CanAwaitBytes();
     void WaitForInput();
     void WaitForChangeUntil(uint64_t deadlineTick);
-    uint64_t NextTimerDue() const;  // UINT64_MAX when there is none
+    // UINT64_MAX when there is none; the caret's blink is left out on request,
+    // as it is no event a waiting program could be waiting for.
+    uint64_t NextTimerDue(bool withSystemTimers = true) const;
 
     // Any thread. A window needing paint yields WM_PAINT until it is
     // marked painted again.
     void SetNeedsPaint(HWND window, bool needs);
 
-    UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+    // `message` WM_SYSTIMER makes a timer of the window system itself.
+    UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure, UINT message = WM_TIMER);
     bool KillTimer(HWND window, UINT_PTR id);
     bool HasTimer(HWND window, UINT_PTR id, TIMERPROC procedure) const;
 
@@ -107,6 +110,7 @@ private:
         uint64_t due;
         TIMERPROC procedure;
         uint64_t order;  // breaks ties between timers due at the same tick
+        UINT message;    // WM_TIMER, or WM_SYSTIMER
     };
 
     bool TakePosted(MSG& msg, const MessageFilter& filter, bool remove);

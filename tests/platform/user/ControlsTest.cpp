@@ -664,7 +664,9 @@ TEST_F(ControlsTest, AnEditDrawsItsTextAndItsSelectionWhileItHasTheFocus)
     SetFocus(edit);
     EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHT), all), 10);
     EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHTTEXT), all), 10);
-    EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), all), 0) << "all of it selected";
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), {0, 0, caret.x, 20}), 0) << "all of it selected";
     SendMessageA(edit, WM_CHAR, 'X', 0);
     EXPECT_EQ(PixelsOf(edit, GetSysColor(COLOR_HIGHLIGHT), all), 0) << "typing replaced the selection";
     EXPECT_GT(PixelsOf(edit, GetSysColor(COLOR_WINDOWTEXT), all), 0);

@@ -44,7 +44,10 @@ BOOL CWinThread::PumpMessage()
 }
 
 // Timer ticks and the idle message itself do not start a new idle period.
-BOOL CWinThread::IsIdleMessage(MSG* pMsg) { return pMsg->message != WM_TIMER && pMsg->message != WM_KICKIDLE; }
+BOOL CWinThread::IsIdleMessage(MSG* pMsg)
+{
+    return pMsg->message != WM_TIMER && pMsg->message != WM_SYSTIMER && pMsg->message != WM_KICKIDLE;
+}
 
 int CWinThread::Run()
 {

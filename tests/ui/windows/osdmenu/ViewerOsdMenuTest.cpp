@@ -226,6 +226,28 @@ TEST_F(OsdMenuTest, TheMenuOpensByCommandAndByEscapeAndHidesByEscapeAndTheEngine
     });
 }
 
+// Going to a page and back puts the menu where it was, however often.
+TEST_F(OsdMenuTest, PageChangesLeaveTheMenuWhereItWas)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        MMenuHost& menu = Menu(viewer);
+        Key(menu, VK_ESCAPE);
+        ASSERT_TRUE(menu.IsMenuVisible());
+        CRect first;
+        menu.GetCurrentPage()->GetWindowRect(&first);
+        for (int round = 1; round <= 3; ++round) {
+            Key(menu, OSD_KEY_OK);
+            ASSERT_EQ(PageIndex(menu), OSD_PAGE_CHANNEL);
+            Key(menu, VK_ESCAPE);
+            ASSERT_EQ(PageIndex(menu), OSD_PAGE_ROOT);
+            CRect now;
+            menu.GetCurrentPage()->GetWindowRect(&now);
+            EXPECT_EQ(now.TopLeft(), first.TopLeft()) << "after round " << round;
+        }
+    });
+}
+
 // ---- drawing ----
 
 COLORREF BitmapPixel(UINT nId, int x, int y)
@@ -250,6 +272,48 @@ COLORREF MenuPixel(MMenuHost& menu, const CWnd& inside, int x, int y)
     const COLORREF colour = ::GetPixel(dc, point.x, point.y);
     ::ReleaseDC(menu.GetSafeHwnd(), dc);
     return colour;
+}
+
+// Pixels of a text colour (white, black, the highlight's green) in the
+// outermost columns of an item: a text cut off at its item's edges leaves
+// pieces of letters there.
+int TextInkAtEdges(MMenuHost& menu, const MItem& item)
+{
+    CRect client;
+    item.GetClientRect(&client);
+    int ink = 0;
+    for (int y = 0; y < client.Height(); ++y)
+        for (int x : {0, client.Width() - 1}) {
+            const COLORREF colour = MenuPixel(menu, item, x, y);
+            ink += colour == RGB(255, 255, 255) || colour == RGB(0, 0, 0) || colour == RGB(0, 255, 0);
+        }
+    return ink;
+}
+
+// The scan hint and the schedule list's label are longer than their items
+// are wide in the menu's font: they are drawn whole, narrower, not cut.
+TEST_F(OsdMenuTest, TextsLongerThanTheirItemsAreDrawnWhole)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        MMenuHost& menu = FreshMenu(viewer);
+        Keys(menu, {OSD_KEY_OK});
+        Advance(100);
+        ASSERT_EQ(PageIndex(menu), OSD_PAGE_CHANNEL);
+        const MItem& hint = *menu.GetPage(OSD_PAGE_CHANNEL)->ItemAt(0, 1);
+        ASSERT_EQ(hint.GetText(), ResourceString(IDS_OSD_SCAN_HINT).c_str());
+        EXPECT_EQ(TextInkAtEdges(menu, hint), 0);
+        SaveMenuShot(menu, "osd-menu-channel.png");
+
+        Keys(menu, {OSD_KEY_BACK, OSD_KEY_DOWN, OSD_KEY_DOWN, OSD_KEY_OK});
+        Advance(100);
+        MFrame& schedule = *menu.GetPage(OSD_PAGE_SCHEDULE);
+        ASSERT_EQ(menu.GetCurrentPage(), &schedule);
+        const MItem& label = *schedule.ItemAt(schedule.GetRowCount() - 1, 0);
+        ASSERT_EQ(label.GetText(), ResourceString(IDS_OSD_SCHEDULE_LIST).c_str());
+        EXPECT_EQ(TextInkAtEdges(menu, label), 0);
+        SaveMenuShot(menu, "osd-menu-schedule.png");
+    });
 }
 
 TEST_F(OsdMenuTest, ItemsDrawOverTheirRowsBitmapAndTheSliderFillsItsShareOfTheRange)

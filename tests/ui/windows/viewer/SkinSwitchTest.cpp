@@ -178,6 +178,33 @@ INSTANTIATE_TEST_SUITE_P(Table, PanelPlaceTest,
                                          PanelPlaceCase{"Other", false, {0, 0}, false}),
                          [](const auto& info) { return std::string(info.param.skin); });
 
+// The colour skin sizes the panel to its picture: every slider and button
+// the skin places lies wholly inside the panel's client area, none cut off by
+// a frame or caption the picture does not have.
+TEST_F(SkinSwitchTest, ThePanelsControlsLieWhollyInsideIt)
+{
+    Run("", [&](Viewer& viewer) {
+        Advance(500);
+        viewer.control.SendMessage(WM_COMMAND, ID_ADJUST_PANEL);
+        Advance(100);
+        ASSERT_TRUE(g_adjustPanel.IsWindowVisible());
+        CRect client;
+        g_adjustPanel.GetClientRect(&client);
+        g_adjustPanel.ClientToScreen(&client);
+        for (UINT nId : {IDC_ADJUST_BRIGHTNESS, IDC_ADJUST_CONTRAST, IDC_ADJUST_HUE, IDC_ADJUST_SATURATION,
+                         IDC_ADJUST_SHARPNESS, IDC_ADJUST_DEFAULT, IDC_ADJUST_CLOSE}) {
+            CWnd* pItem = g_adjustPanel.GetDlgItem(static_cast<int>(nId));
+            ASSERT_NE(pItem, nullptr) << nId;
+            CRect item, inside;
+            pItem->GetWindowRect(&item);
+            inside.IntersectRect(&item, &client);
+            EXPECT_TRUE(inside == item) << "item " << nId << " at " << item.left << "," << item.top << "-" << item.right
+                                        << "," << item.bottom << " lies inside " << client.left << "," << client.top
+                                        << "-" << client.right << "," << client.bottom;
+        }
+    });
+}
+
 // ---------------------------------------------------------------------------
 // The panel's sliders, each with the engine's getter.
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -347,6 +348,54 @@ protected:
         Click(box.x + (box.width - row) / 2 + index * 81 + 37, box.y + box.height - 3 - 11 - 11);
     }
 
+    // The program has started once the first channel's caption has shown over
+    // the picture and gone by itself; a click before that may find the
+    // buttons not yet there for it.
+    void AwaitStarted(const XPlace& video)
+    {
+        bool pictureShown = false, firstCaptionShown = false;
+        ASSERT_TRUE(WaitFor([&] {
+            std::vector<int> shown = Band(video, 0.76, 0.86);
+            pictureShown = pictureShown ||
+                           std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
+            const int green = GreenAtTopRight(video);
+            firstCaptionShown = firstCaptionShown || green > 100;
+            return pictureShown && firstCaptionShown && green < 10;
+        })) << "picture " << pictureShown << ", first caption " << firstCaptionShown;
+    }
+
+    // A key pressed and let go.
+    void Key(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_person, symbol);
+        XTestFakeKeyEvent(m_person, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_person, code, False, CurrentTime);
+        XFlush(m_person);
+    }
+    // Letters, spaces and capitals (with Shift held) as a person types them.
+    void TypeText(const std::string& text)
+    {
+        const KeyCode shift = XKeysymToKeycode(m_person, XK_Shift_L);
+        for (char character : text) {
+            const bool capital = std::isupper(static_cast<unsigned char>(character)) != 0;
+            if (capital) XTestFakeKeyEvent(m_person, shift, True, CurrentTime);
+            const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+            Key(lower == ' ' ? XK_space : static_cast<KeySym>(lower));
+            if (capital) XTestFakeKeyEvent(m_person, shift, False, CurrentTime);
+        }
+        XFlush(m_person);
+    }
+    // How many pixels of a part of a window (window coordinates) show `color`.
+    int PixelsOf(const XPlace& place, RECT part, COLORREF color)
+    {
+        auto screen = Screen();
+        int count = 0;
+        for (int y = part.top; screen && y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                count += screen->Inside(place.x + x, place.y + y) && screen->Color(place.x + x, place.y + y) == color;
+        return count;
+    }
+
     // The channel page's Scan button (where the page's layout puts it), OK
     // in the question that follows, then the wait until the button reads
     // Scan again, the scan done.
@@ -453,17 +502,7 @@ TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
     std::vector<XPlace> windows;
     ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
     XPlace video = windows[0];
-    // The program has started once the first channel's caption has shown over
-    // the picture and gone by itself; a click before that may find the
-    // buttons not yet there for it.
-    bool pictureShown = false, firstCaptionShown = false;
-    ASSERT_TRUE(WaitFor([&] {
-        std::vector<int> shown = Band(video, 0.76, 0.86);
-        pictureShown = pictureShown || std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
-        const int green = GreenAtTopRight(video);
-        firstCaptionShown = firstCaptionShown || green > 100;
-        return pictureShown && firstCaptionShown && green < 10;
-    })) << "picture " << pictureShown << ", first caption " << firstCaptionShown;
+    AwaitStarted(video);
     // The windows settle where the program puts them while it starts: the
     // person looks again just before clicking.
     windows = ViewerWindows();
@@ -519,6 +558,74 @@ TEST_F(ViewerOnScreenTest, TheWallRefusedForAnEmptyChannelListIsToldInABoxClosed
     EXPECT_TRUE(WaitFor([&] { return !NewBox(windows, "Tavrin").has_value(); }, 30s)) << "OK closes the box";
     EXPECT_EQ(ViewerWindows().size(), 2u) << "the viewer goes on without the wall";
     EXPECT_EQ(waitpid(m_pid, nullptr, WNOHANG), 0) << "the program runs";
+}
+
+// The settings button of the control window (Skin.ini, [Settings]).
+constexpr int kSettingsX = 158 + 14, kSettingsY = 62 + 12;
+// Places on the settings sheet's TV channels page, in the sheet's window,
+// where its layout shows them.
+constexpr RECT kRowsArea{30, 160, 400, 210};
+constexpr RECT kFirstRowArea{30, 159, 400, 174};
+constexpr RECT kNameArea{86, 311, 228, 326};
+constexpr POINT kNameField{200, 318};
+constexpr POINT kRenameButton{282, 318};
+constexpr POINT kOkFromBottomRight{211, 21};
+
+// A person opens the settings on the TV channels page, where the first
+// channel is chosen, clicks into its name after the text, goes to the start
+// with Home, types a word in front, renames it and closes the sheet with OK:
+// the channel file holds exactly the new name.
+TEST_F(ViewerOnScreenTest, APersonRenamesAChannelByClickingIntoItsName)
+{
+    CChannelList channels;
+    channels.Add(new CChannel(1, 224250, "Orchard Sport", kChannelCreated));
+    channels.Add(new CChannel(2, 471250, "Kestrel One", kChannelCreated));
+    channels.Add(new CChannel(3, 519250, "Harbour News", kChannelCreated));
+    ASSERT_TRUE(channels.SaveText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
+    channels.RemoveAll();
+    StartViewer();
+    std::vector<XPlace> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
+    AwaitStarted(windows[0]);
+    windows = ViewerWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    const XPlace control = windows[1];
+    Click(control.x + kSettingsX, control.y + kSettingsY);
+    std::vector<XPlace> sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = ShownWindows([](const std::string& title) { return title.starts_with("Tavrin Settings"); });
+        return !sheet.empty();
+    })) << "the settings sheet opens";
+    const XPlace place = sheet[0];
+    // The sheet has painted its page once the channel list shows its rows.
+    ASSERT_TRUE(WaitFor([&] { return PixelsOf(place, kRowsArea, RGB(0, 0, 0)) > 50; }));
+    SaveShot(place, "rename-1-sheet.png");
+
+    const int nameInk = PixelsOf(place, kNameArea, RGB(0, 0, 0));
+    Click(place.x + kNameField.x, place.y + kNameField.y);
+    Key(XK_Home);
+    TypeText("New ");
+    ASSERT_TRUE(WaitFor([&] { return PixelsOf(place, kNameArea, RGB(0, 0, 0)) > nameInk + 10; })) << "typed";
+    SaveShot(place, "rename-2-typed.png");
+    const int rowInk = PixelsOf(place, kFirstRowArea, RGB(0, 0, 0));
+    Click(place.x + kRenameButton.x, place.y + kRenameButton.y);
+    const bool renamed = WaitFor([&] { return PixelsOf(place, kFirstRowArea, RGB(0, 0, 0)) > rowInk; });
+    SaveShot(place, "rename-3-renamed.png");
+    ASSERT_TRUE(renamed) << "the list shows the new name";
+    Click(place.x + place.width - kOkFromBottomRight.x, place.y + place.height - kOkFromBottomRight.y);
+    ASSERT_TRUE(WaitFor([&] {
+        return ShownWindows([](const std::string& title) { return title.starts_with("Tavrin Settings"); }).empty();
+    })) << "OK closes the sheet";
+
+    CChannelList saved;
+    ASSERT_TRUE(WaitFor([&] {
+        saved.RemoveAll();
+        return saved.LoadText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()) && saved.GetSize() == 3 &&
+               saved.GetAt(0)->m_strName != "Orchard Sport";
+    }, 20s)) << "the channel file is written";
+    EXPECT_STREQ(static_cast<LPCTSTR>(saved.GetAt(0)->m_strName), "New Orchard Sport");
+    EXPECT_STREQ(static_cast<LPCTSTR>(saved.GetAt(1)->m_strName), "Kestrel One");
+    saved.RemoveAll();
 }
 
 // The skin's own look: the control window's colours at the middle of its

@@ -121,9 +121,26 @@ void MItem::DrawItemText(CDC& dc, const CString& strText, BOOL bCentred, CRect r
         dc.DrawText(strText, &rect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         return;
     }
-    const int nTextHeight = dc.GetTextExtent(strText.IsEmpty() ? CString(" ") : strText).cy;
-    if (nTextHeight < rect.Height()) rect.DeflateRect(0, (rect.Height() - nTextHeight) / 2);
+    // A text wider than the item is drawn smaller, in proportion, whole,
+    // instead of losing its ends to the item's edges.
+    CSize extent = dc.GetTextExtent(strText.IsEmpty() ? CString(" ") : strText);
+    CFont smaller;
+    CFont* pOldFont = nullptr;
+    if (extent.cx > rect.Width() && rect.Width() > 0) {
+        LOGFONT fitted = m_logFont;
+        auto scaled = [&](LONG value) {
+            return static_cast<LONG>(static_cast<long long>(value) * rect.Width() / extent.cx);
+        };
+        fitted.lfWidth = scaled(m_logFont.lfWidth);
+        fitted.lfHeight = std::max<LONG>(1, scaled(m_logFont.lfHeight));
+        if (smaller.CreateFontIndirect(&fitted)) {
+            pOldFont = dc.SelectObject(&smaller);
+            extent = dc.GetTextExtent(strText);
+        }
+    }
+    if (extent.cy < rect.Height()) rect.DeflateRect(0, (rect.Height() - extent.cy) / 2);
     dc.DrawText(strText, &rect, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    if (pOldFont) dc.SelectObject(pOldFont);
 }
 
 // The item has no background of its own: what lies under it is the row's
