@@ -560,8 +560,6 @@ TEST_F(ViewerOnScreenTest, TheWallRefusedForAnEmptyChannelListIsToldInABoxClosed
     EXPECT_EQ(waitpid(m_pid, nullptr, WNOHANG), 0) << "the program runs";
 }
 
-// The settings button of the control window (Skin.ini, [Settings]).
-constexpr int kSettingsX = 158 + 14, kSettingsY = 62 + 12;
 // Places on the settings sheet's TV channels page, in the sheet's window,
 // where its layout shows them.
 constexpr RECT kRowsArea{30, 160, 400, 210};
