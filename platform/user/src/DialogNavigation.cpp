@@ -77,7 +77,8 @@ bool Navigate(HWND dialog, const MSG& msg)
     switch (msg.wParam) {
     case VK_TAB:
         if (code & DLGC_WANTTAB) return false;
-        SendMessageA(dialog, WM_NEXTDLGCTL, 0, 0);
+        // Shift+Tab goes back.
+        SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
         return true;
     case VK_LEFT:
     case VK_UP:
