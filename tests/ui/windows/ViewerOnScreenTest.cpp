@@ -1,7 +1,8 @@
 // The whole program as a person uses it: Tavrin started on a fresh default
 // machine (with the three channels a first scan would have found), shown on an
-// Xvfb server of the test's own and driven only through X input. Screenshots
-// of the video and control windows go to the test output folder.
+// Xvfb server of the test's own, once without and once under a window manager,
+// and driven only through X input, one click for each action. Screenshots of
+// the windows go to the test output folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -45,6 +46,11 @@ using namespace std::chrono_literals;
 // [NextChannel]) in the control window, whose whole area is the skin's
 // background.
 constexpr int kNextChannelX = 38 + 14, kNextChannelY = 34 + 12;
+// The settings button ([Settings]).
+constexpr int kSettingsX = 158 + 14, kSettingsY = 62 + 12;
+// The video window's minimise button: 25 pixels into the 100-pixel right
+// piece of its caption, 22 wide, 2 below its top.
+constexpr int kMinimiseFromRight = 100 - 25 - 11, kMinimiseY = 2 + 10;
 
 struct XPlace {
     Window window = 0;
@@ -52,8 +58,12 @@ struct XPlace {
     std::string title;
 };
 
-class ViewerOnScreenTest : public testing_support::MachineTest {
+using testing_support::WindowManager;
+
+class ViewerOnScreenTest : public testing_support::MachineTest, public testing::WithParamInterface<WindowManager> {
 protected:
+    ViewerOnScreenTest() : m_server(GetParam()) {}
+
     void SetUp() override
     {
         ASSERT_EQ(0, std::system(ORVANE_MAKE_MACHINE " > /dev/null"));
@@ -65,7 +75,7 @@ protected:
         // Windows come and go while the person looks (the splash closes): a
         // window gone between listing and reading it is simply not there.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        m_output = fs::path(ORVANE_TEST_OUTPUT) / "viewer";
+        m_output = fs::path(ORVANE_TEST_OUTPUT) / "viewer" / testing_support::WindowManagerName({GetParam(), 0});
         fs::create_directories(m_output);
     }
     void TearDown() override
@@ -98,28 +108,76 @@ protected:
     // video window, then the control window.
     std::vector<XPlace> ViewerWindows() { return ShownWindows([](const std::string& title) { return title == "Tavrin"; }); }
 
-    // The shown top-level X windows whose title is wanted, largest first.
+    // The shown top-level X windows whose title is wanted, largest first,
+    // also inside the frames a window manager puts around them.
     std::vector<XPlace> ShownWindows(const std::function<bool(const std::string&)>& wanted)
     {
         std::vector<XPlace> found;
-        Window root = DefaultRootWindow(m_person), parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_person, root, &root, &parent, &children, &count)) return found;
-        for (unsigned i = 0; i < count; ++i) {
-            char* name = nullptr;
-            XWindowAttributes attributes;
-            if (!XFetchName(m_person, children[i], &name) || !name) continue;
-            const std::string title = name;
-            XFree(name);
-            if (!wanted(title) || !XGetWindowAttributes(m_person, children[i], &attributes) ||
-                attributes.map_state != IsViewable)
-                continue;
-            found.push_back(XPlace{children[i], attributes.x, attributes.y, attributes.width, attributes.height, title});
-        }
-        XFree(children);
+        Collect(DefaultRootWindow(m_person), 0, wanted, found);
         std::sort(found.begin(), found.end(),
                   [](const XPlace& a, const XPlace& b) { return a.width * a.height > b.width * b.height; });
         return found;
+    }
+    void Collect(Window parentWindow, int depth, const std::function<bool(const std::string&)>& wanted,
+                 std::vector<XPlace>& found)
+    {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_person, parentWindow, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            char* name = nullptr;
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_person, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+            if (!XFetchName(m_person, children[i], &name) || !name) {
+                if (depth < 2) Collect(children[i], depth + 1, wanted, found);
+                continue;
+            }
+            const std::string title = name;
+            XFree(name);
+            if (!wanted(title)) continue;
+            int x = 0, y = 0;
+            Window child;
+            XTranslateCoordinates(m_person, children[i], root, 0, 0, &x, &y, &child);
+            found.push_back(XPlace{children[i], x, y, attributes.width, attributes.height, title});
+        }
+        if (children) XFree(children);
+    }
+    bool Running() { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    void PressKey(KeySym symbol)
+    {
+        XTestFakeKeyEvent(m_person, XKeysymToKeycode(m_person, symbol), True, CurrentTime);
+        XTestFakeKeyEvent(m_person, XKeysymToKeycode(m_person, symbol), False, CurrentTime);
+        XFlush(m_person);
+    }
+    void MovePointer(int x, int y)
+    {
+        XTestFakeMotionEvent(m_person, -1, x, y, CurrentTime);
+        XFlush(m_person);
+    }
+    // Starts the viewer on the first two stations and waits until it is up
+    // (its first caption shown and gone by itself): the video and control windows.
+    std::pair<XPlace, XPlace> StartWithTwoChannels()
+    {
+        CChannelList channels;
+        channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
+        channels.Add(new CChannel(2, 471250, "Vale Two", kChannelCreated));
+        EXPECT_TRUE(channels.SaveText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
+        channels.RemoveAll();
+        StartViewer();
+        std::vector<XPlace> windows;
+        EXPECT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; })) << "video and control window";
+        if (windows.size() != 2) return {};
+        bool pictureShown = false, firstCaptionShown = false;
+        EXPECT_TRUE(WaitFor([&] {
+            std::vector<int> shown = Band(windows[0], 0.76, 0.86);
+            pictureShown = pictureShown || std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
+            const int green = GreenAtTopRight(windows[0]);
+            firstCaptionShown = firstCaptionShown || green > 100;
+            return pictureShown && firstCaptionShown && green < 10;
+        })) << "picture " << pictureShown << ", first caption " << firstCaptionShown;
+        windows = ViewerWindows();
+        if (windows.size() != 2) return {};
+        return {windows[0], windows[1]};
     }
 
     bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = 60s)
@@ -225,7 +283,7 @@ protected:
     fs::path m_output;
 };
 
-TEST_F(ViewerOnScreenTest, APersonWatchesMovesTheWindowAndClosesIt)
+TEST_P(ViewerOnScreenTest, APersonWatchesMovesTheWindowAndClosesIt)
 {
     CChannelList channels;
     channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
@@ -279,7 +337,7 @@ TEST_F(ViewerOnScreenTest, APersonWatchesMovesTheWindowAndClosesIt)
         << "the companion was started";
 }
 
-TEST_F(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
+TEST_P(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
 {
     CChannelList channels;
     channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
@@ -331,7 +389,7 @@ COLORREF ControlLook(const std::shared_ptr<platform::gdi::PixelBuffer>& screen, 
     return screen ? screen->Color(control.x + control.width / 2, control.y + control.height - 3) : CLR_INVALID;
 }
 
-TEST_F(ViewerOnScreenTest, AShortcutSwitchesTheSkinAndTheWallOpensOverThePictureAndClosesByKey)
+TEST_P(ViewerOnScreenTest, AShortcutSwitchesTheSkinAndTheWallOpensOverThePictureAndClosesByKey)
 {
     CChannelList channels;
     channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
@@ -394,7 +452,7 @@ TEST_F(ViewerOnScreenTest, AShortcutSwitchesTheSkinAndTheWallOpensOverThePicture
 // video window, a person walks its four pages with Next and ends it with
 // Finish, and the viewer goes on with the settings saved as a second start
 // reads them.
-TEST_F(ViewerOnScreenTest, APersonWalksTheFirstRunWizardToFinish)
+TEST_P(ViewerOnScreenTest, APersonWalksTheFirstRunWizardToFinish)
 {
     fs::remove(ProgramFile("TVParam.ini"));
     StartViewer();
@@ -411,18 +469,12 @@ TEST_F(ViewerOnScreenTest, APersonWalksTheFirstRunWizardToFinish)
         SaveShot(wizard[0], ("wizard-" + std::to_string(page + 1) + ".png").c_str());
         if (pages[page] == "TV channels") ScanFromTheChannelPage(wizard[0]);
         // Next, and Finish in its place on the last page: the middle of the
-        // three buttons at the bottom right, 7 pixels from the edges. A
-        // person whose click went unnoticed by a busy program clicks again.
+        // three buttons at the bottom right, 7 pixels from the edges.
         const XPlace& place = wizard[0];
-        const auto pageShown = [&] {
-            return !ShownWindows([&](const std::string& title) { return title.starts_with(wanted); }).empty();
-        };
-        bool left = false;
-        for (int attempt = 0; attempt < 6 && !left; ++attempt) {
-            Click(place.x + place.width - 4 - 7 - 75 - 7 - 37, place.y + place.height - 4 - 7 - 11);
-            left = WaitFor([&] { return !pageShown(); }, 10s);
-        }
-        ASSERT_TRUE(left) << "the wizard leaves " << pages[page];
+        Click(place.x + place.width - 4 - 7 - 75 - 7 - 37, place.y + place.height - 4 - 7 - 11);
+        ASSERT_TRUE(WaitFor([&] {
+            return ShownWindows([&](const std::string& title) { return title.starts_with(wanted); }).empty();
+        })) << "the wizard leaves " << pages[page];
     }
     ASSERT_TRUE(WaitFor([&] { return ShownWindows([](const std::string& title) {
                                          return title.starts_with("Tavrin First-Run Setup");
@@ -439,6 +491,81 @@ TEST_F(ViewerOnScreenTest, APersonWalksTheFirstRunWizardToFinish)
     EXPECT_GE(scanned.GetSize(), 3) << "the stations of the default air that the scan found";
     scanned.RemoveAll();
 }
+
+// With the settings sheet open, the keys a person presses with the pointer
+// over the video window go to the sheet: Backspace (the viewer's exit key)
+// and Up (the next channel) change nothing behind it, and Escape closes it.
+TEST_P(ViewerOnScreenTest, KeysWithTheSettingsSheetOpenStayInTheSheet)
+{
+    const auto [video, control] = StartWithTwoChannels();
+    ASSERT_GT(video.width, 0);
+    const std::vector<int> name = Band(video, 0.76, 0.86);
+    Click(control.x + kSettingsX, control.y + kSettingsY);
+    std::vector<XPlace> sheet;
+    const auto sheetShown = [&] {
+        sheet = ShownWindows([](const std::string& title) { return title.starts_with("Tavrin Settings"); });
+        return !sheet.empty();
+    };
+    ASSERT_TRUE(WaitFor(sheetShown)) << "the settings sheet opens";
+    std::this_thread::sleep_for(500ms);  // the page paints before the picture is taken
+    SaveShot(sheet[0], "settings-sheet.png");
+
+    MovePointer(video.x + video.width / 2, video.y + video.height / 2);
+    PressKey(XK_BackSpace);
+    PressKey(XK_Up);
+    // The sheet takes both keys, then Escape: when it has closed, the two
+    // keys before it have been read.
+    PressKey(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !sheetShown(); })) << "Escape closes the sheet";
+    EXPECT_TRUE(Running()) << "Backspace did not end the viewer";
+    std::this_thread::sleep_for(1000ms);  // a channel change would show by now
+    EXPECT_LT(Differing(name, Band(video, 0.76, 0.86)), 10) << "Up did not change the channel";
+    EXPECT_EQ(ViewerWindows().size(), 2u);
+    SaveShot(video, "video-after-settings.png");
+}
+
+// The minimise button iconifies the video window under a window manager,
+// which gives it back when a person picks it there (as a taskbar asks it);
+// without one the window leaves a box of its title at the bottom left of the
+// screen, and a click on the box restores it.
+TEST_P(ViewerOnScreenTest, MinimiseAndRestore)
+{
+    const auto [video, control] = StartWithTwoChannels();
+    ASSERT_GT(video.width, 0);
+    const auto videoShown = [&] {
+        auto windows = ViewerWindows();
+        return !windows.empty() && windows[0].width == video.width && windows[0].height == video.height;
+    };
+    Click(video.x + video.width - kMinimiseFromRight, video.y + kMinimiseY);
+    ASSERT_TRUE(WaitFor([&] { return !videoShown(); }, 30s)) << "the video window is minimised";
+    auto screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(platform::display::SavePng(*screen, m_output / "minimised.png"));
+
+    if (GetParam() == WindowManager::Openbox) {
+        XEvent activate{};
+        activate.xclient.type = ClientMessage;
+        activate.xclient.window = video.window;
+        activate.xclient.message_type = XInternAtom(m_person, "_NET_ACTIVE_WINDOW", False);
+        activate.xclient.format = 32;
+        activate.xclient.data.l[0] = 2;  // asked by a pager or taskbar, as a person's pick
+        activate.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_person, DefaultRootWindow(m_person), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &activate);
+        XFlush(m_person);
+    } else {
+        Click(2 + 80, 768 - 2 - 12);
+    }
+    ASSERT_TRUE(WaitFor(videoShown, 30s)) << "the video window is back";
+    std::vector<int> before = Band(video, 0.88, 0.98);
+    EXPECT_TRUE(WaitFor([&] { return Differing(before, Band(video, 0.88, 0.98)) > 10; }, 20s))
+        << "the picture runs again";
+    EXPECT_TRUE(Running());
+    SaveShot(video, "video-restored.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ViewerOnScreenTest, testing::ValuesIn(testing_support::kWindowManagers),
+                         testing_support::WindowManagerName);
 
 }  // namespace
 }  // namespace viewer_test
