@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace testing_support {
 
@@ -32,9 +36,41 @@ std::string ReadDisplayNumber(int fd)
     return {};
 }
 
+// Whether a window manager has taken the screen: it names its check window on the root (EWMH).
+bool ManagerRuns(const std::string& name)
+{
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display) return false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool runs = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                   &count, &after, &data) == Success &&
+                type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return runs;
+}
+
+pid_t StopProcess(pid_t pid)
+{
+    if (pid <= 0) return -1;
+    kill(pid, SIGTERM);
+    int status;
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
 }  // namespace
 
-XvfbServer::XvfbServer()
+std::string WindowManagerName(const testing::TestParamInfo<WindowManager>& info)
+{
+    return info.param == WindowManager::Openbox ? "UnderOpenbox" : "WithoutWindowManager";
+}
+
+XvfbServer::XvfbServer(WindowManager manager) : m_manager(manager)
 {
     int ready[2];
     if (pipe(ready) != 0) return;
@@ -55,14 +91,35 @@ XvfbServer::XvfbServer()
         if (!number.empty()) m_name = ":" + number;
     }
     close(ready[0]);
+    if (!m_name.empty() && manager == WindowManager::Openbox && !StartWindowManager()) m_name.clear();
+}
+
+bool XvfbServer::StartWindowManager()
+{
+    m_managerPid = fork();
+    if (m_managerPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        setenv("DISPLAY", m_name.c_str(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (m_managerPid < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ManagerRuns(m_name)) return true;
+        if (waitpid(m_managerPid, nullptr, WNOHANG) == m_managerPid) {
+            m_managerPid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 XvfbServer::~XvfbServer()
 {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    int status;
-    waitpid(m_pid, &status, 0);
+    m_managerPid = StopProcess(m_managerPid);
+    m_pid = StopProcess(m_pid);
 }
 
 }  // namespace testing_support

@@ -42,9 +42,13 @@ namespace {
 // across frames), when nothing else wakes it.
 constexpr int kIdlePollMs = 40;
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                            KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
 // The window manager hint that asks for no decorations: the windows draw their own frames.
 constexpr long kMotifHintDecorations = 1L << 1;
+// Without a window manager a minimised window shows as a small box of its
+// title along the bottom of the screen, as minimised windows lie on a
+// desktop without a taskbar; a click on the box restores the window.
+constexpr int kIconWidth = 160, kIconHeight = 24;
 
 // The X cursor font's shape for each of the system's cursors; any other
 // cursor (a program's own picture) shows as the arrow.
@@ -91,6 +95,14 @@ struct Shown {
     XImage* image = nullptr;
     // Places asked of the X server whose ConfigureNotify has not come back yet.
     std::deque<POINT> placesAsked;
+    // Under a window manager: the window is iconified (asked of it or done by it),
+    // and the WM_STATE its last request awaits (notices of another are stale).
+    bool iconified = false;
+    long awaitedWmState = WithdrawnState;
+    // Without one: the box standing for the minimised window.
+    ::Window icon = 0;
+    bool viewable = false;        // mapped, as the X server last said
+    bool focusWanted = false;     // active: takes the X keyboard focus once viewable
 };
 
 // More places than this waiting for their notice means notices were lost.
@@ -130,6 +142,15 @@ private:
     void HandleEvent(XEvent& event);
     void FollowWindowManager(Shown& shown, const XConfigureEvent& event);
     void FollowCursor();
+    bool WindowManagerRunning();
+    void ShowMinimised(Shown& shown);
+    void ShowRestored(Shown& shown);
+    void ShowIcon(Shown& shown);
+    void DrawIcon(const Shown& shown);
+    void HideIcon(Shown& shown);
+    void FollowWmState(Shown& shown);
+    void TakeKeyboard(Shown& shown);
+    bool HandleIconEvent(Shown& shown, const XEvent& event);
 
     Display* m_display;
     int m_screen;
@@ -138,7 +159,7 @@ private:
     int m_depth;
     GC m_gc;
     bool m_hasShape;
-    Atom m_protocols, m_deleteWindow, m_netWmName, m_utf8String, m_motifHints;
+    Atom m_protocols, m_deleteWindow, m_netWmName, m_utf8String, m_motifHints, m_wmState, m_wmCheck;
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
@@ -207,6 +228,8 @@ Backend::Backend(Display* display)
     m_netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
     m_utf8String = XInternAtom(m_display, "UTF8_STRING", False);
     m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    m_wmState = XInternAtom(m_display, "WM_STATE", False);
+    m_wmCheck = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
     if (pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0) m_wake[0] = m_wake[1] = -1;
 }
 
@@ -358,16 +381,141 @@ void Backend::Apply(const TopLevelWindow& window)
     }
     if (fresh || window.title != before.title) SetTitle(shown);
     if (fresh || window.shape != before.shape) SetShape(shown);
-    if (window.visible && !shown.mapped) {
+    const bool shownAtAll = window.visible || window.minimized;
+    if (shownAtAll && !shown.mapped) {
         XMapWindow(m_display, shown.x);
         // Everything shows afresh: the whole surface is copied.
         ResizeImage(shown, 0, 0);
         shown.mapped = true;
         CopyDamage(shown);
-    } else if (!window.visible && shown.mapped) {
+    } else if (!shownAtAll && shown.mapped) {
         XUnmapWindow(m_display, shown.x);
+        HideIcon(shown);
         shown.mapped = false;
+        shown.iconified = false;
     }
+    if (window.minimized && (fresh || !before.minimized))
+        ShowMinimised(shown);
+    else if (window.visible && !fresh && before.minimized)
+        ShowRestored(shown);
+    shown.focusWanted = window.active && window.visible;
+    if (window.active && !before.active) TakeKeyboard(shown);
+}
+
+// Whether a window manager runs: it names its check window on the root (EWMH).
+bool Backend::WindowManagerRunning()
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool running = XGetWindowProperty(m_display, m_root, m_wmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                      &after, &data) == Success &&
+                   type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return running;
+}
+
+// Minimised: iconified by the window manager (WM_CHANGE_STATE), or without
+// one, the window's place taken by its box.
+void Backend::ShowMinimised(Shown& shown)
+{
+    if (WindowManagerRunning()) {
+        XIconifyWindow(m_display, shown.x, m_screen);
+        shown.iconified = true;
+        shown.awaitedWmState = IconicState;
+        return;
+    }
+    XUnmapWindow(m_display, shown.x);
+    ShowIcon(shown);
+}
+
+// Restored: mapping an iconified window is asking for it back (ICCCM).
+void Backend::ShowRestored(Shown& shown)
+{
+    HideIcon(shown);
+    if (shown.iconified) shown.awaitedWmState = NormalState;
+    shown.iconified = false;
+    XMapWindow(m_display, shown.x);
+    CopyDamage(shown);
+}
+
+void Backend::ShowIcon(Shown& shown)
+{
+    if (shown.icon) return;
+    int slot = 0;
+    for (auto& [handle, other] : m_shown) slot += other.icon != 0;
+    const int height = DisplayHeight(m_display, m_screen);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0xC0C0C0;  // the button face of the frames
+    attributes.border_pixel = 0x404040;
+    attributes.override_redirect = True;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
+    shown.icon = XCreateWindow(m_display, m_root, slot * (kIconWidth + 2), height - kIconHeight - 2, kIconWidth,
+                               kIconHeight, 1, m_depth, InputOutput, m_visual,
+                               CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask, &attributes);
+    m_byX[shown.icon] = shown.state.window;
+    XMapRaised(m_display, shown.icon);
+}
+
+void Backend::DrawIcon(const Shown& shown)
+{
+    XClearWindow(m_display, shown.icon);
+    XSetForeground(m_display, m_gc, 0x000000);
+    XDrawString(m_display, shown.icon, m_gc, 6, kIconHeight / 2 + 5, shown.state.title.c_str(),
+                static_cast<int>(std::min<size_t>(shown.state.title.size(), 24)));
+}
+
+void Backend::HideIcon(Shown& shown)
+{
+    if (!shown.icon) return;
+    m_byX.erase(shown.icon);
+    XDestroyWindow(m_display, shown.icon);
+    shown.icon = 0;
+}
+
+// A click on the box restores the window, as the program hears it from a taskbar.
+bool Backend::HandleIconEvent(Shown& shown, const XEvent& event)
+{
+    if (!shown.icon || event.xany.window != shown.icon) return false;
+    if (event.type == Expose) DrawIcon(shown);
+    if (event.type == ButtonRelease && event.xbutton.button == Button1)
+        platform::user::PostWindowState(shown.state.window, SC_RESTORE);
+    return true;
+}
+
+// The window manager iconified or restored the window (its WM_STATE): the
+// program follows with the system command, unless the change is the one it
+// asked for itself.
+void Backend::FollowWmState(Shown& shown)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(m_display, shown.x, m_wmState, 0, 2, False, m_wmState, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count >= 1 && format == 32)
+        state = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    if (state != IconicState && state != NormalState) return;
+    if (shown.awaitedWmState != WithdrawnState) {
+        if (state == shown.awaitedWmState) shown.awaitedWmState = WithdrawnState;
+        return;
+    }
+    shown.iconified = state == IconicState;
+    if (shown.iconified != shown.state.minimized)
+        platform::user::PostWindowState(shown.state.window, shown.iconified ? SC_MINIMIZE : SC_RESTORE);
+}
+
+// Without a window manager nobody moves the X keyboard focus: the active
+// window takes it, so that keys reach the program wherever the pointer is.
+// A window manager gives it to the window a person chose itself.
+void Backend::TakeKeyboard(Shown& shown)
+{
+    if (!shown.viewable || !shown.focusWanted || WindowManagerRunning()) return;
+    XSetInputFocus(m_display, shown.x, RevertToPointerRoot, CurrentTime);
 }
 
 void Backend::Create(Shown& shown)
@@ -406,6 +554,7 @@ void Backend::Forget(HWND window)
     auto found = m_shown.find(window);
     if (found == m_shown.end()) return;
     Shown& shown = found->second;
+    HideIcon(shown);
     XDestroyWindow(m_display, shown.x);
     m_byX.erase(shown.x);
     ResizeImage(shown, 0, 0);
@@ -447,6 +596,12 @@ void Backend::Restack()
     }
     if (order == m_stacking || order.empty()) return;
     m_stacking = order;
+    if (WindowManagerRunning()) {
+        // Framed by the manager the windows are siblings no more: each is
+        // raised in turn, the lowest first, and the manager stacks its frames.
+        for (auto window = order.rbegin(); window != order.rend(); ++window) XRaiseWindow(m_display, *window);
+        return;
+    }
     XRaiseWindow(m_display, order.front());
     XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
 }
@@ -547,7 +702,22 @@ void Backend::HandleEvent(XEvent& event)
     auto found = m_byX.find(event.xany.window);
     if (found == m_byX.end()) return;
     Shown& shown = m_shown[found->second];
+    if (HandleIconEvent(shown, event)) return;
     switch (event.type) {
+    case MapNotify:
+        shown.viewable = true;
+        TakeKeyboard(shown);
+        break;
+    case UnmapNotify: shown.viewable = false; break;
+    case PropertyNotify:
+        if (event.xproperty.atom == m_wmState) FollowWmState(shown);
+        break;
+    case FocusIn:
+        // A window manager gave the window the keyboard (a person chose it
+        // there); focus that only follows the pointer says nothing.
+        if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyPointer && WindowManagerRunning())
+            platform::user::PostActivated(shown.state.window);
+        break;
     case Expose: {
         RECT exposed{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                      event.xexpose.y + event.xexpose.height};

@@ -48,8 +48,6 @@ void InputTranslator::Handle(Display* display, const XEvent& event, HWND topLeve
     case MotionNotify: Motion(event.xmotion, topLevel); break;
     case KeyPress: Key(display, event.xkey, topLevel, true); break;
     case KeyRelease: Key(display, event.xkey, topLevel, false); break;
-    case FocusIn: PostMessageA(topLevel, WM_ACTIVATE, WA_ACTIVE, 0); break;
-    case FocusOut: PostMessageA(topLevel, WM_ACTIVATE, WA_INACTIVE, 0); break;
     default: break;
     }
 }
@@ -78,7 +76,7 @@ void InputTranslator::Button(const XButtonEvent& event, HWND topLevel, bool pres
         if (!pressed) return;  // a wheel step is a press and a release at once
         short delta = event.button == kWheelUp ? WHEEL_DELTA : -WHEEL_DELTA;
         HWND target = platform::user::KeyboardTarget(topLevel);
-        PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(MouseFlags(), delta), PointParam(screen));
+        if (target) PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(MouseFlags(), delta), PointParam(screen));
         return;
     }
     auto button = std::find_if(std::begin(kButtons), std::end(kButtons),
@@ -119,5 +117,6 @@ void InputTranslator::Key(Display* display, const XKeyEvent& event, HWND topLeve
     uint32_t scan = event.keycode >= kFirstKeycode ? (event.keycode - kFirstKeycode) & 0xFF : 0;
     uint32_t flags = 1u | scan << 16 | (extended ? 1u : 0u) << 24 | (alt ? 1u : 0u) << 29 |
                      ((pressed ? wasDown : true) ? 1u : 0u) << 30 | (pressed ? 0u : 1u) << 31;
-    PostMessageA(platform::user::KeyboardTarget(topLevel), message, key, static_cast<LPARAM>(flags));
+    // Keys go to the active window's focus, wherever the pointer is.
+    platform::user::PostKeyInput(topLevel, message, key, static_cast<LPARAM>(flags));
 }

@@ -12,8 +12,9 @@ namespace platform::display_impl {
 
 class InputTranslator {
 public:
-    // `topLevel` is the window the X window shows. The mouse is posted raw;
-    // the window's thread hit-tests it (platform::user::PostMouseInput).
+    // `topLevel` is the window the X window shows. Mouse and keys are posted
+    // raw; the window's thread hit-tests the mouse and sends the keys to the
+    // active window's focus (platform::user::PostMouseInput, PostKeyInput).
     void Handle(Display* display, const XEvent& event, HWND topLevel);
 
 private:

@@ -250,6 +250,11 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define WHEEL_DELTA 120
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
 #define HTCLIENT 1
 #define WM_PARENTNOTIFY 0x0210
 #define WM_ENTERMENULOOP 0x0211
@@ -699,6 +704,15 @@ int GetDlgCtrlID(HWND window);
 
 HWND SetFocus(HWND window);
 HWND GetFocus();
+
+// One top-level window of the process is active at a time: it takes the
+// keyboard (its focus), and the display shows it in front. Activation sends
+// WM_NCACTIVATE and WM_ACTIVATE to the window losing it, then to the one
+// gaining it, whose default handling gives it the focus.
+HWND SetActiveWindow(HWND window);
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND window);
+HWND GetForegroundWindow();
 
 // Top-level windows of every process of the machine. The title is compared
 // without regard to case, as Windows does.

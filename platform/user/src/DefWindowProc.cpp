@@ -79,6 +79,25 @@ LRESULT ToggleMaximised(HWND window, WPARAM hitTest)
     return SendMessageA(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, 0);
 }
 
+// An active window takes the focus, unless it is minimised or the focus is
+// already inside it.
+LRESULT TakeFocusOnActivation(HWND window, WPARAM wParam)
+{
+    if (LOWORD(wParam) == WA_INACTIVE || HIWORD(wParam)) return 0;
+    HWND focus = GetFocus();
+    if (focus != window && !IsChild(window, focus)) SetFocus(window);
+    return 0;
+}
+
+// A click on a child asks its parents first; their answer stands.
+LRESULT AnswerMouseActivate(HWND window, WPARAM topLevel, LPARAM hitAndMessage)
+{
+    if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)
+        if (HWND parent = GetParent(window))
+            if (LRESULT answer = SendMessageA(parent, WM_MOUSEACTIVATE, topLevel, hitAndMessage)) return answer;
+    return MA_ACTIVATE;
+}
+
 // The smallest a sizing border lets a window become unless its owner says
 // otherwise.
 constexpr LONG kMinimumTrackWidth = 112;
@@ -138,6 +157,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_ACTIVATE: return TakeFocusOnActivation(window, wParam);
+    case WM_NCACTIVATE: return TRUE;
+    case WM_MOUSEACTIVATE: return AnswerMouseActivate(window, wParam, lParam);
     case WM_NCHITTEST:
         return DefaultHitTest(window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     case WM_NCLBUTTONDOWN: return StartSizeMove(window, wParam, lParam);

@@ -68,6 +68,18 @@ void MoveInGroup(HWND dialog, HWND focus, bool previous)
     if (DialogCodeOf(next, nullptr) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
 }
 
+// A dialog inside another (a page of a property sheet: a child with
+// WS_EX_CONTROLPARENT) leaves Enter and Escape to the dialog around it.
+HWND OutermostDialog(HWND dialog)
+{
+    while ((StyleOf(dialog) & WS_CHILD) && (GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+        if (HWND parent = GetParent(dialog))
+            dialog = parent;
+        else
+            break;
+    return dialog;
+}
+
 // True when the key was a navigation key the focused control leaves to the dialog.
 bool Navigate(HWND dialog, const MSG& msg)
 {
@@ -77,7 +89,8 @@ bool Navigate(HWND dialog, const MSG& msg)
     switch (msg.wParam) {
     case VK_TAB:
         if (code & DLGC_WANTTAB) return false;
-        SendMessageA(dialog, WM_NEXTDLGCTL, 0, 0);
+        // Shift+Tab goes back.
+        SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
         return true;
     case VK_LEFT:
     case VK_UP:
@@ -86,11 +99,13 @@ bool Navigate(HWND dialog, const MSG& msg)
         if (code & DLGC_WANTARROWS) return false;
         MoveInGroup(dialog, focus, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
         return true;
-    case VK_RETURN: PressDefault(dialog, focus); return true;
-    case VK_ESCAPE:
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    case VK_RETURN: PressDefault(OutermostDialog(dialog), focus); return true;
+    case VK_ESCAPE: {
+        HWND outer = OutermostDialog(dialog);
+        SendMessageA(outer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(outer, IDCANCEL)));
         return true;
+    }
     default: return false;
     }
 }

@@ -106,6 +106,10 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_CLOSE: CloseAsCancel(dialog); return 0;
     case WM_NEXTDLGCTL: return NextControl(dialog, wParam, lParam);
+    case WM_ACTIVATE:
+        // The control that had the focus gets it back when the dialog is active again.
+        if (LOWORD(wParam) == WA_INACTIVE && state && IsChild(dialog, GetFocus())) state->savedFocus = GetFocus();
+        return DefWindowProcA(dialog, message, wParam, lParam);
     case WM_SETFOCUS:
         FocusControl(dialog, state && IsWindow(state->savedFocus) ? state->savedFocus
                                                                    : GetNextDlgTabItem(dialog, nullptr, FALSE));

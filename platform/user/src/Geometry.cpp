@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Activation.h"
 #include "Observer.h"
 #include "Painting.h"
 #include "errhandlingapi.h"
@@ -323,6 +324,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     OnWindowPlaced(window, oldRect, oldStyle, pos.flags);
     NotifyWindowChanged(window);
     SendMessageA(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if ((pos.flags & SWP_HIDEWINDOW) && (oldStyle & WS_VISIBLE)) ActivateAnotherThan(window);
     return TRUE;
 }
 
@@ -332,7 +334,47 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
 }
 
+namespace {
+
+BOOL ChangeShowState(HWND window, int command);
+
+bool IsTopLevelWindow(HWND window)
+{
+    UserState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Window* found = state.FindCreated(window);
+    return found && state.IsTopLevel(*found);
+}
+
+// The show commands that make a top-level window the active one; the
+// minimising ones and SW_HIDE pass activation on to another window.
+bool Activates(int command)
+{
+    return command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_SHOWMAXIMIZED || command == SW_RESTORE ||
+           command == SW_SHOWDEFAULT;
+}
+bool GivesUpActivation(int command)
+{
+    return command == SW_HIDE || command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
+           command == SW_SHOWMINNOACTIVE || command == SW_FORCEMINIMIZE;
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND window, int command)
+{
+    const BOOL wasVisible = ChangeShowState(window, command);
+    if (!IsTopLevelWindow(window)) return wasVisible;
+    if (GivesUpActivation(command))
+        ActivateAnotherThan(window);
+    else if (Activates(command) && IsWindowEnabled(window))
+        Activate(window, WA_ACTIVE);
+    return wasVisible;
+}
+
+namespace {
+
+BOOL ChangeShowState(HWND window, int command)
 {
     UserState& state = State();
     DWORD style;
@@ -385,6 +427,8 @@ BOOL ShowWindow(HWND window, int command)
                  kKeep | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
     return wasVisible;
 }
+
+}  // namespace
 
 BOOL IsIconic(HWND window)
 {

@@ -81,17 +81,18 @@ void NoteKeyboardMessage(const MSG& msg)
 
 }  // namespace platform::user_impl
 
-HWND platform::user::KeyboardTarget(HWND topLevel)
+HWND platform::user::KeyboardTarget(HWND fallback)
 {
     using namespace platform::user_impl;
     UserState& state = State();
     std::lock_guard lock(state.mutex);
-    const Window* top = state.FindCreated(topLevel);
-    if (!top || !top->queue) return nullptr;
+    const Window* top = state.FindCreated(state.active);
+    if (!top) top = state.FindCreated(fallback);
+    if (!top || !top->queue || (top->style & WS_DISABLED)) return nullptr;
     HWND focus = top->queue->focus;
     for (const Window* at = state.FindCreated(focus); at; at = state.Find(at->parent))
         if (at == top) return focus;
-    return topLevel;
+    return top->handle;
 }
 
 void platform::user::SetCapsLock(bool on) { Keys().capsLock.store(on); }

@@ -30,11 +30,13 @@ std::shared_ptr<WindowObserver> CurrentObserver()
 }
 
 // A top-level window's rectangle is in the desktop's coordinates, which are the screen's.
-TopLevelWindow Snapshot(const Window& window)
+TopLevelWindow Snapshot(const UserState& state, const Window& window)
 {
     return TopLevelWindow{.window = window.handle,
                           .rect = window.rect,
                           .visible = (window.style & WS_VISIBLE) && !(window.style & WS_MINIMIZE),
+                          .minimized = (window.style & WS_VISIBLE) && (window.style & WS_MINIMIZE),
+                          .active = state.active == window.handle,
                           .topmost = (window.exStyle & WS_EX_TOPMOST) != 0,
                           .title = window.text,
                           .shape = window.windowRegion};
@@ -54,7 +56,7 @@ void NotifyWindowChanged(HWND handle)
         std::lock_guard lock(state.mutex);
         const Window* window = state.FindCreated(handle);
         if (!window || !state.IsTopLevel(*window)) return;
-        snapshot = Snapshot(*window);
+        snapshot = Snapshot(state, *window);
     }
     observer->WindowChanged(snapshot);
 }
@@ -95,6 +97,6 @@ std::vector<TopLevelWindow> platform::user::TopLevelWindows()
     std::lock_guard lock(state.mutex);
     std::vector<TopLevelWindow> windows;
     for (HWND handle : state.Find(state.desktop)->children)
-        if (const Window* window = state.FindCreated(handle)) windows.push_back(Snapshot(*window));
+        if (const Window* window = state.FindCreated(handle)) windows.push_back(Snapshot(state, *window));
     return windows;
 }

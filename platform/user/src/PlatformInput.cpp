@@ -4,6 +4,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "Activation.h"
 #include "NotifyIconInput.h"
 #include "UserState.h"
 #include "platform/user.h"
@@ -12,9 +13,13 @@ using namespace platform::user_impl;
 
 namespace {
 
-// Private messages of the window system, below WM_USER.
+// Private messages of the window system, below WM_USER (0x03F2 is the
+// notification icons' own, NotifyIconInput.cpp).
 constexpr UINT kRawMouseMessage = 0x03F0;    // wParam: kind << 16 | key flags; lParam: screen point
 constexpr UINT kWindowMovedMessage = 0x03F1;  // lParam: the new top-left corner on the screen
+constexpr UINT kRawKeyMessage = 0x03F5;       // wParam: message << 16 | virtual key; lParam: key flags
+constexpr UINT kWindowStateMessage = 0x03F6;  // wParam: SC_MINIMIZE or SC_RESTORE, as the window manager shows it
+constexpr UINT kActivatedMessage = 0x03F7;    // the window manager gave the window the keyboard
 
 // Two presses make a double click within this time and distance.
 constexpr DWORD kDoubleClickMs = 500;
@@ -52,8 +57,9 @@ bool ClassTakesDoubleClicks(HWND window)
     return found && (found->windowClass->style & CS_DBLCLKS);
 }
 
-// The deepest visible child under the point, then its parents while they
-// say the point belongs to the window below (HTTRANSPARENT).
+// The deepest visible and enabled child under the point (a disabled child's
+// input goes to its parent), then its parents while they say the point
+// belongs to the window below (HTTRANSPARENT).
 std::pair<HWND, LRESULT> HitTest(HWND topLevel, POINT screen)
 {
     HWND at = topLevel;
@@ -61,7 +67,7 @@ std::pair<HWND, LRESULT> HitTest(HWND topLevel, POINT screen)
         POINT local = screen;
         ScreenToClient(at, &local);
         HWND child = ChildWindowFromPoint(at, local);
-        if (!child || child == at || !IsWindowVisible(child)) break;
+        if (!child || child == at || !IsWindowVisible(child) || !IsWindowEnabled(child)) break;
         at = child;
     }
     for (;;) {
@@ -70,6 +76,73 @@ std::pair<HWND, LRESULT> HitTest(HWND topLevel, POINT screen)
         if (hit != HTTRANSPARENT || !parent || at == topLevel) return {at, hit == HTTRANSPARENT ? HTNOWHERE : hit};
         at = parent;
     }
+}
+
+// Whether the mouse reaches the window under it, activating its top-level
+// window on a press as that window asks (WM_MOUSEACTIVATE). A disabled
+// top-level window (the owner of a modal dialog) takes nothing; a press on it
+// brings its enabled pop-up to the front instead.
+bool ReachesWindow(HWND target, UINT kind, LRESULT hit)
+{
+    HWND top = TopLevelOf(target);
+    if (!top) return false;
+    if (!IsWindowEnabled(top)) {
+        if (IsButtonDown(kind))
+            if (HWND popup = EnabledPopupOf(top)) Activate(popup, WA_ACTIVE);
+        return false;
+    }
+    if (!IsButtonDown(kind) || GetActiveWindow() == top) return true;
+    const LRESULT answer = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, kind));
+    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) Activate(top, WA_CLICKACTIVE);
+    return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT && IsWindow(target);
+}
+
+// A key goes to the keyboard's target as the thread reads it, so that keys
+// typed ahead follow the focus the keys before them moved.
+void CookKey(MSG& msg)
+{
+    const UINT message = HIWORD(msg.wParam);
+    const WPARAM key = LOWORD(msg.wParam);
+    HWND target = platform::user::KeyboardTarget(msg.hwnd);
+    msg.message = WM_NULL;
+    if (!target) return;
+    if (GetWindowThreadProcessId(target, nullptr) != CurrentThreadId()) {
+        PostMessageA(target, message, key, msg.lParam);
+        return;
+    }
+    msg.hwnd = target;
+    msg.message = message;
+    msg.wParam = key;
+}
+
+// The window manager minimised or restored the window: the program hears it
+// as the system command a click on the taskbar gives, when its window is not
+// in that state already.
+void CookWindowState(MSG& msg)
+{
+    const WPARAM command = msg.wParam;
+    const bool iconic = IsIconic(msg.hwnd) != FALSE;
+    msg.message = WM_NULL;
+    if ((command == SC_MINIMIZE) == iconic || !IsWindowVisible(msg.hwnd)) return;
+    msg.message = WM_SYSCOMMAND;
+    msg.lParam = 0;
+}
+
+// The window manager gave a window the keyboard (a person clicked it or
+// switched to it there): it becomes the active one, unless it is disabled,
+// when its enabled pop-up does, or it is a pop-up shown without activation.
+void CookActivated(MSG& msg)
+{
+    HWND window = msg.hwnd;
+    msg.message = WM_NULL;
+    if (!IsWindow(window) || GetActiveWindow() == window || !IsWindowVisible(window)) return;
+    if (!IsWindowEnabled(window)) {
+        if (HWND popup = EnabledPopupOf(window)) Activate(popup, WA_ACTIVE);
+        return;
+    }
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    if (GetWindow(window, GW_OWNER) && !(style & WS_CAPTION)) return;
+    Activate(window, WA_ACTIVE);
 }
 
 void CookMouse(MSG& msg)
@@ -84,7 +157,7 @@ void CookMouse(MSG& msg)
     const bool captured = target != nullptr;
     LRESULT hit = HTCLIENT;
     if (!captured) std::tie(target, hit) = HitTest(msg.hwnd, screen);
-    if (!target || !IsWindow(target)) {
+    if (!target || !IsWindow(target) || (!captured && !ReachesWindow(target, kind, hit))) {
         msg.message = WM_NULL;
         return;
     }
@@ -134,6 +207,12 @@ void CookPlatformInput(MSG& msg)
     if (CookNotifyIconInput(msg)) return;
     if (msg.message == kRawMouseMessage) {
         CookMouse(msg);
+    } else if (msg.message == kRawKeyMessage) {
+        CookKey(msg);
+    } else if (msg.message == kWindowStateMessage) {
+        CookWindowState(msg);
+    } else if (msg.message == kActivatedMessage) {
+        CookActivated(msg);
     } else if (msg.message == kWindowMovedMessage) {
         const POINT corner = PointOf(msg.lParam);
         SetWindowPos(msg.hwnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -147,6 +226,18 @@ void platform::user::PostMouseInput(HWND topLevel, UINT message, WPARAM keyFlags
 {
     PostMessageA(topLevel, kRawMouseMessage, MAKEWPARAM(keyFlags, message), ParamOf(screen));
 }
+
+void platform::user::PostKeyInput(HWND topLevel, UINT message, WPARAM key, LPARAM flags)
+{
+    PostMessageA(topLevel, kRawKeyMessage, MAKEWPARAM(key, message), flags);
+}
+
+void platform::user::PostWindowState(HWND topLevel, UINT command)
+{
+    PostMessageA(topLevel, kWindowStateMessage, command, 0);
+}
+
+void platform::user::PostActivated(HWND topLevel) { PostMessageA(topLevel, kActivatedMessage, 0, 0); }
 
 void platform::user::PostWindowMoved(HWND topLevel, POINT corner)
 {

@@ -89,6 +89,7 @@ public:
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
     std::vector<std::shared_ptr<WindowClass>> classes;
     HWND desktop = nullptr;
+    HWND active = nullptr;  // the active top-level window (Activation.cpp)
     pid_t pid = 0;
     uint64_t processStart = 0;  // as the machine's window table records it
     std::shared_ptr<MessageServer> server;  // talks with other processes; made on first use

@@ -362,7 +362,7 @@ TEST_F(WindowLifecycleTest, FocusMovesWithItsMessagesAndLeavesADisabledWindow)
     HWND parent = Create("Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HWND a = CreateChild(parent, 1);
     HWND b = CreateChild(parent, 2);
-    EXPECT_EQ(SetFocus(a), nullptr);
+    EXPECT_EQ(SetFocus(a), parent) << "shown active, the parent took the focus";
     Log().ClearLog();
     EXPECT_EQ(SetFocus(b), a);
     EXPECT_THAT(Log().Sequence({WM_KILLFOCUS, WM_SETFOCUS}), ElementsAre(Step(a, WM_KILLFOCUS), Step(b, WM_SETFOCUS)));

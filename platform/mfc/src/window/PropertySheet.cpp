@@ -451,14 +451,19 @@ bool CPropertySheet::MovePageByKey(const MSG& msg)
     return true;
 }
 
-// Other keys for a page go through the page's navigation.
+// Other keys for a page go through the page's navigation, and those for the
+// sheet's own controls through the sheet's, so that no key of the sheet goes
+// on to the window that owns it.
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
 {
     if (MovePageByKey(*pMsg)) return TRUE;
     CPropertyPage* page = GetActivePage();
     if (page && page->m_hWnd && (pMsg->hwnd == page->m_hWnd || ::IsChild(page->m_hWnd, pMsg->hwnd)))
         return page->PreTranslateMessage(pMsg);
-    return FALSE;
+    const bool input = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
+                       (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
+    if (!input || (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd))) return FALSE;
+    return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 
 INT_PTR CPropertySheet::DoModal()

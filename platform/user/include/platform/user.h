@@ -165,7 +165,9 @@ DragImage CurrentDragImage();
 struct TopLevelWindow {
     HWND window = nullptr;
     RECT rect{};  // screen coordinates
-    bool visible = false;
+    bool visible = false;    // shown, and not minimised
+    bool minimized = false;  // shown minimised
+    bool active = false;     // the active window (GetActiveWindow)
     bool topmost = false;
     std::string title;
     std::optional<platform::gdi::Region> shape;  // window coordinates; none: the whole rectangle
@@ -188,9 +190,12 @@ std::shared_ptr<WindowObserver> SetWindowObserver(std::shared_ptr<WindowObserver
 // The top-level windows of this process that exist now, topmost first.
 std::vector<TopLevelWindow> TopLevelWindows();
 
-// Where keyboard input for a top-level window goes: the focus of the thread
-// that owns it when the focus lies inside that window, else the window itself.
-HWND KeyboardTarget(HWND topLevel);
+// Where the keyboard goes, whichever window the pointer is over: to the
+// active window (`fallback`, the window the display got the key in, while no
+// window is active), to its thread's focus when the focus lies inside it, else
+// to the window itself. Null while that window is disabled (the owner of a
+// modal dialog): the key goes nowhere.
+HWND KeyboardTarget(HWND fallback);
 
 // What a display reports of the mouse over a top-level window: `message` is
 // the client kind (WM_MOUSEMOVE, WM_LBUTTONDOWN ...), `screen` where the
@@ -207,6 +212,19 @@ void PostMouseInput(HWND topLevel, UINT message, WPARAM keyFlags, POINT screen);
 // click), with the cursor at `screen`; the pointer resting on the icon shows
 // the icon's tip in a tool tip under it.
 void PostNotifyIconInput(HWND owner, UINT id, UINT message, POINT screen);
+// What a display reports of a key (WM_KEYDOWN, WM_SYSKEYUP ... with the
+// virtual key and the key flags) that came to `topLevel`: the thread reads it
+// at the keyboard's target as of then (KeyboardTarget), or drops it when that
+// is disabled.
+void PostKeyInput(HWND topLevel, UINT message, WPARAM key, LPARAM flags);
+// The window manager shows a top-level window minimised (SC_MINIMIZE) or
+// restored (SC_RESTORE): its thread gets that WM_SYSCOMMAND when the window is
+// not so already.
+void PostWindowState(HWND topLevel, UINT command);
+// The window manager gave a top-level window the keyboard: it becomes the
+// active window, or its enabled pop-up does while it is disabled; an owned
+// pop-up without a caption (texts over a picture) is left as it is.
+void PostActivated(HWND topLevel);
 // The window manager moved a top-level window: its thread moves it there.
 void PostWindowMoved(HWND topLevel, POINT corner);
 
