@@ -198,7 +198,7 @@ TEST_F(SkinSwitchTest, ThePanelsControlsLieWhollyInsideIt)
             CRect item, inside;
             pItem->GetWindowRect(&item);
             inside.IntersectRect(&item, &client);
-            EXPECT_TRUE(inside == item) << "item " << nId << " at " << item.left << "," << item.top << "-" << item.right
+            EXPECT_TRUE(inside.EqualRect(&item)) << "item " << nId << " at " << item.left << "," << item.top << "-" << item.right
                                         << "," << item.bottom << " lies inside " << client.left << "," << client.top
                                         << "-" << client.right << "," << client.bottom;
         }

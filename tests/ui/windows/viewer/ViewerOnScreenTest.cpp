@@ -592,6 +592,7 @@ constexpr RECT kNameArea{86, 311, 228, 326};
 constexpr POINT kNameField{200, 318};
 constexpr POINT kRenameButton{282, 318};
 constexpr POINT kOkFromBottomRight{211, 21};
+constexpr POINT kCancelFromBottomRight{130, 21};
 
 // A person opens the settings on the TV channels page, where the first
 // channel is chosen, clicks into its name after the text, goes to the start
@@ -886,7 +887,7 @@ TEST_P(ViewerOnScreenTest, EveryPageOfTheSettingsSheetIsReachedByItsTabAndByCtrl
 
 // With the settings sheet open, the keys a person presses with the pointer
 // over the video window go to the sheet: Backspace (the viewer's exit key)
-// and Up (the next channel) change nothing behind it, and Escape closes it.
+// and Up (the next channel) change nothing behind it, nor Escape in the page.
 TEST_P(ViewerOnScreenTest, KeysWithTheSettingsSheetOpenStayInTheSheet)
 {
     const auto [video, control] = StartWithTwoChannels();
@@ -905,10 +906,13 @@ TEST_P(ViewerOnScreenTest, KeysWithTheSettingsSheetOpenStayInTheSheet)
     MovePointer(video.x + video.width / 2, video.y + video.height / 2);
     PressKey(XK_BackSpace);
     PressKey(XK_Up);
-    // The sheet takes both keys, then Escape: when it has closed, the two
-    // keys before it have been read.
+    // Escape in a page changes nothing either, as the settings pages are made.
     PressKey(XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return !sheetShown(); })) << "Escape closes the sheet";
+    // The sheet takes the keys; once its Cancel button has closed it, the
+    // keys before the click have been read.
+    const XPlace place = sheet[0];
+    Click(place.x + place.width - kCancelFromBottomRight.x, place.y + place.height - kCancelFromBottomRight.y);
+    ASSERT_TRUE(WaitFor([&] { return !sheetShown(); })) << "Cancel closes the sheet";
     EXPECT_TRUE(Running()) << "Backspace did not end the viewer";
     std::this_thread::sleep_for(1000ms);  // a channel change would show by now
     EXPECT_LT(Differing(name, Band(video, 0.76, 0.86)), 10) << "Up did not change the channel";
