@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -531,7 +532,8 @@ TEST_P(ViewerOnScreenTest, APersonWatchesMovesTheWindowAndClosesIt)
 
 TEST_P(ViewerOnScreenTest, AClickOnChannelUpShowsTheNextStation)
 {
-    const auto [video, control] = StartWithTwoChannels();
+    XPlace video, control;
+    std::tie(video, control) = StartWithTwoChannels();
     ASSERT_GT(video.width, 0);
     const std::vector<int> name = Band(video, 0.76, 0.86);
     Click(control.x + kNextChannelX, control.y + kNextChannelY);
@@ -890,7 +892,8 @@ TEST_P(ViewerOnScreenTest, EveryPageOfTheSettingsSheetIsReachedByItsTabAndByCtrl
 // and Up (the next channel) change nothing behind it, nor Escape in the page.
 TEST_P(ViewerOnScreenTest, KeysWithTheSettingsSheetOpenStayInTheSheet)
 {
-    const auto [video, control] = StartWithTwoChannels();
+    XPlace video, control;
+    std::tie(video, control) = StartWithTwoChannels();
     ASSERT_GT(video.width, 0);
     const std::vector<int> name = Band(video, 0.76, 0.86);
     Click(control.x + kSettingsX, control.y + kSettingsY);
@@ -929,7 +932,8 @@ class ViewerMinimiseOnScreenTest : public ViewerOnScreenTest {};
 // screen, and a click on the box restores it.
 TEST_P(ViewerMinimiseOnScreenTest, MinimiseAndRestore)
 {
-    const auto [video, control] = StartWithTwoChannels(true);
+    XPlace video, control;
+    std::tie(video, control) = StartWithTwoChannels(true);
     ASSERT_GT(video.width, 0);
     const auto videoShown = [&] {
         auto windows = ViewerWindows();
