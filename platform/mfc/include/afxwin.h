@@ -682,8 +682,9 @@ inline void AfxEnableControlContainer() {}
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The text of a string id, from the resources or the framework's own strings.
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
+// The program's name, in its own resources.
+#define AFX_IDS_APP_TITLE 0xE000
 // The framework's own strings (CString::LoadString finds them when no module has the id).
-#define AFX_IDS_APP_TITLE 0xE000         // the program's name, in its own resources
 #define AFX_IDS_RESOURCE_MISSING 61474  // a resource the program needs is missing
 // Runs the application object's start, loop and end, as the program's entry does.
 int AFXAPI AfxWinMain(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow);

@@ -99,7 +99,6 @@ void KeepMinimumTrackSize(HWND window, WINDOWPOS& pos)
     pos.cy = std::max(pos.cy, static_cast<int>(info.ptMinTrackSize.y));
 }
 
-// The big and small icons a window was given, kept as window properties.
 // A new title shows in the caption at once; the client area keeps what it drew.
 LRESULT SetTitle(HWND window, LPCSTR text)
 {
@@ -111,6 +110,7 @@ LRESULT SetTitle(HWND window, LPCSTR text)
     return TRUE;
 }
 
+// The big and small icons a window was given, kept as window properties.
 const char* IconProperty(WPARAM kind) { return kind == ICON_BIG ? "Orvane.BigIcon" : "Orvane.SmallIcon"; }
 
 LRESULT SetIcon(HWND window, WPARAM kind, LPARAM icon)
