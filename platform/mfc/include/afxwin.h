@@ -658,8 +658,15 @@ public:
     BOOL Enable3dControls() { return TRUE; }
     BOOL Enable3dControlsStatic() { return TRUE; }
 
+    // Takes the program's module as m_hInstance and names the program after
+    // it: its file's name without folder and extension as m_pszExeName, and,
+    // when the constructor was given no name, the module's AFX_IDS_APP_TITLE
+    // string as m_pszAppName, else that file name.
+    void SetCurrentHandles(HINSTANCE hInstance);
+
 private:
     CString m_appName;
+    CString m_exeName;
 };
 
 CWinApp* AFXAPI AfxGetApp();
@@ -675,6 +682,8 @@ inline void AfxEnableControlContainer() {}
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The text of a string id, from the resources or the framework's own strings.
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
+// The program's name, in its own resources.
+#define AFX_IDS_APP_TITLE 0xE000
 // The framework's own strings (CString::LoadString finds them when no module has the id).
 #define AFX_IDS_RESOURCE_MISSING 61474  // a resource the program needs is missing
 // Runs the application object's start, loop and end, as the program's entry does.

@@ -119,6 +119,17 @@ void KeepMinimumTrackSize(HWND window, WINDOWPOS& pos)
     pos.cy = std::max(pos.cy, static_cast<int>(info.ptMinTrackSize.y));
 }
 
+// A new title shows in the caption at once; the client area keeps what it drew.
+LRESULT SetTitle(HWND window, LPCSTR text)
+{
+    StoreWindowText(window, text);
+    if ((GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+        const RECT nothingOfTheClient{0, 0, 0, 0};
+        RedrawWindow(window, &nothingOfTheClient, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    }
+    return TRUE;
+}
+
 // The big and small icons a window was given, kept as window properties.
 const char* IconProperty(WPARAM kind) { return kind == ICON_BIG ? "Orvane.BigIcon" : "Orvane.SmallIcon"; }
 
@@ -142,7 +153,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_NCCALCSIZE: return CalculateClient(window, wParam, lParam);
-    case WM_SETTEXT: StoreWindowText(window, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
+    case WM_SETTEXT: return SetTitle(window, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT: return CopyTextOut(WindowText(window), reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(WindowText(window).size());
     case WM_CLOSE: DestroyWindow(window); return 0;

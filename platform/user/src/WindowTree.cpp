@@ -90,14 +90,27 @@ HWND GetWindow(HWND window, UINT relation)
     }
 }
 
+namespace {
+
+// Whether `owner` owns the window, directly or through the windows between.
+bool OwnedBy(HWND window, HWND owner)
+{
+    for (HWND above = GetWindow(window, GW_OWNER); above; above = GetWindow(above, GW_OWNER))
+        if (above == owner) return true;
+    return false;
+}
+
+}  // namespace
+
 // The owned pop-up a person would see in front: the highest visible,
-// enabled top-level window that the window owns; the window itself when it
-// owns none.
+// enabled top-level window that the window owns, directly or through the
+// pop-ups it owns (a dialog opened from its modal dialog); the window itself
+// when it owns none.
 HWND GetLastActivePopup(HWND window)
 {
     if (!IsWindow(window)) return nullptr;
     for (const platform::user::TopLevelWindow& top : platform::user::TopLevelWindows())
-        if (top.visible && GetWindow(top.window, GW_OWNER) == window && IsWindowEnabled(top.window)) return top.window;
+        if (top.visible && IsWindowEnabled(top.window) && OwnedBy(top.window, window)) return top.window;
     return window;
 }
 

@@ -403,6 +403,40 @@ TEST_F(WindowLayerTest, ADialogNamedByItsIdComesFromTheResourceModule)
     ::FreeLibrary(forms);
 }
 
+// A program's message boxes carry its name: the one its application object
+// was given, else its module's title string, else its file's name.
+struct AppNameCase {
+    const char* name;
+    const char* given;     // to the application object, or null
+    const char* strings;   // the module's string table
+    const char* expected;
+};
+
+class AppNameTest : public WindowLayerTest, public testing::WithParamInterface<AppNameCase> {};
+
+TEST_P(AppNameTest, TheFrameworksBoxesAreCaptionedWithTheProgramsName)
+{
+    const AppNameCase& c = GetParam();
+    ASSERT_TRUE(m_machine.InstallBundle("Viewer.exe", std::string("STRINGTABLE\nBEGIN\n") + c.strings + "\nEND\n"));
+    HINSTANCE module = ::LoadLibraryA("Viewer.exe");
+    ASSERT_NE(module, nullptr);
+    CWinApp app(c.given);
+    app.SetCurrentHandles(module);
+    EXPECT_STREQ(app.m_pszExeName, "Viewer");
+    AfxMessageBox("Refused.");
+    auto calls = platform::user::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, c.expected);
+    ::FreeLibrary(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, AppNameTest,
+    testing::Values(AppNameCase{"TheNameGivenToTheApplication", "Given", "57344 \"Titled\"", "Given"},
+                    AppNameCase{"TheModulesTitleString", nullptr, "57344 \"Titled\"", "Titled"},
+                    AppNameCase{"TheModulesFileName", nullptr, "100 \"Other\"", "Viewer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowLayerTest, APopupMenuPickReachesTheOwnersCommandHandler)
 {
     CParentWnd parent;

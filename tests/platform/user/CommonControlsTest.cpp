@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -400,6 +402,60 @@ TEST_F(CommonControlsTest, ADatePickerKeepsTheDayInsideItsMonthAndShowsTheCurren
     SetFocus(picker);
     EXPECT_GT(CountPixels(picker, GetSysColor(COLOR_HIGHLIGHT), text), 50) << "the year field is marked";
 }
+
+// A click on a field's digits chooses that field, at either end of them,
+// in the dialog font whose digits are wider than its separators.
+struct PickerFieldCase {
+    const char* name;
+    DWORD style;
+    int field;  // 0 the first field shown
+};
+
+class PickerFieldClickTest : public CommonControlsTest, public testing::WithParamInterface<PickerFieldCase> {
+protected:
+    // The columns the chosen field's mark covers, along the picker's middle.
+    std::pair<int, int> MarkedColumns(HWND picker)
+    {
+        std::pair<int, int> span{-1, -1};
+        for (int x = 0; x < 100; ++x) {
+            if (CountPixels(picker, GetSysColor(COLOR_HIGHLIGHT), {x, 11, x + 1, 12}) == 0) continue;
+            if (span.first < 0) span.first = x;
+            span.second = x;
+        }
+        return span;
+    }
+};
+
+TEST_P(PickerFieldClickTest, ChoosesTheFieldWhoseDigitsItHits)
+{
+    const PickerFieldCase& c = GetParam();
+    HWND picker = Make(DATETIMEPICK_CLASSA, c.style, {0, 0, 120, 22});
+    LOGFONTA look{};
+    look.lfHeight = -11;
+    std::strcpy(look.lfFaceName, "MS Shell Dlg");
+    HFONT font = CreateFontIndirectA(&look);
+    SendMessageA(picker, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SetFocus(picker);
+    for (int step = 0; step < c.field; ++step) SendMessageA(picker, WM_KEYDOWN, VK_RIGHT, 0);
+    const auto [left, right] = MarkedColumns(picker);
+    ASSERT_GE(left, 0) << "the field chosen by keys is marked";
+    for (int x : {left + 1, right - 1}) {
+        SendMessageA(picker, WM_KEYDOWN, c.field == 0 ? VK_RIGHT : VK_LEFT, 0);
+        SendMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 11));
+        SendMessageA(picker, WM_LBUTTONUP, 0, MAKELPARAM(x, 11));
+        EXPECT_EQ(MarkedColumns(picker), std::make_pair(left, right)) << "a click at x " << x;
+    }
+    DestroyWindow(picker);
+    DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, PickerFieldClickTest,
+                         testing::Values(PickerFieldCase{"Hour", DTS_TIMEFORMAT, 0}, PickerFieldCase{"Minute", DTS_TIMEFORMAT, 1},
+                                         PickerFieldCase{"Second", DTS_TIMEFORMAT, 2},
+                                         PickerFieldCase{"Year", DTS_SHORTDATEFORMAT, 0},
+                                         PickerFieldCase{"Month", DTS_SHORTDATEFORMAT, 1},
+                                         PickerFieldCase{"Day", DTS_SHORTDATEFORMAT, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Up-down controls

@@ -742,6 +742,53 @@ TEST_F(ControlsTest, AComboShowsItsCurrentItemInItsFieldOrAsksItsParentToDrawIt)
     EXPECT_EQ(asked[0].hwndItem, owner);
 }
 
+// An owner draws an item in the DC it is given: that DC holds the control's
+// font, so the owner's text matches the control's other text.
+struct OwnerDrawFontCase {
+    const char* name;
+    const char* className;
+    DWORD style;
+    bool drop;  // the combo's list dropped, its items drawn
+};
+
+class OwnerDrawFontTest : public ControlsTest, public testing::WithParamInterface<OwnerDrawFontCase> {};
+
+TEST_P(OwnerDrawFontTest, TheOwnerDrawsInTheControlsFont)
+{
+    const OwnerDrawFontCase& c = GetParam();
+    LOGFONTA look{};
+    look.lfHeight = -11;
+    std::strcpy(look.lfFaceName, "MS Shell Dlg");
+    HFONT font = CreateFontIndirectA(&look);
+    std::vector<HGDIOBJ> fontsSeen;
+    Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_DRAWITEM) fontsSeen.push_back(GetCurrentObject(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hDC, OBJ_FONT));
+        return std::nullopt;
+    });
+    HWND control = Make(c.className, "", c.style, {0, 0, 120, 100});
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const bool isCombo = std::strcmp(c.className, "ComboBox") == 0;
+    SendMessageA(control, isCombo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Friday"));
+    SendMessageA(control, isCombo ? CB_SETCURSEL : LB_SETCURSEL, 0, 0);
+    platform::user::PumpUntilIdle();
+    fontsSeen.clear();
+    if (c.drop) SendMessageA(control, CB_SHOWDROPDOWN, TRUE, 0);
+    else InvalidateRect(control, nullptr, TRUE);
+    platform::user::PumpUntilIdle();
+    EXPECT_THAT(fontsSeen, testing::Contains(HGDIOBJ(font)));
+    EXPECT_THAT(fontsSeen, testing::Each(HGDIOBJ(font)));
+    if (c.drop) SendMessageA(control, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(control);
+    DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, OwnerDrawFontTest,
+    testing::Values(OwnerDrawFontCase{"ComboSelectionField", "ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, false},
+                    OwnerDrawFontCase{"DroppedComboList", "ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, true},
+                    OwnerDrawFontCase{"ListBox", "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A bitmap of `size` in one colour, with a `corner` x `corner` square of
 // another at its top-left.
 HBITMAP Picture(SIZE size, COLORREF color, int corner, COLORREF cornerColor)

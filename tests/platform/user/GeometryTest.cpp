@@ -252,6 +252,44 @@ TEST_F(GeometryTest, APopUpChildIsAnOwnedTopLevelWindowThatStaysAboveItsOwner)
     EXPECT_THAT(order, ElementsAre(text, owner, other));
 }
 
+// The pop-up a window's message box belongs in front of: of the windows the
+// window owns, directly or through windows it owns, the frontmost one a
+// person can use. A dialog opened from a modal dialog is that dialog's own.
+struct OwnedPopup {
+    int owner;  // 0 the window asked, n the nth pop-up made before, -1 none
+    bool visible = true;
+    bool enabled = true;
+};
+
+struct LastActivePopupCase {
+    const char* name;
+    std::vector<OwnedPopup> popups;  // made in this order, each in front of the ones before
+    int expected;                    // the pop-up's number, 0 the window asked
+};
+
+class LastActivePopupTest : public GeometryTest, public testing::WithParamInterface<LastActivePopupCase> {};
+
+TEST_P(LastActivePopupTest, IsTheFrontmostUsableWindowTheWindowOwns)
+{
+    std::vector<HWND> windows = {Create("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE)};
+    for (const OwnedPopup& popup : GetParam().popups) {
+        HWND owner = popup.owner < 0 ? nullptr : windows[static_cast<size_t>(popup.owner)];
+        windows.push_back(Create("Popup", WS_POPUP | WS_CAPTION | (popup.visible ? WS_VISIBLE : 0), owner));
+        if (!popup.enabled) EnableWindow(windows.back(), FALSE);
+    }
+    EXPECT_EQ(GetLastActivePopup(windows[0]), windows[static_cast<size_t>(GetParam().expected)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, LastActivePopupTest,
+    testing::Values(LastActivePopupCase{"NoPopup", {}, 0}, LastActivePopupCase{"ADialogItOwns", {{0}}, 1},
+                    LastActivePopupCase{"ADialogOfItsModalDialog", {{0, true, false}, {1}}, 2},
+                    LastActivePopupCase{"ADialogOfADialogOfItsModalDialog", {{0, true, false}, {1, true, false}, {2}}, 3},
+                    LastActivePopupCase{"AHiddenDialog", {{0, false}}, 0},
+                    LastActivePopupCase{"ADisabledDialogAlone", {{0, true, false}}, 0},
+                    LastActivePopupCase{"ADialogOfAnotherWindow", {{-1}, {1}}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GeometryTest, LeaveTrackingPostsOneMouseLeaveWhenTheCursorMovesOffTheWindow)
 {
     HWND parent = Create("Parent", WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{100, 100, 300, 200});

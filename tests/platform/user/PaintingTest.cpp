@@ -221,4 +221,42 @@ TEST_F(Painting, AFramedWindowGetsItsCaptionAndTheClientDcStartsInsideTheFrame)
     DestroyWindow(window);
 }
 
+// A window's caption shows its title as it is now: a new title is drawn
+// over the old one, whether the window is a frame or a dialog.
+struct RetitleCase {
+    const char* name;
+    DWORD style;
+};
+
+class CaptionAfterRetitle : public Painting, public testing::WithParamInterface<RetitleCase> {
+protected:
+    // The pixels of the caption's left part that its text covers.
+    static int CaptionTextPixels(HWND window)
+    {
+        platform::user::PumpUntilIdle();
+        int count = 0;
+        for (int y = 4; y < 18; ++y)
+            for (int x = 4; x < 150; ++x) count += SurfaceAt(window, x, y) != GetSysColor(COLOR_ACTIVECAPTION);
+        return count;
+    }
+};
+
+TEST_P(CaptionAfterRetitle, TheCaptionShowsTheNewTitle)
+{
+    HWND window = CreateWindowExA(0, "PlainTestWindow", "TV", GetParam().style | WS_VISIBLE, 0, 0, 300, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const int shortTitle = CaptionTextPixels(window);
+    EXPECT_GT(shortTitle, 0);
+    SetWindowTextA(window, "Tavrin Settings - Schedule Properties");
+    EXPECT_GT(CaptionTextPixels(window), 3 * shortTitle) << "the longer title is drawn";
+    SetWindowTextA(window, "TV");
+    EXPECT_EQ(CaptionTextPixels(window), shortTitle) << "and the old one erased";
+    DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Painting, CaptionAfterRetitle,
+                         testing::Values(RetitleCase{"Frame", WS_OVERLAPPEDWINDOW},
+                                         RetitleCase{"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

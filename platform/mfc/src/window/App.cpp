@@ -74,6 +74,22 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     g_app = this;
 }
 
+void CWinApp::SetCurrentHandles(HINSTANCE hInstance)
+{
+    m_hInstance = hInstance;
+    char path[MAX_PATH] = "";
+    ::GetModuleFileNameA(hInstance, path, MAX_PATH);
+    CString name = path;
+    name = name.Mid(name.ReverseFind('\\') + 1);
+    if (const int dot = name.ReverseFind('.'); dot > 0) name = name.Left(dot);
+    m_exeName = name;
+    m_pszExeName = m_exeName;
+    if (!m_appName.IsEmpty()) return;
+    char title[256] = "";
+    m_appName = ::LoadStringA(hInstance, AFX_IDS_APP_TITLE, title, sizeof title) > 0 ? CString(title) : m_exeName;
+    m_pszAppName = m_appName;
+}
+
 CWinApp::~CWinApp()
 {
     CWinApp* self = this;
@@ -169,7 +185,7 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)
     CWinApp* app = g_app;
     if (!app) return -1;
     platform::MarkProgramStarted();
-    app->m_hInstance = hInstance;
+    app->SetCurrentHandles(hInstance);
     app->m_lpCmdLine = lpCmdLine;
     app->m_nCmdShow = nCmdShow;
     if (!app->InitInstance()) {

@@ -275,8 +275,11 @@ void DrawDropArrow(HDC dc, RECT button, bool enabled)
         FillWith(dc, RECT{cx - 3 + row, cy - 2 + row, cx + 4 - row, cy - 1 + row}, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
 }
 
+// The owner writes in the DC it is given: with the combo's font, as the
+// combo's own text would be.
 void DrawOwnerItem(HWND window, const ComboBox& combo, HDC dc, RECT item, bool focused)
 {
+    if (combo.font) SelectObject(dc, combo.font);
     DRAWITEMSTRUCT draw{};
     draw.CtlType = ODT_COMBOBOX;
     draw.CtlID = static_cast<UINT>(GetDlgCtrlID(window));

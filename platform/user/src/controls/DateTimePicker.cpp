@@ -130,24 +130,29 @@ void Type(HWND window, Picker& picker, int digit)
     }
 }
 
-int CharacterWidth(HWND window, const Picker& picker)
-{
-    HDC dc = GetDC(window);
-    HGDIOBJ old = picker.font ? SelectObject(dc, picker.font) : nullptr;
-    SIZE size{0, 0};
-    GetTextExtentPoint32A(dc, "0", 1, &size);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    return std::max<int>(1, size.cx);
-}
-
+// The field whose text is nearest: fields meet halfway across the
+// separator between them, measured in the picker's font, whose digits and
+// separators differ in width.
 int FieldAt(HWND window, const Picker& picker, int x)
 {
-    const int character = (x - kMargin) / CharacterWidth(window, picker);
+    const std::string text = TextOf(window, picker);
     const Field* fields = FieldsOf(window);
-    for (int field = 0; field < 3; ++field)
-        if (character < fields[field].start + fields[field].length + 1) return field;
-    return 2;
+    HDC dc = GetDC(window);
+    HGDIOBJ old = picker.font ? SelectObject(dc, picker.font) : nullptr;
+    auto widthOf = [&](int characters) {
+        SIZE size{0, 0};
+        GetTextExtentPoint32A(dc, text.c_str(), characters, &size);
+        return static_cast<int>(size.cx);
+    };
+    int field = 0;
+    for (; field < 2; ++field) {
+        const int fieldEnd = widthOf(fields[field].start + fields[field].length);
+        const int nextStart = widthOf(fields[field + 1].start);
+        if (x - kMargin < (fieldEnd + nextStart) / 2) break;
+    }
+    if (old) SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return field;
 }
 
 void DrawButton(HDC dc, RECT client, bool twoArrows)

@@ -25,6 +25,7 @@
 
 #include "ChannelList.h"
 #include "IniFile.h"
+#include "MediaProbe.h"
 #include "RecList.h"
 #include "TestClock.h"
 #include "TestMachine.h"
@@ -468,6 +469,126 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return buttonPixels() != idle; })) << "the button offers to stop the scan";
         ASSERT_TRUE(WaitFor([&] { return buttonPixels() == idle; }, 180s)) << "the scan ends";
         SaveShot(wizard, "wizard-3-scanned.png");
+    }
+
+    // A point of a dialog given in its template's dialog units, at the
+    // window system's 6x13 base units, rounded as it rounds them: inside the
+    // 3-pixel frame and the 18-pixel caption of a dialog, or on the schedule
+    // page, which sits 14 pixels in and 70 down in the settings sheet, below
+    // its two rows of tabs.
+    struct Point {
+        int x, y;
+    };
+    static Point InUnits(int left, int top, int unitX, int unitY)
+    {
+        return Point{left + (unitX * 6 + 2) / 4, top + (unitY * 13 + 4) / 8};
+    }
+    static Point InDialog(const XPlace& dialog, int unitX, int unitY)
+    {
+        return InUnits(dialog.x + 3, dialog.y + 21, unitX, unitY);
+    }
+    static Point OnSchedulePage(const XPlace& sheet, int unitX, int unitY)
+    {
+        return InUnits(sheet.x + 14, sheet.y + 70, unitX, unitY);
+    }
+    void ClickAt(Point point) { Click(point.x, point.y); }
+
+    // The viewer showing two channels, its settings sheet opened by the
+    // control window's button and turned to the schedule page by its tab:
+    // the fourth of the row next to the first page.
+    void OpenSchedulePage(XPlace& sheet)
+    {
+        CChannelList channels;
+        channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
+        channels.Add(new CChannel(2, 471250, "Vale Two", kChannelCreated));
+        ASSERT_TRUE(channels.SaveText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
+        channels.RemoveAll();
+        StartViewer();
+        std::vector<XPlace> windows;
+        ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
+        ASSERT_TRUE(WaitFor([&] {
+            std::vector<int> shown = Band(windows[0], 0.76, 0.86);
+            return std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
+        })) << "the picture shows";
+        windows = ViewerWindows();
+        ASSERT_EQ(windows.size(), 2u);
+        Click(windows[1].x + kSettingsX, windows[1].y + kSettingsY);
+        const std::string prefix = "Tavrin Settings - ";
+        ASSERT_TRUE(WaitFor([&] { return !TitleStartingWith(prefix).empty(); })) << "the settings sheet opens";
+        sheet = ShownWindows([&](const std::string& shown) { return shown.starts_with(prefix); })[0];
+        std::vector<TabRow> rows;
+        ASSERT_TRUE(WaitFor([&] { return !(rows = TabRows(sheet)).empty() && rows.back().tabLefts.size() >= 4; }));
+        Click(rows.back().tabLefts[3] + 6, rows.back().top + 9);
+        ASSERT_TRUE(WaitFor([&] { return TitleStartingWith(prefix) == prefix + "Schedule Properties"; }))
+            << "the schedule page shows";
+    }
+
+    // The entry dialog opened by the page's Add button.
+    void OpenEntryDialog(const XPlace& sheet, XPlace& dialog)
+    {
+        ClickAt(OnSchedulePage(sheet, 32, 149));
+        std::vector<XPlace> shown;
+        ASSERT_TRUE(WaitFor([&] {
+            return !(shown = ShownWindows([](const std::string& title) { return title == "Scheduled recording"; })).empty();
+        })) << "Add opens the entry dialog";
+        dialog = shown[0];
+        // Its OK button, the last of its controls, has painted.
+        const Point ok = InDialog(dialog, 124, 176);  // its left edge
+        ASSERT_TRUE(WaitFor([&] {
+            auto screen = Screen();
+            return screen && screen->Color(ok.x, ok.y) == GetSysColor(COLOR_WINDOWFRAME);
+        })) << "the dialog has painted";
+    }
+
+    // The list a click on a drop-down field opens: a window of its own whose
+    // top-left corner is at the field's bottom-left.
+    std::optional<XPlace> DroppedListBelow(Point field)
+    {
+        std::optional<XPlace> list;
+        for (int below = 1; below <= 30 && !list; ++below) list = WindowCorneredAt(field.x, field.y + below, 0);
+        return list;
+    }
+    // Drops a combo's list by a click on its field (given by its top-left
+    // corner) and clicks item `item` of its `items`.
+    void ClickInDroppedList(Point fieldCorner, int item, int items, XPlace& list)
+    {
+        Click(fieldCorner.x + 30, fieldCorner.y + 8);
+        std::optional<XPlace> dropped;
+        ASSERT_TRUE(WaitFor([&] { return (dropped = DroppedListBelow(fieldCorner)).has_value(); }, 20s))
+            << "the list drops below the field at " << fieldCorner.x << "," << fieldCorner.y;
+        list = *dropped;
+        const int itemHeight = (list.height - 2) / items;
+        Click(list.x + 30, list.y + 1 + item * itemHeight + itemHeight / 2);
+    }
+
+    // Clicks a field of a date-time picker and waits until it shows that
+    // field chosen, highlighted, as a person looks before typing into it.
+    void ChooseField(Point field)
+    {
+        ClickAt(field);
+        ASSERT_TRUE(WaitFor([&] {
+            auto screen = Screen();
+            for (int y = field.y - 3; screen && y <= field.y + 3; ++y)
+                for (int x = field.x - 3; x <= field.x + 3; ++x)
+                    if (screen->Color(x, y) == GetSysColor(COLOR_HIGHLIGHT)) return true;
+            return false;
+        }, 20s)) << "the field at " << field.x << "," << field.y << " is chosen";
+    }
+
+    // Types digits as a person does, a key each.
+    void TypeDigits(const std::string& digits)
+    {
+        for (char digit : digits) PressKey(XK_0 + (digit - '0'));
+    }
+
+    // The files the program has recorded into its default record folder.
+    static std::vector<fs::path> Recordings()
+    {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(testing_support::HostPath("C:\\Video"), error))
+            if (entry.is_regular_file()) found.push_back(entry.path());
+        return found;
     }
 
     testing_support::XvfbServer m_server;
@@ -965,6 +1086,130 @@ TEST_P(ViewerMinimiseOnScreenTest, MinimiseAndRestore)
         << "the picture runs again";
     EXPECT_TRUE(Running());
     SaveShot(video, "video-restored.png");
+}
+
+// A weekly entry added as a person adds it: the settings button, the
+// schedule page's tab, Add, the entry dialog's fields by mouse and keys (a
+// second day ticked in the days list, the start typed into the time
+// picker's fields, the channel picked from its list), OK and OK. The entry
+// is kept in "Rec" as the engine reads it and records at its time, and it
+// stays in the schedule for the weeks to come.
+TEST_P(ViewerOnScreenTest, AWeeklyEntryAddedByMouseIsKeptAndRecordsAtItsTime)
+{
+    XPlace sheet, dialog, list;
+    ASSERT_NO_FATAL_FAILURE(OpenSchedulePage(sheet));
+    ASSERT_NO_FATAL_FAILURE(OpenEntryDialog(sheet, dialog));
+    SaveSettledShot(dialog, "schedule-entry-new.png");
+
+    // Tomorrow ticked beside today, which a new entry has: a start typed
+    // late in the evening still falls on a day of the entry.
+    const CTime opened = CTime::GetCurrentTime();
+    const int today = opened.GetDayOfWeek() - 1, tomorrow = opened.GetDayOfWeek() % 7;  // 0 Sunday
+    const Point days = InDialog(dialog, 70, 41);
+    ASSERT_NO_FATAL_FAILURE(ClickInDroppedList(days, tomorrow, 7, list));
+    SaveSettledShot(XPlace{0, dialog.x, dialog.y, dialog.width, list.y + list.height - dialog.y, ""},
+                    "schedule-entry-days.png");
+    Click(days.x + 30, days.y + 8);
+    ASSERT_TRUE(WaitFor([&] { return !IsShown(list.window); }, 20s)) << "a click on the field closes the days list";
+
+    ASSERT_NO_FATAL_FAILURE(ClickInDroppedList(InDialog(dialog, 70, 131), 1, 2, list));
+    ASSERT_TRUE(WaitFor([&] { return !IsShown(list.window); }, 20s)) << "the channel list closes on the choice";
+
+    // The start: long enough ahead for the two OKs, typed last.
+    const CTime start = CTime::GetCurrentTime() + CTimeSpan(0, 0, 0, 20);
+    ASSERT_NO_FATAL_FAILURE(ChooseField(InDialog(dialog, 73, 66)));  // the hour of the time picker
+    TypeDigits(static_cast<LPCTSTR>(start.Format("%H%M%S")));
+    SaveSettledShot(dialog, "schedule-entry-filled.png");
+    ClickAt(InDialog(dialog, 149, 176));  // OK
+    ASSERT_TRUE(WaitFor([&] { return !IsShown(dialog.window); }, 20s)) << "OK closes the dialog";
+    SaveSettledShot(sheet, "schedule-page-entry.png");
+    // The sheet's OK, the first of its three buttons at the bottom right.
+    ClickAt(Point{sheet.x + sheet.width - 3 - 7 - 3 * 75 - 2 * 6 + 37, sheet.y + sheet.height - 3 - 7 - 11});
+    ASSERT_TRUE(WaitFor([&] { return !IsShown(sheet.window); }, 20s)) << "OK closes the settings sheet";
+
+    CRecList schedule;
+    ASSERT_TRUE(WaitFor([&] {
+        schedule.RemoveAll();
+        return schedule.Load((std::string(kProgramFolder) + "\\Rec").c_str()) && schedule.GetCount() == 1;
+    }, 20s)) << "the entry is in Rec";
+    const CRecObj& entry = *schedule.GetAt(0);
+    EXPECT_FALSE(entry.IsOnce()) << "weekly";
+    EXPECT_EQ(entry.GetDayMask(), (1 << (today + 1)) | (1 << (tomorrow + 1))) << "today and tomorrow";
+    CWeekTime weekTime;
+    ASSERT_TRUE(entry.GetWeekTime(weekTime));
+    EXPECT_EQ(std::vector<int>({weekTime.m_nHour, weekTime.m_nMinute, weekTime.m_nSecond}),
+              std::vector<int>({start.GetHour(), start.GetMinute(), start.GetSecond()}));
+    EXPECT_EQ(entry.m_nSource, 0) << "TV";
+    EXPECT_EQ(entry.m_nFrequency, 471250) << "Vale Two";
+    EXPECT_EQ(entry.m_tsLength.GetTotalSeconds(), 50 * 60) << "the length a new entry has";
+
+    // At its time (a check comes up to 3 seconds early), a file the probe
+    // reads grows in the record folder.
+    std::vector<fs::path> recorded;
+    ASSERT_TRUE(WaitFor([&] { return !(recorded = Recordings()).empty(); }, 60s)) << "a recording starts";
+    const auto startedAfter = (CTime::GetCurrentTime() - start).GetTotalSeconds();
+    EXPECT_GE(startedAfter, -4) << "not before its time";
+    EXPECT_LE(startedAfter, 10) << "at its time";
+    ASSERT_EQ(recorded.size(), 1u);
+    const std::vector<XPlace> windows = ViewerWindows();
+    if (windows.size() == 2) SaveSettledShot(windows[1], "schedule-recording-control.png");
+    ASSERT_TRUE(WaitFor([&] {
+        testing_support::MediaProbe probe(recorded[0]);
+        return probe.Opened() && probe.StreamOf("video") >= 0 && probe.Number("format.duration") >= 2;
+    }, 30s)) << "the recording holds pictures";
+    schedule.RemoveAll();
+    ASSERT_TRUE(schedule.Load((std::string(kProgramFolder) + "\\Rec").c_str()));
+    EXPECT_EQ(schedule.GetCount(), 1) << "a weekly entry stays after it has started";
+    schedule.RemoveAll();
+}
+
+
+// Two refusals of the entry dialog's path, each told in a message box that
+// one click on its OK button closes. A weekly entry without a day keeps the
+// dialog open; a one-time entry that would start in the past closes it and
+// leaves the schedule as it was.
+TEST_P(ViewerOnScreenTest, RefusedEntriesAreToldInABoxAndLeaveTheScheduleAsItWas)
+{
+    const fs::path rec = ProgramFile("Rec");
+    const std::string recBefore = fs::exists(rec) ? ReadFile(rec) : "";
+    XPlace sheet, dialog, list;
+    ASSERT_NO_FATAL_FAILURE(OpenSchedulePage(sheet));
+    ASSERT_NO_FATAL_FAILURE(OpenEntryDialog(sheet, dialog));
+    const auto pressOkAndAnswerTheBox = [&](const char* shot) {
+        const std::vector<XPlace> before = ShownWindows([](const std::string&) { return true; });
+        ClickAt(InDialog(dialog, 149, 176));  // OK
+        std::optional<XPlace> box;
+        ASSERT_TRUE(WaitFor([&] { return (box = NewBox(before, "Tavrin")).has_value(); }, 20s)) << "a box tells why";
+        ASSERT_TRUE(WaitFor([&] { return BoxPainted(*box); })) << "the box has painted";
+        SaveShot(*box, shot);
+        ClickBoxButton(*box, 0, 1);
+        ASSERT_TRUE(WaitFor([&] { return !IsShown(box->window); }, 20s)) << "OK closes the box";
+    };
+
+    // Today, the one day a new entry has, unticked.
+    const Point days = InDialog(dialog, 70, 41);
+    ASSERT_NO_FATAL_FAILURE(ClickInDroppedList(days, CTime::GetCurrentTime().GetDayOfWeek() - 1, 7, list));
+    Click(days.x + 30, days.y + 8);
+    ASSERT_TRUE(WaitFor([&] { return !IsShown(list.window); }, 20s)) << "a click on the field closes the days list";
+    ASSERT_NO_FATAL_FAILURE(pressOkAndAnswerTheBox("schedule-refusal-no-day.png"));
+    EXPECT_TRUE(IsShown(dialog.window)) << "the dialog stays open";
+    SaveSettledShot(dialog, "schedule-entry-after-refusal.png");
+
+    // A one-time entry on this day of last year.
+    ClickAt(InDialog(dialog, 12, 14));                                // Once only
+    ASSERT_NO_FATAL_FAILURE(ChooseField(InDialog(dialog, 73, 30)));  // the year of the date picker
+    TypeDigits(std::to_string(CTime::GetCurrentTime().GetYear() - 1));
+    SaveSettledShot(dialog, "schedule-entry-past.png");
+    ASSERT_NO_FATAL_FAILURE(pressOkAndAnswerTheBox("schedule-refusal-past.png"));
+    EXPECT_FALSE(IsShown(dialog.window)) << "the dialog is not opened again";
+    EXPECT_TRUE(IsShown(sheet.window));
+    SaveSettledShot(sheet, "schedule-page-after-refusal.png");
+
+    // The sheet's Cancel, the middle of its three buttons.
+    ClickAt(Point{sheet.x + sheet.width - 3 - 7 - 2 * 75 - 6 + 37, sheet.y + sheet.height - 3 - 7 - 11});
+    ASSERT_TRUE(WaitFor([&] { return !IsShown(sheet.window); }, 20s)) << "Cancel closes the settings sheet";
+    EXPECT_EQ(fs::exists(rec) ? ReadFile(rec) : "", recBefore) << "the schedule file is as it was";
+    EXPECT_EQ(waitpid(m_pid, nullptr, WNOHANG), 0) << "the program runs";
 }
 
 // The whole-program tests run on a bare X server: under openbox the texts
