@@ -95,6 +95,30 @@ protected:
         }
         return dTotal;
     }
+    // The entry dialog filled as a person fills it for a weekly entry today at
+    // 20:00:00 of 8 seconds, on `channel` when given, then OK.
+    static void EnterWeeklyAtEight(HWND dialog, const char* channel = nullptr)
+    {
+        SYSTEMTIME at{};
+        Today(20, 0, 0).GetAsSystemTime(at);
+        ::SendDlgItemMessageA(dialog, IDC_ENTRY_TIME, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
+        ::SetDlgItemTextA(dialog, IDC_LENGTH_MINUTES, "0");
+        ::SetDlgItemTextA(dialog, IDC_LENGTH_SECONDS, "8");
+        if (channel) {
+            HWND channels = ::GetDlgItem(dialog, IDC_ENTRY_CHANNEL);
+            const LRESULT row =
+                ::SendMessageA(channels, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(channel));
+            ::SendMessageA(channels, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        }
+        ::SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    }
+    // The sheet turned to its schedule page, whose Add is pressed.
+    static void AddOnSchedulePage(HWND hSheet, CPropSheet& sheet)
+    {
+        ::SendMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(sheet.GetPageIndex(&sheet.m_pageSchedule)), 0);
+        HWND page = reinterpret_cast<HWND>(::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        ::SendDlgItemMessageA(page, IDC_SCHEDULE_ADD, BM_CLICK, 0, 0);
+    }
     // Advances in half seconds until the condition holds or `limitMs` passed.
     static bool AdvanceUntil(const std::function<bool()>& condition, uint64_t limitMs)
     {
@@ -148,31 +172,15 @@ TEST_F(RecordingTimersTest, AWeeklyEntryStartsOnItsSourceAndChannelAndEndsOnTime
 TEST_F(RecordingTimersTest, AWeeklyEntryAddedOnTheSchedulePageIsKeptAndRecordsAtItsTime)
 {
     StartAt(19, 58, 30);
-    auto enterWeekly = [](HWND dialog) {
-        SYSTEMTIME at{};
-        Today(20, 0, 0).GetAsSystemTime(at);
-        ::SendDlgItemMessageA(dialog, IDC_ENTRY_TIME, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
-        ::SetDlgItemTextA(dialog, IDC_LENGTH_MINUTES, "0");
-        ::SetDlgItemTextA(dialog, IDC_LENGTH_SECONDS, "8");
-        HWND channels = ::GetDlgItem(dialog, IDC_ENTRY_CHANNEL);
-        const LRESULT row = ::SendMessageA(channels, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>("2.Vale Two"));
-        ::SendMessageA(channels, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-        ::SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
-    };
-    auto addOnSchedulePage = [](HWND hSheet, CPropSheet& sheet) {
-        ::SendMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(sheet.GetPageIndex(&sheet.m_pageSchedule)), 0);
-        HWND page = reinterpret_cast<HWND>(::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        ::SendDlgItemMessageA(page, IDC_SCHEDULE_ADD, BM_CLICK, 0, 0);
-        ::SendDlgItemMessageA(hSheet, IDOK, BM_CLICK, 0, 0);
-    };
     CTime started;
     Run("", [&](Viewer& viewer) {
         platform::user::SetDialogResponder([&](HWND dialog) {
-            if (auto* sheet = dynamic_cast<CPropSheet*>(CWnd::FromHandlePermanent(dialog)))
-                addOnSchedulePage(dialog, *sheet);
-            else
-                enterWeekly(dialog);
+            if (auto* sheet = dynamic_cast<CPropSheet*>(CWnd::FromHandlePermanent(dialog))) {
+                AddOnSchedulePage(dialog, *sheet);
+                ::SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+            } else {
+                EnterWeeklyAtEight(dialog, "2.Vale Two");
+            }
         });
         viewer.control.SendMessage(WM_COMMAND, MAKEWPARAM(ID_SETTINGS, BN_CLICKED), 0);
         platform::user::SetDialogResponder([](HWND dialog) { EndDialog(dialog, IDOK); });
@@ -203,19 +211,9 @@ TEST_F(RecordingTimersTest, AWeeklyEntryAddedOnTheSchedulePageIsKeptAndRecordsAt
 TEST_F(RecordingTimersTest, AWeeklyEntryDueWhileTheSheetIsOpenIsKeptWhenTheStartClosesTheSheet)
 {
     StartAt(19, 59, 30);
-    auto enterWeekly = [](HWND dialog) {
-        SYSTEMTIME at{};
-        Today(20, 0, 0).GetAsSystemTime(at);
-        ::SendDlgItemMessageA(dialog, IDC_ENTRY_TIME, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
-        ::SetDlgItemTextA(dialog, IDC_LENGTH_MINUTES, "0");
-        ::SetDlgItemTextA(dialog, IDC_LENGTH_SECONDS, "8");
-        ::SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
-    };
     bool sheetClosedByTheStart = false;
     auto addAndWait = [&](HWND hSheet, CPropSheet& sheet) {
-        ::SendMessageA(hSheet, PSM_SETCURSEL, static_cast<WPARAM>(sheet.GetPageIndex(&sheet.m_pageSchedule)), 0);
-        HWND page = reinterpret_cast<HWND>(::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        ::SendDlgItemMessageA(page, IDC_SCHEDULE_ADD, BM_CLICK, 0, 0);
+        AddOnSchedulePage(hSheet, sheet);
         sheetClosedByTheStart = AdvanceUntil([] { return g_tvManager.IsRecording(); }, 120000);
     };
     Run("", [&](Viewer& viewer) {
@@ -223,7 +221,7 @@ TEST_F(RecordingTimersTest, AWeeklyEntryDueWhileTheSheetIsOpenIsKeptWhenTheStart
             if (auto* sheet = dynamic_cast<CPropSheet*>(CWnd::FromHandlePermanent(dialog)))
                 addAndWait(dialog, *sheet);
             else
-                enterWeekly(dialog);
+                EnterWeeklyAtEight(dialog);
         });
         viewer.control.SendMessage(WM_COMMAND, MAKEWPARAM(ID_SETTINGS, BN_CLICKED), 0);
         platform::user::SetDialogResponder([](HWND dialog) { EndDialog(dialog, IDOK); });
