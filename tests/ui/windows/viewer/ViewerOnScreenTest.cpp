@@ -295,14 +295,25 @@ protected:
         return XGetWindowAttributes(m_person, window, &attributes) && attributes.map_state == IsViewable;
     }
 
+    // Waits until what the window shows has stayed the same for a while: a
+    // window just shown paints its controls one after another, and on a
+    // loaded machine two reads a moment apart can fall between two of them.
+    void WaitUntilSettled(const XPlace& place)
+    {
+        constexpr auto kQuietSpell = 300ms;
+        std::vector<int> before;
+        auto sameSince = std::chrono::steady_clock::now();
+        WaitFor([&] {
+            std::vector<int> now = Band(place, 0.0, 1.0);
+            if (std::exchange(before, now) != now) sameSince = std::chrono::steady_clock::now();
+            return std::chrono::steady_clock::now() - sameSince >= kQuietSpell;
+        }, 10s);
+    }
+
     // Saves the window once what it shows has stopped changing.
     void SaveSettledShot(const XPlace& place, const std::string& name)
     {
-        std::vector<int> before;
-        WaitFor([&] {
-            std::vector<int> now = Band(place, 0.0, 1.0);
-            return std::exchange(before, now) == now;
-        }, 10s);
+        WaitUntilSettled(place);
         SaveShot(place, name.c_str());
     }
 
@@ -358,6 +369,7 @@ protected:
     struct TabRow {
         int top = 0;
         std::vector<int> tabLefts;  // screen x
+        int open = -1;              // the tab whose page shows: no edge line under it
     };
     std::vector<TabRow> TabRows(const XPlace& sheet)
     {
@@ -375,10 +387,21 @@ protected:
             TabRow row{sheet.y + lines[line], {}};
             const int middle = (lines[line] + lines[line + 1]) / 2;
             for (int x = 5; x < sheet.width - 5; ++x)
-                if (light(x, middle) && !light(x - 1, middle)) row.tabLefts.push_back(sheet.x + x);
+                if (light(x, middle) && !light(x - 1, middle)) {
+                    if (!light(x + 8, lines[line + 1])) row.open = static_cast<int>(row.tabLefts.size());
+                    row.tabLefts.push_back(sheet.x + x);
+                }
             rows.push_back(row);
         }
         return rows;
+    }
+
+    // The tab strip's rows once the sheet has painted: before that, the
+    // picture under it can show light lines of its own.
+    std::vector<TabRow> SettledTabRows(const XPlace& sheet)
+    {
+        WaitUntilSettled(sheet);
+        return TabRows(sheet);
     }
 
     // The message box titled `title` that shows once `before` were shown.
@@ -516,8 +539,8 @@ protected:
         const std::string prefix = "Tavrin Settings - ";
         ASSERT_TRUE(WaitFor([&] { return !TitleStartingWith(prefix).empty(); })) << "the settings sheet opens";
         sheet = ShownWindows([&](const std::string& shown) { return shown.starts_with(prefix); })[0];
-        std::vector<TabRow> rows;
-        ASSERT_TRUE(WaitFor([&] { return !(rows = TabRows(sheet)).empty() && rows.back().tabLefts.size() >= 4; }));
+        std::vector<TabRow> rows = SettledTabRows(sheet);
+        ASSERT_TRUE(!rows.empty() && rows.back().tabLefts.size() >= 4);
         Click(rows.back().tabLefts[3] + 6, rows.back().top + 9);
         ASSERT_TRUE(WaitFor([&] { return TitleStartingWith(prefix) == prefix + "Schedule Properties"; }))
             << "the schedule page shows";
@@ -968,25 +991,28 @@ TEST_P(ViewerOnScreenTest, EveryPageOfTheSettingsSheetIsReachedByItsTabAndByCtrl
     const std::vector<std::string> allPages = {"TV channels", "Video standard", "Recording format", "Schedule",
                                                "Shortcuts",   "Video options",  "Recording storage"};
 
-    // Clicks: the tabs of the row next to the page, then a tab of the top
+    // Clicks: the tabs of the row next to the page but the open one, then a tab of the top
     // row, which comes down next to the page; once for every row.
     std::set<std::string> clicked = {pageOf(title)};
     const auto clickAndWait = [&](int x, int y) {
         Click(x, y);
         std::string now;
         const bool changed = WaitFor([&] { return !(now = TitleStartingWith(prefix)).empty() && now != title; }, 20s);
+        EXPECT_TRUE(changed) << "a click on a tab of " << title << " turns the page";
         if (!changed) return;
         title = now;
         clicked.insert(pageOf(title));
         SaveSettledShot(sheet, "settings-" + pageOf(title) + ".png");
     };
-    std::vector<TabRow> rows;
-    ASSERT_TRUE(WaitFor([&] { return !(rows = TabRows(sheet)).empty(); })) << "the tab strip shows";
+    std::vector<TabRow> rows = SettledTabRows(sheet);
+    ASSERT_FALSE(rows.empty()) << "the tab strip shows";
     const size_t rowCount = rows.size();
     for (size_t round = 0; round < rowCount; ++round) {
-        rows = TabRows(sheet);
+        rows = SettledTabRows(sheet);
         ASSERT_EQ(rows.size(), rowCount);
-        for (int left : rows.back().tabLefts) clickAndWait(left + 6, rows.back().top + 9);
+        const TabRow& next = rows.back();
+        for (size_t tab = 0; tab < next.tabLefts.size(); ++tab)
+            if (static_cast<int>(tab) != next.open) clickAndWait(next.tabLefts[tab] + 6, next.top + 9);
         if (rowCount > 1) clickAndWait(rows.front().tabLefts.front() + 6, rows.front().top + 9);
     }
     EXPECT_EQ(clicked, std::set<std::string>(allPages.begin(), allPages.end())) << rowCount << " rows of tabs";
