@@ -14,11 +14,12 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} could not list its tests (${result})")
 endif()
 
-# The sound server's variables are in every test's environment from its
-# start, pointing at no server: a test machine then only replaces their
-# values. Adding a variable moves the environment, which a thread the program
-# started at load (the codec libraries opening) may be reading.
-set(environment "PULSE_SERVER=unix:/nonexistent/orvane-sound-server;PULSE_COOKIE=/nonexistent/orvane-sound-cookie")
+# The variables a test machine sets are in every test's environment from its
+# start (the sound server's pointing at no server, the machine's empty, which
+# means the default one): a test machine then only replaces their values.
+# Adding a variable moves the environment, which a thread the program started
+# at load (the codec libraries opening) may be reading.
+set(environment "PULSE_SERVER=unix:/nonexistent/orvane-sound-server;PULSE_COOKIE=/nonexistent/orvane-sound-cookie;ORVANE_MACHINE=")
 macro(add_ctest name filter)
   string(APPEND script
     "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
