@@ -518,10 +518,15 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
-// Frame controls: only the button check box is drawn (a sunken square in the
-// window colour, with a tick when checked); other kinds give FALSE.
+// Frame controls: only the button's check box (a sunken square, with a tick
+// when checked) and radio button (a sunken circle, with a dot when checked)
+// are drawn; other kinds give FALSE.
 #define DFC_BUTTON 4
 #define DFCS_BUTTONCHECK 0x0000
+#define DFCS_BUTTONRADIO 0x0004
+#define DFCS_BUTTON3STATE 0x0008
+#define DFCS_INACTIVE 0x0100
+#define DFCS_PUSHED 0x0200
 #define DFCS_CHECKED 0x0400
 BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 DWORD GetSysColor(int index);

@@ -5,8 +5,10 @@
 // destination DC's background colour and 0 its text colour.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -425,12 +427,20 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect)
     return TRUE;
 }
 
-BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state)
+namespace {
+
+// The inside of a check box or radio button: the window colour, or the
+// button face while pushed or disabled; the mark in the text colour, grey
+// when disabled or indeterminate.
+int FrameControlInside(UINT state) { return state & (DFCS_INACTIVE | DFCS_PUSHED) ? COLOR_BTNFACE : COLOR_WINDOW; }
+COLORREF FrameControlMark(UINT state)
 {
-    auto dc = FindDc(handle);
-    if (!dc || !rect || type != DFC_BUTTON || (state & 0xFF) != DFCS_BUTTONCHECK) return FALSE;
-    RECT r = *rect;
-    if (r.right - r.left < 4 || r.bottom - r.top < 4) return TRUE;
+    const bool grey = (state & DFCS_INACTIVE) || (state & 0xFF) == DFCS_BUTTON3STATE;
+    return GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+}
+
+void DrawCheckFrame(HDC handle, DeviceContext& dc, RECT r, UINT state)
+{
     // Two sunken edges, outer then inner: shadow above and left, light below and right.
     for (auto [dark, light] : {std::pair{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}, std::pair{COLOR_3DDKSHADOW, COLOR_3DLIGHT}}) {
         for (const RECT& side : {RECT{r.left, r.top, r.right - 1, r.top + 1}, RECT{r.left, r.top, r.left + 1, r.bottom - 1}})
@@ -439,8 +449,8 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state)
             FillRect(handle, &side, GetSysColorBrush(light));
         r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
-    FillRect(handle, &r, GetSysColorBrush(COLOR_WINDOW));
-    if (!(state & DFCS_CHECKED)) return TRUE;
+    FillRect(handle, &r, GetSysColorBrush(FrameControlInside(state)));
+    if (!(state & DFCS_CHECKED)) return;
     // The tick: down from the left third to the bottom third, then up to the right, three pixels thick.
     const int width = r.right - r.left, height = r.bottom - r.top;
     std::vector<POINT> tick;
@@ -449,7 +459,48 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state)
         for (int thick = 0; thick < 3; ++thick)
             if (y + thick >= 0 && y + thick < height) tick.push_back(POINT{r.left + 1 + x, r.top + y + thick});
     }
-    PlotPixels(*dc, tick, GetSysColor(COLOR_WINDOWTEXT));
+    PlotPixels(dc, tick, FrameControlMark(state));
+}
+
+// A circle in the square's middle: its upper-left half of the rim in the
+// shadow colours, the lower-right in the light ones, a dot in the middle
+// when checked.
+void DrawRadioFrame(DeviceContext& dc, const RECT& r, UINT state)
+{
+    const int side = std::min(r.right - r.left, r.bottom - r.top);
+    const double centreX = r.left + (r.right - r.left) / 2.0, centreY = r.top + (r.bottom - r.top) / 2.0;
+    const double outer = side / 2.0, dot = side / 6.0;
+    std::map<COLORREF, std::vector<POINT>> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY, distance = std::hypot(dx, dy);
+            if (distance > outer) continue;
+            const bool upperLeft = dx + dy < 0;
+            COLORREF colour = GetSysColor(FrameControlInside(state));
+            if (distance > outer - 1)
+                colour = GetSysColor(upperLeft ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+            else if (distance > outer - 2)
+                colour = GetSysColor(upperLeft ? COLOR_3DDKSHADOW : COLOR_3DLIGHT);
+            else if ((state & DFCS_CHECKED) && distance <= dot)
+                colour = FrameControlMark(state);
+            pixels[colour].push_back(POINT{x, y});
+        }
+    for (const auto& [colour, points] : pixels) PlotPixels(dc, points, colour);
+}
+
+}  // namespace
+
+BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state)
+{
+    auto dc = FindDc(handle);
+    const UINT kind = state & 0xFF;
+    if (!dc || !rect || type != DFC_BUTTON) return FALSE;
+    if (kind != DFCS_BUTTONCHECK && kind != DFCS_BUTTON3STATE && kind != DFCS_BUTTONRADIO) return FALSE;
+    if (rect->right - rect->left < 4 || rect->bottom - rect->top < 4) return TRUE;
+    if (kind == DFCS_BUTTONRADIO)
+        DrawRadioFrame(*dc, *rect, state);
+    else
+        DrawCheckFrame(handle, *dc, *rect, state);
     return TRUE;
 }
 

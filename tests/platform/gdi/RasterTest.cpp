@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "GdiTestSupport.h"
@@ -303,5 +304,52 @@ TEST(DrawFrameControl, ACheckBoxIsASunkenSquareInTheWindowColourWithATickOnlyWhe
     RECT all{0, 0, 4, 4};
     EXPECT_FALSE(DrawFrameControl(other.Dc(), &all, 1, 0)) << "no other kind of frame control";
 }
+
+// The other states of the button's frame controls: the inside takes the
+// button face while pushed or disabled, the mark turns grey when disabled or
+// indeterminate, and a radio button is a circle with a dot.
+struct FrameControlCase {
+    const char* name;
+    UINT state;
+    int inside;       // system colour of the middle's surroundings
+    int mark;         // system colour of the mark, or -1 for none
+    bool round;
+};
+void PrintTo(const FrameControlCase& c, std::ostream* out) { *out << c.name; }
+
+class FrameControlLook : public testing::TestWithParam<FrameControlCase> {};
+
+TEST_P(FrameControlLook, InsideMarkAndShape)
+{
+    const FrameControlCase& c = GetParam();
+    const COLORREF background = RGB(1, 2, 3);
+    MemoryBitmap bitmap(16, 16, 32);
+    bitmap.Fill(background);
+    RECT box{1, 1, 14, 14};
+    ASSERT_TRUE(DrawFrameControl(bitmap.Dc(), &box, DFC_BUTTON, c.state));
+    std::vector<std::vector<COLORREF>> rows = bitmap.Pixels();
+    EXPECT_EQ(rows[4][10], GetSysColor(c.inside)) << "the inside, away from the mark";
+    EXPECT_EQ(rows[1][1] == background, c.round) << "a circle leaves the square's corners alone";
+    std::map<COLORREF, int> middle;
+    for (int y = 5; y < 10; ++y)
+        for (int x = 5; x < 10; ++x) ++middle[rows[y][x]];
+    if (c.mark < 0)
+        EXPECT_EQ(middle.size(), 1u) << "no mark";
+    else
+        EXPECT_GT(middle[GetSysColor(c.mark)], 3) << "the mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, FrameControlLook,
+    testing::Values(
+        FrameControlCase{"CheckPushed", DFCS_BUTTONCHECK | DFCS_PUSHED, COLOR_BTNFACE, -1, false},
+        FrameControlCase{"CheckDisabledChecked", DFCS_BUTTONCHECK | DFCS_INACTIVE | DFCS_CHECKED, COLOR_BTNFACE,
+                         COLOR_GRAYTEXT, false},
+        FrameControlCase{"Indeterminate", DFCS_BUTTON3STATE | DFCS_CHECKED, COLOR_WINDOW, COLOR_GRAYTEXT, false},
+        FrameControlCase{"RadioUnchecked", DFCS_BUTTONRADIO, COLOR_WINDOW, -1, true},
+        FrameControlCase{"RadioChecked", DFCS_BUTTONRADIO | DFCS_CHECKED, COLOR_WINDOW, COLOR_WINDOWTEXT, true},
+        FrameControlCase{"RadioDisabledChecked", DFCS_BUTTONRADIO | DFCS_CHECKED | DFCS_INACTIVE, COLOR_BTNFACE,
+                         COLOR_GRAYTEXT, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -576,21 +576,31 @@ TEST_F(ControlsTest, ButtonsDrawTheirTextAndStateAndOwnerDrawnOnesAskTheirParent
     SendMessageA(push, BM_SETSTATE, TRUE, 0);
     EXPECT_EQ(PixelAt(push, 3, 3), GetSysColor(COLOR_BTNSHADOW)) << "pushed";
 
+    // The box is the system's sunken square (its edge the shadow colour), the
+    // tick in the text colour when checked, grey when indeterminate.
     struct BoxCase {
         UINT check;
         COLORREF mark;
     };
     HWND box = Make("Button", "Loop", BS_AUTO3STATE, {0, 30, 100, 50});
+    const RECT inside{2, 5, 11, 14};
     EXPECT_GT(PixelsOf(box, text, {17, 0, 100, 20}), 10) << "the caption beside the box";
-    for (BoxCase c : {BoxCase{BST_UNCHECKED, GetSysColor(COLOR_WINDOW)}, BoxCase{BST_CHECKED, GetSysColor(COLOR_WINDOWTEXT)},
-                      BoxCase{BST_INDETERMINATE, GetSysColor(COLOR_GRAYTEXT)}}) {
+    for (BoxCase c : {BoxCase{BST_CHECKED, GetSysColor(COLOR_WINDOWTEXT)}, BoxCase{BST_INDETERMINATE, GetSysColor(COLOR_GRAYTEXT)}}) {
         SendMessageA(box, BM_SETCHECK, c.check, 0);
-        EXPECT_EQ(PixelAt(box, 6, 10), c.mark) << "check " << c.check;
-        EXPECT_EQ(PixelAt(box, 0, 10), GetSysColor(COLOR_WINDOWTEXT)) << "the box's edge";
+        EXPECT_GT(PixelsOf(box, c.mark, inside), 10) << "check " << c.check;
+        EXPECT_EQ(PixelAt(box, 0, 10), GetSysColor(COLOR_BTNSHADOW)) << "the box's edge";
     }
+    SendMessageA(box, BM_SETCHECK, BST_UNCHECKED, 0);
+    EXPECT_EQ(PixelsOf(box, GetSysColor(COLOR_WINDOW), inside), 81) << "unchecked: the window colour only";
     EnableWindow(box, FALSE);
     EXPECT_EQ(PixelsOf(box, text, {17, 0, 100, 20}), 0);
     EXPECT_GT(PixelsOf(box, GetSysColor(COLOR_GRAYTEXT), {17, 0, 100, 20}), 10) << "greyed when disabled";
+    EXPECT_EQ(PixelsOf(box, GetSysColor(COLOR_BTNFACE), inside), 81) << "a disabled box's inside is the button face";
+
+    HWND radio = Make("Button", "Antenna", BS_AUTORADIOBUTTON, {0, 60, 100, 80});
+    EXPECT_EQ(PixelAt(radio, 0, 3), GetSysColor(COLOR_BTNFACE)) << "a radio button's circle leaves the corners";
+    SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_GT(PixelsOf(radio, GetSysColor(COLOR_WINDOWTEXT), {4, 7, 9, 12}), 3) << "the dot";
 
     const COLORREF ink = RGB(10, 200, 30);
     std::vector<DRAWITEMSTRUCT> asked;
@@ -866,7 +876,8 @@ TEST_F(ListViewTest, AReportShowsItsHeaderRowsCheckBoxesImagesAndTheSelectedRowH
 
     const int row0 = 20, row1 = 36;
     EXPECT_EQ(PixelAt(list, 7, row0 + 8), GetSysColor(COLOR_WINDOW)) << "row 0's box, unchecked";
-    EXPECT_EQ(PixelAt(list, 7, row1 + 8), ink) << "row 1's box, checked";
+    EXPECT_EQ(PixelsOf(list, ink, {0, row0, 16, row1}), 0) << "row 0's box, no tick";
+    EXPECT_GT(PixelsOf(list, ink, {0, row1, 16, row1 + 16}), 10) << "row 1's box, ticked";
     EXPECT_EQ(PixelAt(list, 16 + 10, row0 + 10), red) << "the image";
     EXPECT_EQ(PixelAt(list, 16 + 1, row0 + 1), GetSysColor(COLOR_WINDOW)) << "the image's masked corner";
     EXPECT_GT(PixelsOf(list, ink, {32, row0, 100, row1}), 5) << "row 0's text";

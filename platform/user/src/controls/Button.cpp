@@ -128,7 +128,9 @@ void DrawPush(HWND window, const Button& button, HDC dc, RECT client)
 
 void DrawBox(HWND window, const Button& button, HDC dc, RECT client)
 {
-    DrawCheckBox(dc, POINT{client.left, (client.top + client.bottom - kCheckBoxSize) / 2}, button.check, button.pushed);
+    const bool radio = KindOf(window).dialogCode & DLGC_RADIOBUTTON;
+    DrawCheckBox(dc, POINT{client.left, (client.top + client.bottom - kCheckBoxSize) / 2}, button.check, button.pushed,
+                 radio ? CheckShape::Round : CheckShape::Square, IsWindowEnabled(window));
     RECT text{client.left + kCheckBoxSize + 4, client.top, client.right, client.bottom};
     DrawControlText(window, dc, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (button.focused) DrawFocusRect(dc, &text);

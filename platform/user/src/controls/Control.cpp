@@ -76,15 +76,15 @@ HGDIOBJ BeginEditFace(HWND control, HDC dc, const RECT& client, HFONT font)
     return old;
 }
 
-void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed)
+void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed, CheckShape shape, bool enabled)
 {
-    constexpr int kMarkInset = 3;
-    const RECT box{at.x, at.y, at.x + kCheckBoxSize, at.y + kCheckBoxSize};
-    FillWith(dc, box, pushed ? COLOR_BTNFACE : COLOR_WINDOW);
-    FrameWith(dc, box, COLOR_WINDOWTEXT);
-    const RECT mark = Inset(box, kMarkInset);
-    if (check == BST_CHECKED) FillWith(dc, mark, COLOR_WINDOWTEXT);
-    if (check == BST_INDETERMINATE) FillWith(dc, mark, COLOR_GRAYTEXT);
+    RECT box{at.x, at.y, at.x + kCheckBoxSize, at.y + kCheckBoxSize};
+    UINT state = shape == CheckShape::Round ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
+    if (check == BST_INDETERMINATE) state = DFCS_BUTTON3STATE;
+    if (check != BST_UNCHECKED) state |= DFCS_CHECKED;
+    if (pushed) state |= DFCS_PUSHED;
+    if (!enabled) state |= DFCS_INACTIVE;
+    DrawFrameControl(dc, &box, DFC_BUTTON, state);
 }
 
 }  // namespace platform::user_impl

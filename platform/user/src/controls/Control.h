@@ -62,7 +62,10 @@ HGDIOBJ BeginEditFace(HWND control, HDC dc, const RECT& client, HFONT font);
 // A box kCheckBoxSize square with its top-left corner at `at`, filled to show
 // BST_CHECKED or greyed to show BST_INDETERMINATE; face-coloured while pushed.
 constexpr int kCheckBoxSize = 13;
-void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed);
+// The box a check box or radio button shows its state in, as the system
+// draws it (DrawFrameControl).
+enum class CheckShape { Square, Round };
+void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed, CheckShape shape = CheckShape::Square, bool enabled = true);
 
 template <class State>
 State* ControlStateOf(HWND window)
