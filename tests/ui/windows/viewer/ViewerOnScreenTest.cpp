@@ -521,21 +521,9 @@ protected:
     // the fourth of the row next to the first page.
     void OpenSchedulePage(XPlace& sheet)
     {
-        CChannelList channels;
-        channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
-        channels.Add(new CChannel(2, 471250, "Vale Two", kChannelCreated));
-        ASSERT_TRUE(channels.SaveText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
-        channels.RemoveAll();
-        StartViewer();
-        std::vector<XPlace> windows;
-        ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
-        ASSERT_TRUE(WaitFor([&] {
-            std::vector<int> shown = Band(windows[0], 0.76, 0.86);
-            return std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
-        })) << "the picture shows";
-        windows = ViewerWindows();
-        ASSERT_EQ(windows.size(), 2u);
-        Click(windows[1].x + kSettingsX, windows[1].y + kSettingsY);
+        const XPlace control = StartWithTwoChannels(true).second;
+        ASSERT_GT(control.width, 0);
+        Click(control.x + kSettingsX, control.y + kSettingsY);
         const std::string prefix = "Tavrin Settings - ";
         ASSERT_TRUE(WaitFor([&] { return !TitleStartingWith(prefix).empty(); })) << "the settings sheet opens";
         sheet = ShownWindows([&](const std::string& shown) { return shown.starts_with(prefix); })[0];
@@ -966,20 +954,9 @@ TEST_P(ViewerOnScreenTest, APersonChoosesTheVideoStandardFromItsDropDownListInTh
 // them; Ctrl+Page Down goes on to the next.
 TEST_P(ViewerOnScreenTest, EveryPageOfTheSettingsSheetIsReachedByItsTabAndByCtrlTab)
 {
-    CChannelList channels;
-    channels.Add(new CChannel(1, 224250, "Kestrel One", kChannelCreated));
-    ASSERT_TRUE(channels.SaveText((std::string(kProgramFolder) + "\\TVChannel.tvc").c_str()));
-    channels.RemoveAll();
-    StartViewer();
-    std::vector<XPlace> windows;
-    ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; }));
-    ASSERT_TRUE(WaitFor([&] {
-        std::vector<int> shown = Band(windows[0], 0.76, 0.86);
-        return std::count_if(shown.begin(), shown.end(), [](int level) { return level > 200; }) > 20;
-    })) << "the picture shows";
-    windows = ViewerWindows();
-    ASSERT_EQ(windows.size(), 2u);
-    Click(windows[1].x + kSettingsX, windows[1].y + kSettingsY);
+    const XPlace control = StartWithTwoChannels(true).second;
+    ASSERT_GT(control.width, 0);
+    Click(control.x + kSettingsX, control.y + kSettingsY);
     const std::string prefix = "Tavrin Settings - ";
     std::string title;
     ASSERT_TRUE(WaitFor([&] { return !(title = TitleStartingWith(prefix)).empty(); })) << "the settings sheet opens";
