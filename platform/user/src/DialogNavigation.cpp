@@ -46,15 +46,20 @@ UINT DialogCodeOf(HWND control, const MSG* msg)
         SendMessageA(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
 }
 
-// Enter presses the focused push button, else the default one.
+// Enter presses the focused push button, else the default one. The focused
+// button tells the dialog it sits in (a page's button tells the page, not the
+// sheet around it), as a click on it would.
 void PressDefault(HWND dialog, HWND focus)
 {
     UINT code = focus ? DialogCodeOf(focus, nullptr) : 0;
-    int id = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? GetDlgCtrlID(focus) : IDOK;
-    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-        LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-        if (HIWORD(defId) == DC_HASDEFID) id = LOWORD(defId);
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        SendMessageA(GetParent(focus), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(focus));
+        return;
     }
+    int id = IDOK;
+    LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(defId) == DC_HASDEFID) id = LOWORD(defId);
     HWND button = GetDlgItem(dialog, id);
     if (button && !IsWindowEnabled(button)) return;
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));

@@ -44,6 +44,16 @@ struct FormProcedure {
     }
 };
 
+// Notes which dialog each button click reaches.
+struct CommandLog {
+    static inline std::vector<std::pair<HWND, int>> s_seen;
+    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) s_seen.emplace_back(dialog, LOWORD(wParam));
+        return message == WM_INITDIALOG || message == WM_COMMAND;
+    }
+};
+
 class DialogTest : public UserTest {
 protected:
     void TearDown() override
@@ -172,6 +182,34 @@ TEST_F(DialogTest, KeysMoveBetweenTabStopsAndPressTheDefaultAndCancelButtons)
     KeyTo(edit, VK_RETURN);
     EXPECT_EQ(FormProcedure::s_nameAtOk, "entered");
     DestroyWindow(dialog);
+}
+
+// A page inside a dialog (as a property sheet holds its pages): Enter on a
+// push button of the page presses that button, which tells the page; with the
+// focus elsewhere in the page the outer dialog's default button is pressed.
+TEST_F(DialogTest, EnterOnAPagesFocusedButtonPressesItForThePage)
+{
+    constexpr int kBrowse = 200;
+    CommandLog::s_seen.clear();
+    auto form = Form();
+    HWND outer = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, CommandLog::Procedure, 0);
+    DialogTemplateBuilder pageTemplate("", WS_CHILD | WS_VISIBLE | DS_CONTROL, {0, 0, 100, 60});
+    pageTemplate
+        .Add({.className = {}, .classOrdinal = 0x0081, .id = kNameEdit, .text = "", .style = WS_VISIBLE | WS_TABSTOP,
+              .rect = {4, 4, 60, 16}})
+        .Add({.className = {}, .classOrdinal = 0x0080, .id = kBrowse, .text = "...", .style = WS_VISIBLE | WS_TABSTOP,
+              .rect = {64, 4, 90, 16}});
+    HWND page = CreateDialogIndirectParamA(nullptr, pageTemplate.Get(), outer, CommandLog::Procedure, 0);
+    ASSERT_NE(page, nullptr);
+
+    HWND browse = GetDlgItem(page, kBrowse);
+    SetFocus(browse);
+    KeyTo(browse, VK_RETURN);
+    HWND edit = GetDlgItem(page, kNameEdit);
+    SetFocus(edit);
+    KeyTo(edit, VK_RETURN);
+    EXPECT_EQ(CommandLog::s_seen, (std::vector<std::pair<HWND, int>>{{page, kBrowse}, {outer, IDOK}}));
+    DestroyWindow(outer);
 }
 
 TEST_F(DialogTest, ItemNumbersAreReadAsWholeNumbersOnly)
