@@ -93,6 +93,22 @@ LRESULT EraseBackground(HWND dialog, HDC dc)
     return TRUE;
 }
 
+// A push button's look follows the dialog's default: the old default loses
+// its heavy border and the new one gains it, so a person sees what Enter does.
+void SetPushButtonLook(HWND button, DWORD type)
+{
+    const DWORD current = static_cast<DWORD>(GetWindowLongA(button, GWL_STYLE)) & BS_TYPEMASK;
+    if (current == BS_PUSHBUTTON || current == BS_DEFPUSHBUTTON) SendMessageA(button, BM_SETSTYLE, type, TRUE);
+}
+
+void MoveDefault(HWND dialog, DialogState& state, WORD id)
+{
+    if (HWND old = GetDlgItem(dialog, state.defaultId); old && state.defaultId != id)
+        SetPushButtonLook(old, BS_PUSHBUTTON);
+    state.defaultId = id;
+    if (HWND made = GetDlgItem(dialog, id)) SetPushButtonLook(made, BS_DEFPUSHBUTTON);
+}
+
 LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DialogState* state = DialogStateOf(dialog);
@@ -120,7 +136,7 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETFONT: return state ? reinterpret_cast<LRESULT>(state->font) : 0;
     case DM_GETDEFID: return state ? MAKELONG(state->defaultId, DC_HASDEFID) : 0;
     case DM_SETDEFID:
-        if (state) state->defaultId = static_cast<WORD>(wParam);
+        if (state) MoveDefault(dialog, *state, static_cast<WORD>(wParam));
         return TRUE;
     case WM_GETDLGCODE: return 0;
     case WM_ERASEBKGND: return EraseBackground(dialog, reinterpret_cast<HDC>(wParam));

@@ -148,6 +148,39 @@ TEST_F(PropertySheetTest, AWizardGoesPageByPageAndFinishesOnTheLast)
     EXPECT_THAT(g_events, ElementsAre("one active", "two active", "three active", "three finish"));
 }
 
+// Enter in a page's field presses the wizard's default button, which a
+// person sees by its look: Next, then Finish on the last page.
+TEST_F(PropertySheetTest, EnterInAWizardPressesNextAndOnTheLastPageFinish)
+{
+    CNumberPage one("one", m_template.Get()), two("two", m_template.Get());
+    one.wizardButtons = PSWIZB_NEXT;
+    two.wizardButtons = PSWIZB_BACK | PSWIZB_FINISH;
+    CPropertySheet sheet("Setup");
+    sheet.SetWizardMode();
+    for (CNumberPage* page : {&one, &two}) sheet.AddPage(page);
+    const auto looksDefault = [](HWND sheetWindow, int id) {
+        return (::GetWindowLongA(::GetDlgItem(sheetWindow, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    };
+    const auto enterInField = [](HWND sheetWindow) {
+        HWND field = ::GetDlgItem(Page(sheetWindow), kValueEdit);
+        ::SetFocus(field);
+        MSG enter{field, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        ::IsDialogMessageA(sheetWindow, &enter);
+    };
+    std::vector<std::pair<bool, bool>> nextAndFinishLookDefault;
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        nextAndFinishLookDefault.emplace_back(looksDefault(hWnd, ID_WIZNEXT), looksDefault(hWnd, ID_WIZFINISH));
+        enterInField(hWnd);
+        nextAndFinishLookDefault.emplace_back(looksDefault(hWnd, ID_WIZNEXT), looksDefault(hWnd, ID_WIZFINISH));
+        enterInField(hWnd);
+        // A wizard that Enter did not finish is ended, so that the test fails instead of waiting.
+        if (g_events.empty() || g_events.back() != "two finish") ::EndDialog(hWnd, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+    EXPECT_THAT(g_events, ElementsAre("one active", "two active", "two finish"));
+    EXPECT_THAT(nextAndFinishLookDefault, ElementsAre(std::pair{true, false}, std::pair{false, true}));
+}
+
 // A page of its own caption and size, answering the Help button.
 class CHelpedPage : public CNumberPage {
 public:

@@ -249,6 +249,8 @@ void CPropertySheet::CreateButtons(int top)
         if (button->id == ID_APPLY_NOW) ::EnableWindow(made, FALSE);
         x += kButtonWidth + kMargin;
     }
+    // Enter in a page presses the sheet's default: a wizard has no OK.
+    ::SendMessageA(m_hWnd, DM_SETDEFID, IsWizard() ? ID_WIZNEXT : IDOK, 0);
 }
 
 // The sheet takes the size of its largest page, the tabs round it and the
@@ -353,6 +355,7 @@ void CPropertySheet::SetButtons(DWORD flags)
         finish->ShowWindow(finishing ? SW_SHOW : SW_HIDE);
         finish->EnableWindow((flags & PSWIZB_FINISH) != 0);
     }
+    ::SendMessageA(m_hWnd, DM_SETDEFID, finishing ? ID_WIZFINISH : ID_WIZNEXT, 0);
 }
 
 void CPropertySheet::Command(UINT id)

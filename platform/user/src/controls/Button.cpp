@@ -188,6 +188,7 @@ std::optional<LRESULT> Answer(HWND window, Button& button, UINT message, WPARAM 
     case BM_SETSTATE: Press(window, button, wParam != 0); return 0;
     case BM_SETSTYLE:
         SetWindowLongA(window, GWL_STYLE, static_cast<LONG>((StyleOf(window) & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK)));
+        if (lParam) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case BM_CLICK:
         if (!IsWindowEnabled(window)) return 0;
