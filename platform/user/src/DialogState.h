@@ -10,7 +10,8 @@ struct DialogState {
     INT_PTR result = 0;
     bool ended = false;
     HFONT font = nullptr;
-    WORD defaultId = IDOK;
+    WORD defaultId = IDOK;  // what Enter presses with no push button focused
+    bool defaultChosen = false;  // a button was made the default: it wears the heavy border
     HWND savedFocus = nullptr;  // given back when the dialog takes the focus again
 };
 

@@ -50,10 +50,42 @@ bool AnswersDirectly(UINT message)
     }
 }
 
+// The heavy border shows what Enter presses: the push button that has the
+// focus, or else the dialog's default button.
+void SetPushButtonLook(HWND button, DWORD type)
+{
+    const DWORD current = static_cast<DWORD>(GetWindowLongA(button, GWL_STYLE)) & BS_TYPEMASK;
+    if ((current == BS_PUSHBUTTON || current == BS_DEFPUSHBUTTON) && current != type)
+        SendMessageA(button, BM_SETSTYLE, type, TRUE);
+}
+
+bool IsPushButton(HWND control)
+{
+    return (SendMessageA(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+void ShowDefaultBorder(HWND dialog, HWND focus)
+{
+    const DialogState* state = DialogStateOf(dialog);
+    if (!state) return;
+    HWND wearer = focus && IsChild(dialog, focus) && IsPushButton(focus) ? focus
+                  : state->defaultChosen                                   ? GetDlgItem(dialog, state->defaultId)
+                                                                           : nullptr;
+    // Pages inside the dialog hold push buttons too: the border is one for the whole dialog.
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM wearing) {
+            if (IsPushButton(child)) SetPushButtonLook(child, child == reinterpret_cast<HWND>(wearing) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(wearer));
+}
+
 void FocusControl(HWND dialog, HWND control)
 {
     if (!control) return;
     SetFocus(control);
+    ShowDefaultBorder(dialog, control);
     if (DialogState* state = DialogStateOf(dialog)) state->savedFocus = control;
 }
 
@@ -93,22 +125,6 @@ LRESULT EraseBackground(HWND dialog, HDC dc)
     return TRUE;
 }
 
-// A push button's look follows the dialog's default: the old default loses
-// its heavy border and the new one gains it, so a person sees what Enter does.
-void SetPushButtonLook(HWND button, DWORD type)
-{
-    const DWORD current = static_cast<DWORD>(GetWindowLongA(button, GWL_STYLE)) & BS_TYPEMASK;
-    if (current == BS_PUSHBUTTON || current == BS_DEFPUSHBUTTON) SendMessageA(button, BM_SETSTYLE, type, TRUE);
-}
-
-void MoveDefault(HWND dialog, DialogState& state, WORD id)
-{
-    if (HWND old = GetDlgItem(dialog, state.defaultId); old && state.defaultId != id)
-        SetPushButtonLook(old, BS_PUSHBUTTON);
-    state.defaultId = id;
-    if (HWND made = GetDlgItem(dialog, id)) SetPushButtonLook(made, BS_DEFPUSHBUTTON);
-}
-
 LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DialogState* state = DialogStateOf(dialog);
@@ -136,7 +152,10 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETFONT: return state ? reinterpret_cast<LRESULT>(state->font) : 0;
     case DM_GETDEFID: return state ? MAKELONG(state->defaultId, DC_HASDEFID) : 0;
     case DM_SETDEFID:
-        if (state) MoveDefault(dialog, *state, static_cast<WORD>(wParam));
+        if (!state) return FALSE;
+        state->defaultId = static_cast<WORD>(wParam);
+        state->defaultChosen = true;
+        ShowDefaultBorder(dialog, GetFocus());
         return TRUE;
     case WM_GETDLGCODE: return 0;
     case WM_ERASEBKGND: return EraseBackground(dialog, reinterpret_cast<HDC>(wParam));

@@ -184,6 +184,28 @@ TEST_F(DialogTest, KeysMoveBetweenTabStopsAndPressTheDefaultAndCancelButtons)
     DestroyWindow(dialog);
 }
 
+// The heavy border marks what Enter presses: the focused push button, and
+// the default button while the focus is on anything else.
+TEST_F(DialogTest, TheDefaultBorderFollowsTheFocusedPushButtonAndReturnsToTheDefault)
+{
+    auto form = Form();
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, FormProcedure::Procedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    const auto wearer = [&] {
+        for (int id : {IDOK, IDCANCEL})
+            if ((GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return id;
+        return 0;
+    };
+    std::vector<int> wearers{wearer()};
+    for (int step = 0; step < 3; ++step) {
+        KeyTo(GetFocus(), VK_TAB);
+        wearers.push_back(wearer());
+    }
+    EXPECT_EQ(wearers, (std::vector<int>{IDOK, IDOK, IDCANCEL, IDOK})) << "edit, OK, Cancel, edit again";
+
+    DestroyWindow(dialog);
+}
+
 // A page inside a dialog (as a property sheet holds its pages): Enter on a
 // push button of the page presses that button, which tells the page; with the
 // focus elsewhere in the page the outer dialog's default button is pressed.
