@@ -36,20 +36,46 @@ std::string ReadDisplayNumber(int fd)
     return {};
 }
 
-// Whether a window manager has taken the screen: it names its check window on the root (EWMH).
-bool ManagerRuns(const std::string& name)
+bool HasProperty(Display* display, ::Window window, const char* name)
 {
-    Display* display = XOpenDisplay(name.c_str());
-    if (!display) return false;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    bool runs = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                   &count, &after, &data) == Success &&
-                type == XA_WINDOW && count == 1;
+    const bool has = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     type != None && count == 1;
     if (data) XFree(data);
+    return has;
+}
+
+bool ManagesAProbeWindow(Display* display)
+{
+    const ::Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    bool managed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        managed = HasProperty(display, probe, "WM_STATE");
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return managed;
+}
+
+// Whether a window manager has taken the screen and manages windows: it
+// names its check window on the root (EWMH), and a window mapped as a probe
+// gets the WM_STATE the manager sets on the windows it has taken (ICCCM). The
+// name alone is set before the manager's loop runs, and a window mapped then
+// stays unmapped until the manager gets round to it.
+bool ManagerRuns(const std::string& name)
+{
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display) return false;
+    const bool runs = HasProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK") &&
+                      ManagesAProbeWindow(display);
     XCloseDisplay(display);
     return runs;
 }
