@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GASP_H
 #include <strings.h>
 #include <unistd.h>
 
@@ -201,6 +202,12 @@ namespace {
 Glyph Render(FT_Face face, char32_t character, bool outline)
 {
     Glyph glyph;
+    // The face's own table says at which sizes its glyphs are smoothed; at
+    // the others (Liberation's 9 to 17 pixels, the dialog sizes) the system
+    // draws them hinted to the pixel grid without grey edges, and they
+    // advance by the widths that hinting gives.
+    FT_Int gasp = FT_Get_Gasp(face, face->size->metrics.y_ppem);
+    outline = outline || (gasp != FT_GASP_NO_TABLE && !(gasp & FT_GASP_DO_GRAY));
     if (FT_Load_Char(face, character, FT_LOAD_RENDER | (outline ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;

@@ -2,8 +2,10 @@
 // the faces the layouts were made with. The widths expected below are the
 // hinted advance sums of the Liberation files (fonts-liberation2) as an
 // outside reader (Python's imaging library, ImageFont.getlength) measures
-// them; Liberation's advance widths are Arial's, Times New Roman's and
-// Courier New's, so they are the widths the programs' authors saw.
+// them, hinted for the bilevel drawing the files' own table asks for from 9
+// to 17 pixels (getlength's mode "1") and for smoothed drawing above;
+// Liberation's advance widths are Arial's, Times New Roman's and Courier
+// New's, so they are the widths the programs' authors saw.
 
 #include <gtest/gtest.h>
 
@@ -99,20 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TextWidth,
     testing::Values(
         // The dialog font: 8 points at 96 dots an inch.
-        WidthCase{"FavouriteInTheDialogFont", Logical("MS Shell Dlg"), "Favourite", 46},
-        WidthCase{"TimeShiftInTheDialogFont", Logical("MS Shell Dlg"), "Time-shift", 48},
+        WidthCase{"FavouriteInTheDialogFont", Logical("MS Shell Dlg"), "Favourite", 45},
+        WidthCase{"TimeShiftInTheDialogFont", Logical("MS Shell Dlg"), "Time-shift", 47},
         WidthCase{"LatinLettersInArial8", Logical("Arial"),
-                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 334},
+                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 322},
+        // The bold file's table asks for smoothing at every size.
         WidthCase{"FavouriteInArialBold8", Logical("Arial", -11, FW_BOLD), "Favourite", 50},
-        WidthCase{"ArialAt16Pixels", Logical("Arial", -16), "Recording schedule", 143},
-        WidthCase{"TimesNewRomanAt16Pixels", Logical("Times New Roman", -16), "Recording schedule", 125},
+        WidthCase{"ArialAt16Pixels", Logical("Arial", -16), "Recording schedule", 138},
+        WidthCase{"ArialSmoothedAt20Pixels", Logical("Arial", -20), "Recording schedule", 175},
+        WidthCase{"TimesNewRomanAt16Pixels", Logical("Times New Roman", -16), "Recording schedule", 118},
         WidthCase{"CourierNewAt13Pixels", Logical("Courier New", -13), "Channel 12", 80},
         WidthCase{"CourierNewBoldKeepsThePitch", Logical("Courier New", -13, FW_BOLD), "Channel 12", 80},
         WidthCase{"ArialItalicAt13Pixels", Logical("Arial", -13, FW_NORMAL, true), "Time-shift", 58},
-        WidthCase{"CyrillicAndGreekInArial", Logical("Arial", -16), "\xD0\x9A\xD0\xB0\xD0\xBD\xD0\xB0\xD0\xBB \xCE\xA9", 61},
+        WidthCase{"CyrillicAndGreekInArial", Logical("Arial", -16), "\xD0\x9A\xD0\xB0\xD0\xBD\xD0\xB0\xD0\xBB \xCE\xA9", 59},
         // A star Liberation lacks is DejaVu Sans's (14 pixels at 16), not the
         // missing-glyph box.
-        WidthCase{"StarArialLacksFromDejaVu", Logical("Arial", -16), "Rec \xE2\x98\x85", 33 + 14}),
+        WidthCase{"StarArialLacksFromDejaVu", Logical("Arial", -16), "Rec \xE2\x98\x85", 32 + 14}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextMetrics, OfTheDialogFontGiveTheCellAndTheLetterXWidth)

@@ -127,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(ClassicAndExtended, TemplateFormTest, testing::Bool(),
 // A dialog unit is a quarter of the template font's average letter width (the
 // 52 Latin letters' advances over 52, rounded) and an eighth of its cell
 // height. The pixels are those of the Liberation face standing in for the
-// named one, measured with an outside reader: at 11 pixels (8 points) Liberation
-// Sans's letters take 334 pixels and its cell 13, bold 354 and 13; at 16 pixels
-// (12 points) 491 and 19; Liberation Mono at 13 pixels (10 points) 416 and 15.
+// named one, hinted for bilevel drawing as its table asks at these sizes,
+// measured with an outside reader: at 11 pixels (8 points) Liberation Sans's
+// letters take 322 pixels and its cell 13, bold (smoothed) 354 and 13; at 16 pixels
+// (12 points) 472 and 19; Liberation Mono at 13 pixels (10 points) 416 and 15.
 struct FontUnitsCase {
     const char* name;
     WORD points;
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, DialogFontUnitsTest,
 TEST_F(DialogTest, TheSystemsBaseUnitsAreThoseOfTheDialogFont)
 {
     // The stock dialog font is 8-point MS Shell Dlg: Liberation Sans at 11
-    // pixels, 334 pixels for the 52 letters and a 13-pixel cell.
+    // pixels, 322 pixels for the 52 letters and a 13-pixel cell.
     EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(6, 13));
     RECT units{0, 0, 40, 16};
     ASSERT_TRUE(MapDialogRect(nullptr, &units));
