@@ -28,6 +28,15 @@ public:
     {
     }
 
+    // The template's font (the extended form keeps the weight).
+    DialogTemplateBuilder& Font(WORD points, std::string face, WORD weight = FW_NORMAL)
+    {
+        m_points = points;
+        m_face = std::move(face);
+        m_weight = weight;
+        return *this;
+    }
+
     DialogTemplateBuilder& Add(Item item)
     {
         m_items.push_back(std::move(item));
@@ -53,13 +62,13 @@ public:
         Put<WORD>(0);  // no menu
         Put<WORD>(0);  // the dialog class
         PutText(m_caption);
-        Put<WORD>(8);
+        Put<WORD>(m_points);
         if (m_extended) {
-            Put<WORD>(400);
+            Put<WORD>(m_weight);
             Put<BYTE>(0);
             Put<BYTE>(1);
         }
-        PutText("MS Shell Dlg");
+        PutText(m_face);
         for (const Item& item : m_items) PutItem(item);
         return reinterpret_cast<LPCDLGTEMPLATE>(m_bytes.data());
     }
@@ -116,6 +125,9 @@ private:
     DWORD m_style;
     RECT m_rect;
     bool m_extended;
+    WORD m_points = 8;
+    std::string m_face = "MS Shell Dlg";
+    WORD m_weight = FW_NORMAL;
     std::vector<Item> m_items;
     std::vector<BYTE> m_bytes;
 };

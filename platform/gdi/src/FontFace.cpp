@@ -1,23 +1,54 @@
 #include "FontFace.h"
 
+#include "platform/gdi.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GASP_H
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace platform::gdi_impl {
 
 namespace {
 
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kLiberationFolder = "/usr/share/fonts/truetype/liberation2/";
 // The height Windows gives a LOGFONT of height 0.
 constexpr LONG kDefaultCellHeight = 16;
 // The slant of a synthesised italic (about 12 degrees).
 constexpr double kItalicSlant = 0.21;
+
+enum class Family { Sans, Serif, Mono };
+
+// Faces whose advance widths the dialogs and skins were laid out with, drawn
+// in the Liberation family of the same widths (Debian's fonts-liberation2):
+// Liberation Sans has Arial's, Liberation Serif Times New Roman's and
+// Liberation Mono Courier New's. Helvetica is Arial's model. The dialog faces
+// ("MS Shell Dlg" is Tahoma or "MS Sans Serif" by the system's age), Tahoma
+// and Verdana have no free twin; Liberation Sans is the free face closest to
+// their widths, where DejaVu Sans runs a tenth wider and overflows controls
+// sized for them.
+constexpr std::pair<const char*, Family> kMetricTwins[] = {
+    {"Arial", Family::Sans},
+    {"Helvetica", Family::Sans},
+    {"MS Sans Serif", Family::Sans},
+    {"Microsoft Sans Serif", Family::Sans},
+    {"MS Shell Dlg", Family::Sans},
+    {"MS Shell Dlg 2", Family::Sans},
+    {"Tahoma", Family::Sans},
+    {"Verdana", Family::Sans},
+    {"Times", Family::Serif},
+    {"Times New Roman", Family::Serif},
+    {"Courier", Family::Mono},
+    {"Courier New", Family::Mono},
+};
 
 bool NameHas(const char* face, std::initializer_list<const char*> words)
 {
@@ -26,15 +57,57 @@ bool NameHas(const char* face, std::initializer_list<const char*> words)
     return std::any_of(words.begin(), words.end(), [&](const char* word) { return lower.find(word) != std::string::npos; });
 }
 
-std::string FontFile(const LOGFONTA& font)
+// The family of a face without a Liberation twin, by its name's words and
+// the LOGFONT's pitch.
+Family LikelyFamily(const LOGFONTA& font)
 {
-    std::string family = "DejaVuSans";
     if ((font.lfPitchAndFamily & 3) == FIXED_PITCH || NameHas(font.lfFaceName, {"courier", "mono", "fixed", "terminal", "consol"}))
-        family = "DejaVuSansMono";
-    else if (NameHas(font.lfFaceName, {"times", "serif", "roman", "georgia"}) && !NameHas(font.lfFaceName, {"sans"}))
-        family = "DejaVuSerif";
+        return Family::Mono;
+    if (NameHas(font.lfFaceName, {"times", "serif", "roman", "georgia"}) && !NameHas(font.lfFaceName, {"sans"}))
+        return Family::Serif;
+    return Family::Sans;
+}
+
+// A Liberation face when the name has a twin, or when no name is given and
+// only the family (FF_ROMAN, FF_MODERN, fixed pitch) is asked for.
+std::optional<Family> LiberationFamily(const LOGFONTA& font)
+{
+    for (const auto& [name, family] : kMetricTwins)
+        if (strcasecmp(font.lfFaceName, name) == 0) return family;
+    if (font.lfFaceName[0] != 0) return std::nullopt;
+    if ((font.lfPitchAndFamily & 3) == FIXED_PITCH || (font.lfPitchAndFamily & 0xF0) == FF_MODERN) return Family::Mono;
+    if ((font.lfPitchAndFamily & 0xF0) == FF_ROMAN) return Family::Serif;
+    return Family::Sans;
+}
+
+std::string DejaVuFile(Family family, bool bold)
+{
+    const char* name = family == Family::Mono ? "DejaVuSansMono" : family == Family::Serif ? "DejaVuSerif" : "DejaVuSans";
+    return std::string(kDejaVuFolder) + name + (bold ? "-Bold" : "") + ".ttf";
+}
+
+std::string LiberationFile(Family family, bool bold, bool italic)
+{
+    const char* name = family == Family::Mono ? "LiberationMono" : family == Family::Serif ? "LiberationSerif" : "LiberationSans";
+    const char* style = bold && italic ? "-BoldItalic" : bold ? "-Bold" : italic ? "-Italic" : "-Regular";
+    return std::string(kLiberationFolder) + name + style + ".ttf";
+}
+
+struct FontFiles {
+    std::string file;
+    std::string fallback;  // DejaVu for the characters `file` lacks (Greek, Cyrillic, CJK...); empty when none
+    bool slanted = false;  // italic by slanting the upright outlines
+};
+
+FontFiles FilesFor(const LOGFONTA& font)
+{
     bool bold = font.lfWeight >= FW_SEMIBOLD;
-    return std::string(kFontFolder) + family + (bold ? "-Bold" : "") + ".ttf";
+    bool italic = font.lfItalic != 0;
+    if (auto family = LiberationFamily(font)) {
+        std::string file = LiberationFile(*family, bold, italic);
+        if (access(file.c_str(), R_OK) == 0) return FontFiles{file, DejaVuFile(*family, bold), false};
+    }
+    return FontFiles{DejaVuFile(LikelyFamily(font), bold), "", italic};
 }
 
 FT_Library Library()
@@ -66,30 +139,36 @@ int EmPixelsFor(LONG height, FT_Face face)
 
 std::shared_ptr<FontFace> FontFace::For(const LOGFONTA& font)
 {
-    std::string file = FontFile(font);
+    FontFiles files = FilesFor(font);
     static std::mutex cacheMutex;
     static std::map<std::tuple<std::string, LONG, bool, bool>, std::shared_ptr<FontFace>> cache;
-    auto key = std::make_tuple(file, font.lfHeight, font.lfItalic != 0, font.lfUnderline != 0);
+    auto key = std::make_tuple(files.file, font.lfHeight, font.lfItalic != 0, font.lfUnderline != 0);
     std::lock_guard cacheLock(cacheMutex);
     if (auto found = cache.find(key); found != cache.end()) return found->second;
 
     FT_Face face = nullptr;
+    FT_Face fallback = nullptr;
     {
         std::lock_guard lock(LibraryMutex());
-        if (!Library() || FT_New_Face(Library(), file.c_str(), 0, &face) != 0) return nullptr;
+        if (!Library() || FT_New_Face(Library(), files.file.c_str(), 0, &face) != 0) return nullptr;
+        if (!files.fallback.empty() && FT_New_Face(Library(), files.fallback.c_str(), 0, &fallback) != 0)
+            fallback = nullptr;
     }
+    // The cell height asked for is the main face's; the fallback's characters
+    // share its em size so that mixed text keeps one line.
     int em = EmPixelsFor(font.lfHeight, face);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
-    if (font.lfItalic) {
-        FT_Matrix slant{0x10000, static_cast<FT_Fixed>(kItalicSlant * 0x10000), 0, 0x10000};
-        FT_Set_Transform(face, &slant, nullptr);
-    }
-    std::shared_ptr<FontFace> made(new FontFace(font, face, em));
+    if (fallback) FT_Set_Pixel_Sizes(fallback, 0, static_cast<FT_UInt>(em));
+    FT_Matrix slant{0x10000, static_cast<FT_Fixed>(kItalicSlant * 0x10000), 0, 0x10000};
+    if (font.lfItalic && files.slanted) FT_Set_Transform(face, &slant, nullptr);
+    if (font.lfItalic && fallback) FT_Set_Transform(fallback, &slant, nullptr);
+    std::shared_ptr<FontFace> made(new FontFace(font, face, fallback, em));
     cache.emplace(key, made);
     return made;
 }
 
-FontFace::FontFace(const LOGFONTA& font, void* face, int em) : m_font(font), m_face(face), m_em(em)
+FontFace::FontFace(const LOGFONTA& font, void* face, void* fallback, int em)
+    : m_font(font), m_face(face), m_fallback(fallback), m_em(em)
 {
     auto* ft = static_cast<FT_Face>(face);
     m_ascent = static_cast<int>((ft->size->metrics.ascender + 63) >> 6);
@@ -105,7 +184,10 @@ FontFace::~FontFace()
 {
     std::lock_guard lock(LibraryMutex());
     FT_Done_Face(static_cast<FT_Face>(m_face));
+    if (m_fallback) FT_Done_Face(static_cast<FT_Face>(m_fallback));
 }
+
+std::string FontFace::FileFor(const LOGFONTA& font) { return FilesFor(font).file; }
 
 Glyph FontFace::GlyphOf(char32_t character)
 {
@@ -120,6 +202,12 @@ namespace {
 Glyph Render(FT_Face face, char32_t character, bool outline)
 {
     Glyph glyph;
+    // The face's own table says at which sizes its glyphs are smoothed; at
+    // the others (Liberation's 9 to 17 pixels, the dialog sizes) the system
+    // draws them hinted to the pixel grid without grey edges, and they
+    // advance by the widths that hinting gives.
+    FT_Int gasp = FT_Get_Gasp(face, face->size->metrics.y_ppem);
+    outline = outline || (gasp != FT_GASP_NO_TABLE && !(gasp & FT_GASP_DO_GRAY));
     if (FT_Load_Char(face, character, FT_LOAD_RENDER | (outline ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;
@@ -140,17 +228,27 @@ Glyph Render(FT_Face face, char32_t character, bool outline)
 
 }  // namespace
 
+void* FontFace::FaceWith(char32_t character) const
+{
+    auto* face = static_cast<FT_Face>(m_face);
+    auto* fallback = static_cast<FT_Face>(m_fallback);
+    if (fallback && FT_Get_Char_Index(face, character) == 0 && FT_Get_Char_Index(fallback, character) != 0)
+        return fallback;
+    return face;
+}
+
 const Glyph& FontFace::LoadGlyph(char32_t character)
 {
     if (auto found = m_glyphs.find(character); found != m_glyphs.end()) return found->second;
-    return m_glyphs.emplace(character, Render(static_cast<FT_Face>(m_face), character, false)).first->second;
+    return m_glyphs.emplace(character, Render(static_cast<FT_Face>(FaceWith(character)), character, false)).first->second;
 }
 
 Glyph FontFace::OutlineOf(char32_t character)
 {
     std::lock_guard lock(m_mutex);
     if (auto found = m_outlines.find(character); found != m_outlines.end()) return found->second;
-    return m_outlines.emplace(character, Render(static_cast<FT_Face>(m_face), character, true)).first->second;
+    return m_outlines.emplace(character, Render(static_cast<FT_Face>(FaceWith(character)), character, true))
+        .first->second;
 }
 
 std::u32string DecodeUtf8(const char* text, size_t length)
@@ -177,3 +275,8 @@ std::u32string DecodeUtf8(const char* text, size_t length)
 }
 
 }  // namespace platform::gdi_impl
+
+std::filesystem::path platform::gdi::FontFileFor(const LOGFONTA& font)
+{
+    return platform::gdi_impl::FontFace::FileFor(font);
+}

@@ -1,9 +1,12 @@
-// A LOGFONT realised as a DejaVu face (from Debian's fonts-dejavu-core) at a
-// pixel size, through FreeType. Every face name maps to one of the three
-// families: fixed-pitch and "Courier"-like names to the mono family, "Times"-
-// and "Serif"-like ones to the serif family, all others (the dialog fonts,
-// "Arial", "Tahoma", the CJK faces) to the sans family. Weights from
-// FW_SEMIBOLD up take the bold file; italics are slanted.
+// A LOGFONT realised as a face at a pixel size, through FreeType. The faces
+// the programs name for their layouts (Arial, Times New Roman, Courier New,
+// the dialog faces) are drawn in the Liberation face of the same advance
+// widths (Debian's fonts-liberation2), with DejaVu (fonts-dejavu-core) for
+// the characters Liberation lacks. Other names take a DejaVu face: fixed-pitch
+// and "Courier"-like names the mono family, "Times"- and "Serif"-like ones the
+// serif family, all others (the CJK faces among them) the sans family. Weights
+// from FW_SEMIBOLD up take the bold file; italics take Liberation's italic
+// files, and DejaVu's upright ones slanted.
 #pragma once
 
 #include <memory>
@@ -28,6 +31,8 @@ struct Glyph {
 class FontFace {
 public:
     static std::shared_ptr<FontFace> For(const LOGFONTA& font);
+    // The font file the LOGFONT is drawn from.
+    static std::string FileFor(const LOGFONTA& font);
     ~FontFace();
 
     int Ascent() const { return m_ascent; }
@@ -45,11 +50,13 @@ public:
     int Advance(char32_t character) { return GlyphOf(character).advance; }
 
 private:
-    FontFace(const LOGFONTA& font, void* face, int em);
+    FontFace(const LOGFONTA& font, void* face, void* fallback, int em);
     const Glyph& LoadGlyph(char32_t character);  // with m_mutex held
+    void* FaceWith(char32_t character) const;     // the face that has the character, m_face when none
 
     LOGFONTA m_font;
-    void* m_face;  // FT_Face
+    void* m_face;      // FT_Face
+    void* m_fallback;  // FT_Face or null
     int m_em;
     int m_ascent = 0;
     int m_descent = 0;

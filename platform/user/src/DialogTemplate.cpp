@@ -164,9 +164,9 @@ std::optional<DialogTemplate> ReadDialogTemplate(const void* data, size_t size)
     if (dialog.style & DS_SETFONT) {
         dialog.pointSize = reader.Read<WORD>();
         if (extended) {
-            reader.Read<WORD>();  // weight
-            reader.Read<BYTE>();  // italic
-            reader.Read<BYTE>();  // character set
+            dialog.weight = reader.Read<WORD>();
+            dialog.italic = reader.Read<BYTE>() != 0;
+            dialog.charset = reader.Read<BYTE>();
         }
         dialog.fontName = reader.ReadText();
     }

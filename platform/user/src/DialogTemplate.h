@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "wingdi.h"
 #include "winuser.h"
 
 namespace platform::user_impl {
@@ -38,6 +39,9 @@ struct DialogTemplate {
     std::string caption;
     WORD pointSize = 0;  // with DS_SETFONT
     std::string fontName;
+    WORD weight = 0;  // the extended template's; 0 for normal
+    bool italic = false;
+    BYTE charset = DEFAULT_CHARSET;
     std::vector<DialogItemTemplate> items;
 };
 

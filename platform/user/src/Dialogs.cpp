@@ -1,7 +1,10 @@
 // Dialogs from in-memory templates: the dialog class and its default
 // procedure, creation of the dialog and its items, and ending it.
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -20,10 +23,8 @@ using namespace platform::user_impl;
 
 namespace {
 
-// Base units of the headless dialog font (8-point sans at 96 dpi): a dialog
-// unit is a quarter of the average character width, an eighth of its height.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
+// The screen's dots an inch, which the template's point size is read at.
+constexpr int kScreenDpi = 96;
 
 int Scale(int units, int base, int divisor)
 {
@@ -133,6 +134,7 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         SetPropA(dialog, kDialogStateProperty, new DialogState());
         return DefWindowProcA(dialog, message, wParam, lParam);
     case WM_NCDESTROY:
+        if (state && state->ownFont) DeleteObject(state->ownFont);
         delete state;
         RemovePropA(dialog, kDialogStateProperty);
         return 0;
@@ -184,6 +186,31 @@ const struct DialogClassRegistrar {
     }
 } g_dialogClass;
 
+// The font a template with DS_SETFONT names, at its point size. The stock
+// dialog font when it is that one, as it is for nearly every template, so
+// that a dialog costs no font of its own; otherwise one made for the dialog,
+// which the dialog deletes when it goes.
+HFONT TemplateFont(const DialogTemplate& dialogTemplate, bool& made)
+{
+    made = false;
+    auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!(dialogTemplate.style & DS_SETFONT)) return stock;
+    LOGFONTA font{};
+    font.lfHeight = -Scale(dialogTemplate.pointSize, kScreenDpi, 72);
+    font.lfWeight = dialogTemplate.weight ? dialogTemplate.weight : FW_NORMAL;
+    font.lfItalic = dialogTemplate.italic ? TRUE : FALSE;
+    font.lfCharSet = dialogTemplate.charset;
+    std::snprintf(font.lfFaceName, LF_FACESIZE, "%s", dialogTemplate.fontName.c_str());
+    LOGFONTA stockFont{};
+    GetObjectA(stock, sizeof stockFont, &stockFont);
+    if (font.lfHeight == stockFont.lfHeight && font.lfWeight == stockFont.lfWeight && !font.lfItalic &&
+        strcasecmp(font.lfFaceName, stockFont.lfFaceName) == 0)
+        return stock;
+    HFONT own = CreateFontIndirectA(&font);
+    made = own != nullptr;
+    return own ? own : stock;
+}
+
 // The window rectangle whose client area has the template's size.
 RECT FrameAround(DWORD style, DWORD exStyle, RECT client)
 {
@@ -198,9 +225,9 @@ RECT FrameAround(DWORD style, DWORD exStyle, RECT client)
 // (DS_CENTERMOUSE), or has its client area at the template's place relative
 // to its owner's client area (the screen with DS_ABSALIGN or without an
 // owner); it is then moved inside the work area, so its caption shows.
-RECT PlaceDialog(const DialogTemplate& dialog, DWORD style, DWORD exStyle, HWND owner)
+RECT PlaceDialog(const DialogTemplate& dialog, SIZE baseUnits, DWORD style, DWORD exStyle, HWND owner)
 {
-    RECT client = DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
+    RECT client = DialogUnitsToPixels(baseUnits, RECT{dialog.x, dialog.y, dialog.x + dialog.cx, dialog.y + dialog.cy});
     if (IsChildStyle(style)) return client;
     RECT rect = FrameAround(style, exStyle, client);
     if (dialog.style & DS_CENTER) {
@@ -217,10 +244,10 @@ RECT PlaceDialog(const DialogTemplate& dialog, DWORD style, DWORD exStyle, HWND 
     return KeptInsideWorkArea(rect);
 }
 
-bool CreateItems(HWND dialog, HINSTANCE instance, const DialogTemplate& dialogTemplate, HFONT font)
+bool CreateItems(HWND dialog, HINSTANCE instance, const DialogTemplate& dialogTemplate, HFONT font, SIZE baseUnits)
 {
     for (const DialogItemTemplate& item : dialogTemplate.items) {
-        RECT rect = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+        RECT rect = DialogUnitsToPixels(baseUnits, RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
         const void* creationData = item.creationData.empty() ? nullptr : item.creationData.data();
         HWND control = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(),
                                        item.text.AsPointer(), item.style | WS_CHILD, rect.left, rect.top,
@@ -245,17 +272,31 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND 
     DWORD exStyle = dialogTemplate.exStyle;
     if (dialogTemplate.style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
     if (dialogTemplate.style & DS_CONTROL) exStyle |= WS_EX_CONTROLPARENT;
-    RECT rect = PlaceDialog(dialogTemplate, style, exStyle, parent);
+    bool ownFont = false;
+    HFONT font = TemplateFont(dialogTemplate, ownFont);
+    const SIZE baseUnits = BaseUnitsOf(font);
+    RECT rect = PlaceDialog(dialogTemplate, baseUnits, style, exStyle, parent);
     std::string className = dialogTemplate.windowClass.Empty() ? WC_DIALOG : dialogTemplate.windowClass.text;
     HWND dialog = CreateWindowExA(exStyle, dialogTemplate.windowClass.ordinal ? dialogTemplate.windowClass.AsPointer()
                                                                              : className.c_str(),
                                   dialogTemplate.caption.c_str(), style, rect.left, rect.top, rect.right - rect.left,
                                   rect.bottom - rect.top, parent, nullptr, instance, reinterpret_cast<LPVOID>(initParam));
-    if (!dialog) return nullptr;
+    if (!dialog) {
+        if (ownFont) DeleteObject(font);
+        return nullptr;
+    }
+    if (DialogState* state = DialogStateOf(dialog)) {
+        state->baseUnits = baseUnits;
+        if (ownFont) state->ownFont = font;
+    } else if (ownFont) {
+        // A procedure that kept DefDlgProc from the dialog's creation has no
+        // state to delete the font with: it gets the stock one.
+        DeleteObject(font);
+        font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(dialogProc));
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if (dialogTemplate.style & DS_SETFONT) SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (!CreateItems(dialog, instance, dialogTemplate, font)) {
+    if (!CreateItems(dialog, instance, dialogTemplate, font, baseUnits)) {
         DestroyWindow(dialog);
         return nullptr;
     }
@@ -300,11 +341,26 @@ namespace platform::user_impl {
 
 DialogState* DialogStateOf(HWND dialog) { return static_cast<DialogState*>(GetPropA(dialog, kDialogStateProperty)); }
 
-RECT DialogUnitsToPixels(short x, short y, short cx, short cy)
+SIZE BaseUnitsOf(HFONT font)
 {
-    RECT rect{x, y, x + cx, y + cy};
-    MapDialogRect(nullptr, &rect);
-    return rect;
+    // As the system measures them: the average advance of the 52 Latin
+    // letters, rounded to nearest, and the font's cell height.
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE letters{};
+    TEXTMETRICA metrics{};
+    const bool measured = GetTextExtentPoint32A(dc, kLetters, 52, &letters) && GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (!measured || letters.cx <= 0 || metrics.tmHeight <= 0) return SIZE{4, 8};  // one pixel a unit
+    return SIZE{(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+RECT DialogUnitsToPixels(SIZE baseUnits, RECT units)
+{
+    return RECT{Scale(units.left, baseUnits.cx, 4), Scale(units.top, baseUnits.cy, 8),
+                Scale(units.right, baseUnits.cx, 4), Scale(units.bottom, baseUnits.cy, 8)};
 }
 
 }  // namespace platform::user_impl
@@ -314,7 +370,10 @@ std::optional<platform::user::DialogTemplateFacts> platform::user::DescribeDialo
     if (!dialogTemplate) return std::nullopt;
     auto read = ReadCallersTemplate(dialogTemplate);
     if (!read) return std::nullopt;
-    const RECT rect = DialogUnitsToPixels(0, 0, read->cx, read->cy);
+    bool ownFont = false;
+    HFONT font = TemplateFont(*read, ownFont);
+    const RECT rect = DialogUnitsToPixels(BaseUnitsOf(font), RECT{0, 0, read->cx, read->cy});
+    if (ownFont) DeleteObject(font);
     return DialogTemplateFacts{read->caption, SIZE{rect.right, rect.bottom}};
 }
 
@@ -329,18 +388,25 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return DefaultDialogAnswer(dialog, message, wParam, lParam);
 }
 
-LONG GetDialogBaseUnits() { return MAKELONG(kBaseUnitX, kBaseUnitY); }
+// The base units of the dialog font the system gives dialogs without a font
+// of their own.
+LONG GetDialogBaseUnits()
+{
+    static const SIZE units = BaseUnitsOf(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    return MAKELONG(units.cx, units.cy);
+}
 
+// In the dialog's own font's units; with no dialog, in the system's.
 BOOL MapDialogRect(HWND dialog, LPRECT rect)
 {
     if (!rect) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    rect->left = Scale(rect->left, kBaseUnitX, 4);
-    rect->right = Scale(rect->right, kBaseUnitX, 4);
-    rect->top = Scale(rect->top, kBaseUnitY, 8);
-    rect->bottom = Scale(rect->bottom, kBaseUnitY, 8);
+    const DialogState* state = dialog ? DialogStateOf(dialog) : nullptr;
+    const LONG system = GetDialogBaseUnits();
+    const SIZE units = state && state->baseUnits.cx > 0 ? state->baseUnits : SIZE{LOWORD(system), HIWORD(system)};
+    *rect = DialogUnitsToPixels(units, *rect);
     return TRUE;
 }
 

@@ -68,11 +68,13 @@ LPCSTR IconOf(UINT type)
     }
 }
 
-// Pixels into dialog units (6 x 13 pixels are 4 x 8 units), rounded up so
+// Pixels into dialog units (the base units are 4 x 8 units), rounded up so
 // that what was measured fits, and back.
-LONG UnitsAcross(LONG pixels) { return (pixels * 4 + 5) / 6; }
-LONG UnitsDown(LONG pixels) { return (pixels * 8 + 12) / 13; }
-LONG PixelsAcross(LONG units) { return (units * 6 + 3) / 4; }
+LONG BaseAcross() { return LOWORD(GetDialogBaseUnits()); }
+LONG BaseDown() { return HIWORD(GetDialogBaseUnits()); }
+LONG UnitsAcross(LONG pixels) { return (pixels * 4 + BaseAcross() - 1) / BaseAcross(); }
+LONG UnitsDown(LONG pixels) { return (pixels * 8 + BaseDown() - 1) / BaseDown(); }
+LONG PixelsAcross(LONG units) { return (units * BaseAcross() + 2) / 4; }
 
 // The pixels the text takes in the dialog font, wrapped at `widest`.
 SIZE MeasureText(const std::string& text, int widest)

@@ -3,6 +3,7 @@
 
 #include "DialogTemplateBuilder.h"
 #include "UserTestSupport.h"
+#include "platform/gdi.h"
 
 using namespace user_test;
 using testing_support::DialogTemplateBuilder;
@@ -122,6 +123,85 @@ TEST_P(TemplateFormTest, ItemsAreMadeWithTheirClassesIdsTextsAndPlaces)
 
 INSTANTIATE_TEST_SUITE_P(ClassicAndExtended, TemplateFormTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "Extended" : "Classic"; });
+
+// A dialog unit is a quarter of the template font's average letter width (the
+// 52 Latin letters' advances over 52, rounded) and an eighth of its cell
+// height. The pixels are those of the Liberation face standing in for the
+// named one, hinted for bilevel drawing as its table asks at these sizes,
+// measured with an outside reader: at 11 pixels (8 points) Liberation Sans's
+// letters take 322 pixels and its cell 13, bold (smoothed) 354 and 13; at 16 pixels
+// (12 points) 472 and 19; Liberation Mono at 13 pixels (10 points) 416 and 15.
+struct FontUnitsCase {
+    const char* name;
+    WORD points;
+    const char* face;
+    WORD weight;
+    SIZE baseUnits;
+};
+
+class DialogFontUnitsTest : public DialogTest, public testing::WithParamInterface<FontUnitsCase> {};
+
+TEST_P(DialogFontUnitsTest, DialogUnitsFollowTheTemplatesFont)
+{
+    const FontUnitsCase& font = GetParam();
+    DialogTemplateBuilder form("Units", WS_POPUP, {0, 0, 200, 100}, true);
+    form.Font(font.points, font.face, font.weight)
+        .Add({.className = "Static", .id = 100, .text = "Label", .style = WS_VISIBLE, .rect = {8, 16, 48, 24}});
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+
+    RECT unit{0, 0, 4, 8};
+    ASSERT_TRUE(MapDialogRect(dialog, &unit));
+    EXPECT_EQ(unit.right, font.baseUnits.cx);
+    EXPECT_EQ(unit.bottom, font.baseUnits.cy);
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, 50 * font.baseUnits.cx);
+    EXPECT_EQ(client.bottom, (100 * font.baseUnits.cy + 4) / 8);
+    RECT label;
+    GetWindowRect(GetDlgItem(dialog, 100), &label);
+    EXPECT_EQ(label.right - label.left, 10 * font.baseUnits.cx);
+    EXPECT_EQ(label.bottom - label.top, font.baseUnits.cy);
+
+    // The controls are given the font the units came from.
+    auto given = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(dialog, 100), WM_GETFONT, 0, 0));
+    EXPECT_EQ(given, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    LOGFONTA logical{};
+    ASSERT_EQ(GetObjectA(given, sizeof logical, &logical), int(sizeof logical));
+    EXPECT_EQ(logical.lfHeight, -MulDiv(font.points, 96, 72));
+    EXPECT_STREQ(logical.lfFaceName, font.face);
+    DestroyWindow(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, DialogFontUnitsTest,
+                         testing::Values(FontUnitsCase{"ShellDlg8", 8, "MS Shell Dlg", FW_NORMAL, {6, 13}},
+                                         FontUnitsCase{"ShellDlg8Bold", 8, "MS Shell Dlg", FW_BOLD, {7, 13}},
+                                         FontUnitsCase{"Arial12", 12, "Arial", FW_NORMAL, {9, 19}},
+                                         FontUnitsCase{"CourierNew10", 10, "Courier New", FW_NORMAL, {8, 15}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, TheSystemsBaseUnitsAreThoseOfTheDialogFont)
+{
+    // The stock dialog font is 8-point MS Shell Dlg: Liberation Sans at 11
+    // pixels, 322 pixels for the 52 letters and a 13-pixel cell.
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(6, 13));
+    RECT units{0, 0, 40, 16};
+    ASSERT_TRUE(MapDialogRect(nullptr, &units));
+    EXPECT_EQ(units.right, 60);
+    EXPECT_EQ(units.bottom, 26);
+}
+
+TEST_F(DialogTest, AFontMadeForTheTemplateGoesWithTheDialog)
+{
+    const size_t before = platform::gdi::LiveObjectCount();
+    DialogTemplateBuilder form("Units", WS_POPUP, {0, 0, 100, 50});
+    form.Font(12, "Arial");
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(platform::gdi::LiveObjectCount(), before + 1);
+    DestroyWindow(dialog);
+    EXPECT_EQ(platform::gdi::LiveObjectCount(), before);
+}
 
 TEST_F(DialogTest, AModalDialogRunsThroughTheResponderWithItsOwnerDisabled)
 {

@@ -154,4 +154,7 @@ std::vector<BYTE> EncodeBmp(const PixelBuffer& pixels);
 // Host or Windows path; false when the file cannot be written whole.
 bool SaveBmp(const PixelBuffer& pixels, const std::string& path);
 
+// The font file text in that logical font is drawn from.
+std::filesystem::path FontFileFor(const LOGFONTA& font);
+
 }  // namespace platform::gdi

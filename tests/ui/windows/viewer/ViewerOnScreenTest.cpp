@@ -381,7 +381,8 @@ protected:
         for (int y = 10; y < sheet.height / 2; ++y) {
             int count = 0;
             for (int x = 10; x < sheet.width - 10; ++x) count += light(x, y);
-            if (count > (sheet.width - 20) * 6 / 10 && (lines.empty() || y - lines.back() > 4)) lines.push_back(y);
+            // Half the width: a row of two tabs breaks the line under its wide open one.
+            if (count > (sheet.width - 20) / 2 && (lines.empty() || y - lines.back() > 4)) lines.push_back(y);
         }
         for (size_t line = 0; line + 1 < lines.size() && lines[line + 1] - lines[line] < 30; ++line) {
             TabRow row{sheet.y + lines[line], {}};
