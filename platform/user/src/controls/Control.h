@@ -67,6 +67,11 @@ constexpr int kCheckBoxSize = 13;
 enum class CheckShape { Square, Round };
 void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed, CheckShape shape = CheckShape::Square, bool enabled = true);
 
+// The month calendar a date picker drops: a hidden pop-up owned by the
+// picker's top-level window, in the picker's font, whose notifications go to
+// the picker. The picker places, shows and destroys it.
+HWND CreateDroppedCalendar(HWND picker, HFONT font);
+
 template <class State>
 State* ControlStateOf(HWND window)
 {
