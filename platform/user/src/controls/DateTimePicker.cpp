@@ -313,30 +313,9 @@ void OnButtonClick(HWND window, Picker& picker, POINT point)
     }
 }
 
-// Input a disabled picker ignores.
-bool IsInput(UINT message)
-{
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_CHAR: return true;
-    default: return false;
-    }
-}
-
-// While dropped, Enter and Escape close the calendar instead of pressing
-// the dialog's buttons.
-UINT DialogCode(const Picker& picker, const MSG* msg)
-{
-    const bool closingKey = msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
-    return DLGC_WANTARROWS | DLGC_WANTCHARS | (picker.calendar && closingKey ? DLGC_WANTMESSAGE : 0);
-}
-
 std::optional<LRESULT> Answer(HWND window, Picker& picker, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (IsInput(message) && !IsWindowEnabled(window)) return 0;
+    if (IsClickOrKey(message) && !IsWindowEnabled(window)) return 0;
     switch (message) {
     case WM_CREATE:
         GetLocalTime(&picker.value);
@@ -415,7 +394,7 @@ std::optional<LRESULT> Answer(HWND window, Picker& picker, UINT message, WPARAM 
     case WM_ENABLE:
         if (!wParam) Close(window, picker, false);
         return 0;
-    case WM_GETDLGCODE: return DialogCode(picker, reinterpret_cast<const MSG*>(lParam));
+    case WM_GETDLGCODE: return DropDownDialogCode(picker.calendar != nullptr, reinterpret_cast<const MSG*>(lParam));
     case WM_KILLFOCUS:
         Close(window, picker, false);
         [[fallthrough]];

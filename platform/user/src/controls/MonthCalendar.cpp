@@ -218,7 +218,7 @@ void DrawArrow(HDC dc, RECT button, int direction)  // -1 to the left, 1 to the 
     }
 }
 
-void DrawText(HDC dc, const std::string& text, RECT rect, COLORREF color, UINT align = DT_CENTER)
+void Write(HDC dc, const std::string& text, RECT rect, COLORREF color, UINT align = DT_CENTER)
 {
     SetTextColor(dc, color);
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -249,13 +249,13 @@ void Paint(HWND window, const Calendar& calendar)
     DrawArrow(dc, layout.NextButton(), 1);
     char title[32];
     std::snprintf(title, sizeof title, "%s %d", kMonthNames[calendar.month - 1], calendar.year);
-    DrawText(dc, title, layout.Title(), GetSysColor(COLOR_CAPTIONTEXT));
+    Write(dc, title, layout.Title(), GetSysColor(COLOR_CAPTIONTEXT));
 
     for (int column = 0; column < 7; ++column) {
         RECT name = layout.Cell(0, column);
         name.top = layout.namesTop;
         name.bottom = layout.gridTop - 2;
-        DrawText(dc, kDayNames[column], name, GetSysColor(COLOR_ACTIVECAPTION));
+        Write(dc, kDayNames[column], name, GetSysColor(COLOR_ACTIVECAPTION));
     }
     FillWith(dc, RECT{kPad, layout.gridTop - 2, layout.width - kPad, layout.gridTop - 1}, COLOR_WINDOWTEXT);
 
@@ -270,7 +270,7 @@ void Paint(HWND window, const Calendar& calendar)
             color = COLOR_HIGHLIGHTTEXT;
         }
         if (circlesToday && SameDay(date, calendar.today)) FrameToday(dc, rect);
-        DrawText(dc, std::to_string(date.wDay), rect, GetSysColor(color));
+        Write(dc, std::to_string(date.wDay), rect, GetSysColor(color));
     }
 
     if (!(StyleOf(window) & MCS_NOTODAY)) {
@@ -280,7 +280,7 @@ void Paint(HWND window, const Calendar& calendar)
         char today[32];
         std::snprintf(today, sizeof today, "Today: %04u-%02u-%02u", calendar.today.wYear, calendar.today.wMonth,
                       calendar.today.wDay);
-        DrawText(dc, today, RECT{mark.right + 4, line.top, line.right, line.bottom}, GetSysColor(COLOR_WINDOWTEXT),
+        Write(dc, today, RECT{mark.right + 4, line.top, line.right, line.bottom}, GetSysColor(COLOR_WINDOWTEXT),
                  DT_LEFT);
     }
     SelectObject(dc, old);
