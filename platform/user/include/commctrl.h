@@ -461,9 +461,66 @@ typedef struct tagTCHITTESTINFO {
 #define HKM_SETRULES (WM_USER + 3)
 
 // ---------------------------------------------------------------------------
+// Month calendars: one month's days under its name and the day names, with
+// arrows to the months either side; the selected day is filled, today is
+// framed. The parent hears of each move of the selection (MCN_SELCHANGE) and
+// of a day picked by the mouse (MCN_SELECT).
+
+#define MONTHCAL_CLASSA "SysMonthCal32"
+#define MONTHCAL_CLASS MONTHCAL_CLASSA
+
+#define MCS_NOTODAYCIRCLE 0x0008
+#define MCS_NOTODAY 0x0010
+
+#define MCM_FIRST 0x1000
+#define MCM_GETCURSEL (MCM_FIRST + 1)
+#define MCM_SETCURSEL (MCM_FIRST + 2)
+#define MCM_GETMINREQRECT (MCM_FIRST + 9)
+#define MCM_SETTODAY (MCM_FIRST + 12)
+#define MCM_GETTODAY (MCM_FIRST + 13)
+#define MCM_HITTEST (MCM_FIRST + 14)
+
+#define MCN_FIRST (0U - 746U)
+#define MCN_SELECT (MCN_FIRST)
+#define MCN_SELCHANGE (MCN_FIRST - 3)
+
+typedef struct tagNMSELCHANGE {
+    NMHDR nmhdr;
+    SYSTEMTIME stSelStart;
+    SYSTEMTIME stSelEnd;
+} NMSELCHANGE, *LPNMSELCHANGE;
+typedef NMSELCHANGE NMSELECT, *LPNMSELECT;
+
+#define MCHT_TITLE 0x00010000
+#define MCHT_CALENDAR 0x00020000
+#define MCHT_TODAYLINK 0x00030000
+#define MCHT_NEXT 0x01000000
+#define MCHT_PREV 0x02000000
+#define MCHT_NOWHERE 0x00000000
+#define MCHT_TITLEBK (MCHT_TITLE)
+#define MCHT_TITLEMONTH (MCHT_TITLE | 0x0001)
+#define MCHT_TITLEYEAR (MCHT_TITLE | 0x0002)
+#define MCHT_TITLEBTNNEXT (MCHT_TITLE | MCHT_NEXT | 0x0003)
+#define MCHT_TITLEBTNPREV (MCHT_TITLE | MCHT_PREV | 0x0003)
+#define MCHT_CALENDARBK (MCHT_CALENDAR)
+#define MCHT_CALENDARDATE (MCHT_CALENDAR | 0x0001)
+#define MCHT_CALENDARDATENEXT (MCHT_CALENDARDATE | MCHT_NEXT)
+#define MCHT_CALENDARDATEPREV (MCHT_CALENDARDATE | MCHT_PREV)
+#define MCHT_CALENDARDAY (MCHT_CALENDAR | 0x0002)
+
+typedef struct {
+    UINT cbSize;
+    POINT pt;
+    UINT uHit;
+    SYSTEMTIME st;
+} MCHITTESTINFO, *PMCHITTESTINFO;
+
+// ---------------------------------------------------------------------------
 // Date-time pickers: a date (DTS_SHORTDATEFORMAT, the default) or a time of
 // day (DTS_TIMEFORMAT) in fields that the arrow keys step; every change by
-// the user tells the parent (DTN_DATETIMECHANGE).
+// the user tells the parent (DTN_DATETIMECHANGE). A date picker drops a month
+// calendar below itself (DTN_DROPDOWN) from which a day is picked; the
+// parent hears DTN_CLOSEUP as it goes. DTM_GETMONTHCAL names it while dropped.
 
 #define DATETIMEPICK_CLASSA "SysDateTimePick32"
 #define DATETIMEPICK_CLASS DATETIMEPICK_CLASSA
@@ -485,9 +542,13 @@ typedef struct tagTCHITTESTINFO {
 #define DTM_SETRANGE (DTM_FIRST + 4)
 #define DTM_SETFORMATA (DTM_FIRST + 5)
 #define DTM_SETFORMAT DTM_SETFORMATA
+#define DTM_GETMONTHCAL (DTM_FIRST + 8)
+#define DTM_CLOSEMONTHCAL (DTM_FIRST + 13)
 
 #define DTN_FIRST (0U - 760U)
 #define DTN_DATETIMECHANGE (DTN_FIRST + 1)
+#define DTN_DROPDOWN (DTN_FIRST + 6)
+#define DTN_CLOSEUP (DTN_FIRST + 7)
 
 typedef struct tagNMDATETIMECHANGE {
     NMHDR nmhdr;

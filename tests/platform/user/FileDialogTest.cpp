@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kList = 0x460;
 constexpr int kType = 0x470;
-constexpr int kName = 0x480;
+constexpr int kNameBox = 0x480;
 constexpr char kFilter[] = "Channel lists (*.tvb)\0*.tvb\0Ini files (*.ini)\0*.ini\0";
 
 class FileDialogTest : public UserTest {
@@ -60,7 +60,7 @@ protected:
     }
     static void TypeAndOk(HWND dialog, const char* name)
     {
-        SetDlgItemTextA(dialog, kName, name);
+        SetDlgItemTextA(dialog, kNameBox, name);
         SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
     }
 
@@ -156,7 +156,7 @@ TEST_F(FileDialogTest, APersonWalksFoldersAndDrivesByKeyboardAndTakesAFileWithEn
         key(dialog, VK_RETURN);
     });
     ASSERT_TRUE(GetOpenFileNameA(&m_info));
-    EXPECT_EQ(focusAtStart, kName) << "the name box has the focus first";
+    EXPECT_EQ(focusAtStart, kNameBox) << "the name box has the focus first";
     EXPECT_THAT(rootRows, testing::Contains("[Lists]"));
     EXPECT_EQ(rootRows.front(), "[..]") << "a drive's root goes up to the drives";
     EXPECT_THAT(driveRows, testing::Contains("[-c-]"));

@@ -340,29 +340,10 @@ bool ChangesTheLook(UINT message)
     }
 }
 
-// Input a disabled combo ignores.
-bool IsInput(UINT message)
-{
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_CHAR: return true;
-    default: return false;
-    }
-}
-
-UINT DialogCode(const ComboBox& combo, const MSG* msg)
-{
-    const bool closingKey = msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
-    return DLGC_WANTARROWS | DLGC_WANTCHARS | (combo.dropped && closingKey ? DLGC_WANTMESSAGE : 0);
-}
-
 std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ChangesTheLook(message)) InvalidateRect(window, nullptr, TRUE);
-    if (IsInput(message) && !IsWindowEnabled(window)) return 0;
+    if (IsClickOrKey(message) && !IsWindowEnabled(window)) return 0;
     switch (message) {
     case WM_CREATE: return Create(window, combo, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
@@ -454,7 +435,7 @@ std::optional<LRESULT> Answer(HWND window, ComboBox& combo, UINT message, WPARAM
     case WM_ENABLE:
         if (!wParam) CloseCancelled(window, combo, false);
         return 0;
-    case WM_GETDLGCODE: return DialogCode(combo, reinterpret_cast<const MSG*>(lParam));
+    case WM_GETDLGCODE: return DropDownDialogCode(combo.dropped, reinterpret_cast<const MSG*>(lParam));
     case WM_PAINT: Paint(window, combo); return 0;
     case WM_SETFONT:
         SendMessageA(combo.list, WM_SETFONT, wParam, lParam);

@@ -76,6 +76,24 @@ HGDIOBJ BeginEditFace(HWND control, HDC dc, const RECT& client, HFONT font)
     return old;
 }
 
+bool IsClickOrKey(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR: return true;
+    default: return false;
+    }
+}
+
+UINT DropDownDialogCode(bool dropped, const MSG* msg)
+{
+    const bool closingKey = msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+    return DLGC_WANTARROWS | DLGC_WANTCHARS | (dropped && closingKey ? DLGC_WANTMESSAGE : 0);
+}
+
 void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed, CheckShape shape, bool enabled)
 {
     RECT box{at.x, at.y, at.x + kCheckBoxSize, at.y + kCheckBoxSize};

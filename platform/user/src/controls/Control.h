@@ -67,6 +67,19 @@ constexpr int kCheckBoxSize = 13;
 enum class CheckShape { Square, Round };
 void DrawCheckBox(HDC dc, POINT at, UINT check, bool pushed, CheckShape shape = CheckShape::Square, bool enabled = true);
 
+// A press of the left button or a key: input a disabled control ignores.
+bool IsClickOrKey(UINT message);
+// WM_GETDLGCODE of a control that drops a pop-up (a combo box's list, a date
+// picker's calendar): the arrow keys and characters, and while dropped Enter
+// and Escape as well, so that they close the pop-up instead of pressing the
+// dialog's default or Cancel button.
+UINT DropDownDialogCode(bool dropped, const MSG* msg);
+
+// The month calendar a date picker drops: a hidden pop-up owned by the
+// picker's top-level window, in the picker's font, whose notifications go to
+// the picker. The picker places, shows and destroys it.
+HWND CreateDroppedCalendar(HWND picker, HFONT font);
+
 template <class State>
 State* ControlStateOf(HWND window)
 {

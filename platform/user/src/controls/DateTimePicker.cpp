@@ -7,6 +7,19 @@
 // a day stays inside its month), and typed digits replace it. Each change by
 // the user tells the parent (DTN_DATETIMECHANGE). Setting a value that is no
 // real date or time is refused.
+//
+// The drop arrow, F4 or Alt+Down drops a month calendar below the picker
+// (above it where the screen ends first), showing the value's month with its
+// day selected; the parent hears DTN_DROPDOWN once the calendar exists, so
+// that it may ask for it (DTM_GETMONTHCAL). As with a combo box's list, the
+// calendar is a pop-up that exists only while dropped, the picker keeps the
+// keyboard focus and holds the mouse capture: the arrow and page keys move
+// the calendar's selection, and a click inside it goes to it. Closing tells
+// the parent DTN_CLOSEUP, after DTN_DATETIMECHANGE when a day was picked:
+//   picked     a click on a day, Enter, F4, Alt+Up/Down
+//   unchanged  Escape, a click anywhere else, losing the focus or the
+//              capture, being disabled, DTM_CLOSEMONTHCAL
+// A disabled picker takes neither clicks nor keys.
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +27,7 @@
 #include <utility>
 
 #include "Control.h"
+#include "Dates.h"
 
 namespace platform::user_impl {
 
@@ -35,30 +49,17 @@ struct Picker : ControlState {
     bool none = false;
     int field = 0;
     int typed = -1;  // digits typed into the current field so far, or -1
+    HWND calendar = nullptr;  // while dropped
+    bool picked = false;      // the dropped calendar reported a day picked by the mouse
 };
 
 bool IsTime(HWND window) { return (StyleOf(window) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT; }
-
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysIn(int year, int month)
-{
-    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-}
-
-// 0 for Sunday, as SYSTEMTIME counts.
-WORD DayOfWeek(int year, int month, int day)
-{
-    constexpr int kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    if (month < 3) --year;
-    return static_cast<WORD>((year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7);
-}
+bool HasUpDown(HWND window) { return IsTime(window) || (StyleOf(window) & DTS_UPDOWN); }
 
 bool IsValid(const SYSTEMTIME& time)
 {
     return time.wYear >= 1601 && time.wYear <= 9999 && time.wMonth >= 1 && time.wMonth <= 12 && time.wDay >= 1 &&
-           time.wDay <= DaysIn(time.wYear, time.wMonth) && time.wHour < 24 && time.wMinute < 60 && time.wSecond < 60 &&
+           time.wDay <= DaysInMonth(time.wYear, time.wMonth) && time.wHour < 24 && time.wMinute < 60 && time.wSecond < 60 &&
            time.wMilliseconds < 1000;
 }
 
@@ -89,14 +90,14 @@ std::pair<int, int> FieldRange(HWND window, const Picker& picker, int field)
     switch (field) {
     case 0: return {1601, 9999};
     case 1: return {1, 12};
-    default: return {1, DaysIn(picker.value.wYear, picker.value.wMonth)};
+    default: return {1, DaysInMonth(picker.value.wYear, picker.value.wMonth)};
     }
 }
 
 void Changed(HWND window, Picker& picker)
 {
     SYSTEMTIME& t = picker.value;
-    t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysIn(t.wYear, t.wMonth)));
+    t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysInMonth(t.wYear, t.wMonth)));
     t.wDayOfWeek = DayOfWeek(t.wYear, t.wMonth, t.wDay);
     InvalidateRect(window, nullptr, TRUE);
     NMDATETIMECHANGE change{};
@@ -198,7 +199,102 @@ void Paint(HWND window, const Picker& picker)
         DrawTextA(dc, text.c_str() + field.start, field.length, &mark, kFormat);
     }
     if (old) SelectObject(dc, old);
-    DrawButton(dc, client, IsTime(window) || (StyleOf(window) & DTS_UPDOWN));
+    DrawButton(dc, client, HasUpDown(window));
+}
+
+void Notify(HWND window, UINT code)
+{
+    NMHDR header{};
+    NotifyParent(window, header, code);
+}
+
+// Below the picker, or above it where the screen ends first, and kept
+// inside the screen's width.
+void Place(HWND window, HWND calendar)
+{
+    RECT field, need{0, 0, 0, 0};
+    GetWindowRect(window, &field);
+    SendMessageA(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&need));
+    const int border = GetSystemMetrics(SM_CXBORDER);
+    const int width = need.right + 2 * border, height = need.bottom + 2 * border;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const bool above = field.bottom + height > screenHeight && field.top - height >= 0;
+    const int top = above ? field.top - height : field.bottom;
+    const int left = std::max(0, std::min<int>(field.left, screenWidth - width));
+    SetWindowPos(calendar, HWND_TOPMOST, left, top, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+void Drop(HWND window, Picker& picker)
+{
+    if (picker.calendar || HasUpDown(window)) return;
+    picker.calendar = CreateDroppedCalendar(window, picker.font);
+    if (!picker.calendar) return;
+    picker.picked = false;
+    picker.typed = -1;
+    SendMessageA(picker.calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&picker.value));
+    Notify(window, DTN_DROPDOWN);
+    if (!picker.calendar) return;  // the parent closed it again
+    Place(window, picker.calendar);
+    SetCapture(window);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// With `pick`, the calendar's selected day becomes the value's date; the
+// time of day stays.
+void Close(HWND window, Picker& picker, bool pick)
+{
+    if (!picker.calendar) return;
+    HWND calendar = std::exchange(picker.calendar, nullptr);
+    SYSTEMTIME day{};
+    const bool hasDay = pick && SendMessageA(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&day));
+    if (GetCapture() == window) ReleaseCapture();
+    DestroyWindow(calendar);
+    InvalidateRect(window, nullptr, FALSE);
+    SYSTEMTIME& t = picker.value;
+    if (hasDay && (picker.none || day.wYear != t.wYear || day.wMonth != t.wMonth || day.wDay != t.wDay)) {
+        t.wYear = day.wYear;
+        t.wMonth = day.wMonth;
+        t.wDay = day.wDay;
+        picker.none = false;
+        Changed(window, picker);
+    }
+    Notify(window, DTN_CLOSEUP);
+}
+
+void Toggle(HWND window, Picker& picker)
+{
+    if (picker.calendar)
+        Close(window, picker, true);
+    else
+        Drop(window, picker);
+}
+
+// The mouse while dropped, which the picker captures: inside the calendar it
+// goes there, and a press anywhere else closes it without a change. A day
+// the calendar reports picked closes it once the calendar is done with the
+// click.
+void DroppedMouse(HWND window, Picker& picker, UINT message, LPARAM lParam)
+{
+    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    MapWindowPoints(window, picker.calendar, &point, 1);
+    RECT inside;
+    GetClientRect(picker.calendar, &inside);
+    if (!PtInRect(&inside, point)) {
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) Close(window, picker, false);
+        return;
+    }
+    SendMessageA(picker.calendar, message, 0, MAKELPARAM(point.x, point.y));
+    if (std::exchange(picker.picked, false)) Close(window, picker, true);
+}
+
+void DroppedKey(HWND window, Picker& picker, WPARAM key)
+{
+    switch (key) {
+    case VK_RETURN:
+    case VK_F4: Close(window, picker, true); return;
+    case VK_ESCAPE: Close(window, picker, false); return;
+    default: SendMessageA(picker.calendar, WM_KEYDOWN, key, 0); return;
+    }
 }
 
 void OnButtonClick(HWND window, Picker& picker, POINT point)
@@ -210,13 +306,16 @@ void OnButtonClick(HWND window, Picker& picker, POINT point)
         picker.field = FieldAt(window, picker, point.x);
         picker.typed = -1;
         InvalidateRect(window, nullptr, FALSE);
-    } else if (IsTime(window) || (StyleOf(window) & DTS_UPDOWN)) {
+    } else if (HasUpDown(window)) {
         Step(window, picker, point.y < (client.top + client.bottom) / 2 ? 1 : -1);
+    } else {
+        Drop(window, picker);
     }
 }
 
 std::optional<LRESULT> Answer(HWND window, Picker& picker, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (IsClickOrKey(message) && !IsWindowEnabled(window)) return 0;
     switch (message) {
     case WM_CREATE:
         GetLocalTime(&picker.value);
@@ -243,7 +342,25 @@ std::optional<LRESULT> Answer(HWND window, Picker& picker, UINT message, WPARAM 
         InvalidateRect(window, nullptr, TRUE);
         return TRUE;
     }
+    case WM_DESTROY:
+        if (picker.calendar) DestroyWindow(std::exchange(picker.calendar, nullptr));
+        return 0;
+    case DTM_GETMONTHCAL: return reinterpret_cast<LRESULT>(picker.calendar);
+    case DTM_CLOSEMONTHCAL: Close(window, picker, false); return 0;
+    case WM_NOTIFY:
+        if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            header && header->hwndFrom == picker.calendar && header->code == MCN_SELECT)
+            picker.picked = true;
+        return 0;
     case WM_KEYDOWN:
+        if (picker.calendar) {
+            DroppedKey(window, picker, wParam);
+            return 0;
+        }
+        if (wParam == VK_F4) {
+            Drop(window, picker);
+            return 0;
+        }
         switch (wParam) {
         case VK_LEFT: picker.field = std::max(picker.field - 1, 0); break;
         case VK_RIGHT: picker.field = std::min(picker.field + 1, 2); break;
@@ -254,15 +371,34 @@ std::optional<LRESULT> Answer(HWND window, Picker& picker, UINT message, WPARAM 
         picker.typed = -1;
         InvalidateRect(window, nullptr, FALSE);
         return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam != VK_DOWN && !(picker.calendar && wParam == VK_UP)) return std::nullopt;
+        Toggle(window, picker);
+        return 0;
     case WM_CHAR:
+        if (picker.calendar) return 0;
         if (wParam >= '0' && wParam <= '9') Type(window, picker, static_cast<int>(wParam - '0'));
         return 0;
     case WM_LBUTTONDOWN:
-        OnButtonClick(window, picker, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+        if (picker.calendar)
+            DroppedMouse(window, picker, message, lParam);
+        else if (message != WM_LBUTTONUP && message != WM_MOUSEMOVE)
+            OnButtonClick(window, picker, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != window) Close(window, picker, false);
+        return 0;
+    case WM_ENABLE:
+        if (!wParam) Close(window, picker, false);
+        return 0;
+    case WM_GETDLGCODE: return DropDownDialogCode(picker.calendar != nullptr, reinterpret_cast<const MSG*>(lParam));
     case WM_KILLFOCUS:
+        Close(window, picker, false);
+        [[fallthrough]];
+    case WM_SETFOCUS:
         picker.typed = -1;
         InvalidateRect(window, nullptr, FALSE);
         return 0;
