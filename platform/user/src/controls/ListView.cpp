@@ -10,7 +10,19 @@
 // With LVS_EX_CHECKBOXES the first kStateIconWidth pixels of an item are its
 // check box (state image 1 unchecked, 2 checked); a click there toggles it.
 // A press on an item followed by a move of kDragDistance pixels begins a drag
-// (LVN_BEGINDRAG); state changes tell the parent LVN_ITEMCHANGED.
+// (LVN_BEGINDRAG). Every state change asks the parent first (LVN_ITEMCHANGING,
+// non-zero refuses it) and tells it after (LVN_ITEMCHANGED); one item at most
+// has the focus, and one at most is selected under LVS_SINGLESEL.
+// A click or a key chooses an item as a person expects of a list: the focus
+// moves to it and it becomes the only selected item; in a multiple-selection
+// list Ctrl toggles the clicked item alone (with keys it moves only the focus)
+// and Shift selects the run from the selection mark, the item last chosen
+// alone. A click where no item is deselects them all and keeps the focus.
+// Keys (each told to the parent first as LVN_KEYDOWN): Up and Down go one
+// item, Home and End to the ends, PgUp and PgDn to the top or bottom item of
+// the page and then a page further, Left and Right a column in the list
+// style; Space ticks the focused item's box under LVS_EX_CHECKBOXES. The
+// chosen item is scrolled into view.
 // An item draws, left to right in its first cell: its check box (or state
 // image), its small image when there is a small image list, then its text,
 // kTextGap in from its cell's edges; report rows then draw each sub-item in
@@ -66,6 +78,7 @@ struct ListView : ControlState {
     HWND header = nullptr;
     int pressed = -1;  // item under a pressed button, until a drag begins
     POINT pressPoint{0, 0};
+    int selectionMark = -1;  // where a Shift-extended selection starts
 };
 
 DWORD View(HWND window) { return StyleOf(window) & LVS_TYPEMASK; }
@@ -125,16 +138,34 @@ LRESULT Notify(HWND window, UINT code, int item, int subItem = 0, UINT newState 
     return NotifyParent(window, note.hdr, code);
 }
 
-void ChangeState(HWND window, ListView& list, size_t index, UINT state, UINT mask)
+bool ChangeState(HWND window, ListView& list, size_t index, UINT state, UINT mask);
+
+// Takes `state` (focus or selection) from every item outside the run
+// `keepFirst` to `keepLast`.
+void TakeFromOthers(HWND window, ListView& list, UINT state, size_t keepFirst, size_t keepLast)
 {
-    Item& item = list.items[index];
-    const UINT old = item.state;
-    item.state = (old & ~mask) | (state & mask);
-    if (item.state == old) return;
-    if ((item.state & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (StyleOf(window) & LVS_SINGLESEL))
-        for (size_t other = 0; other < list.items.size(); ++other)
-            if (other != index && (list.items[other].state & LVIS_SELECTED)) ChangeState(window, list, other, 0, LVIS_SELECTED);
-    Notify(window, LVN_ITEMCHANGED, static_cast<int>(index), 0, item.state, old, LVIF_STATE, {}, item.param);
+    for (size_t other = 0; other < list.items.size(); ++other)
+        if ((other < keepFirst || other > keepLast) && (list.items[other].state & state)) ChangeState(window, list, other, 0, state);
+}
+
+// False when the parent refused the change. The parent may delete items
+// while it hears of one, so the item is looked up again after each word.
+bool ChangeState(HWND window, ListView& list, size_t index, UINT state, UINT mask)
+{
+    const UINT old = list.items[index].state;
+    const UINT wanted = (old & ~mask) | (state & mask);
+    if (wanted == old) return true;
+    const LPARAM param = list.items[index].param;
+    const int item = static_cast<int>(index);
+    if (Notify(window, LVN_ITEMCHANGING, item, 0, wanted, old, LVIF_STATE, {}, param)) return false;
+    // The item losing what it had is heard of before the one gaining it.
+    const UINT gained = wanted & ~old;
+    if (gained & LVIS_FOCUSED) TakeFromOthers(window, list, LVIS_FOCUSED, index, index);
+    if ((gained & LVIS_SELECTED) && (StyleOf(window) & LVS_SINGLESEL)) TakeFromOthers(window, list, LVIS_SELECTED, index, index);
+    if (!HasIndex(list, index)) return false;
+    list.items[index].state = wanted;
+    Notify(window, LVN_ITEMCHANGED, item, 0, wanted, old, LVIF_STATE, {}, param);
+    return true;
 }
 
 void SetState(HWND window, ListView& list, WPARAM index, const LVITEMA* change)
@@ -199,6 +230,7 @@ LRESULT InsertItem(HWND window, ListView& list, const LVITEMA* change)
     const int perRow = std::max(1, static_cast<int>(Client(window).right) / kIconCell);
     item.position = POINT{static_cast<LONG>((at % perRow) * kIconCell), static_cast<LONG>((at / perRow) * kIconCell)};
     list.items.insert(list.items.begin() + static_cast<long>(at), std::move(item));
+    if (list.selectionMark >= static_cast<int>(at)) ++list.selectionMark;
     Notify(window, LVN_INSERTITEM, static_cast<int>(at));
     return static_cast<LRESULT>(at);
 }
@@ -207,7 +239,11 @@ LRESULT DeleteItem(HWND window, ListView& list, WPARAM index)
 {
     if (!HasIndex(list, index)) return FALSE;
     Notify(window, LVN_DELETEITEM, static_cast<int>(index), 0, 0, 0, 0, {}, list.items[index].param);
+    if (!HasIndex(list, index)) return FALSE;  // the parent deleted it while hearing of it
     list.items.erase(list.items.begin() + static_cast<long>(index));
+    const int deleted = static_cast<int>(index);
+    if (list.selectionMark == deleted) list.selectionMark = -1;
+    if (list.selectionMark > deleted) --list.selectionMark;
     return TRUE;
 }
 
@@ -295,24 +331,148 @@ LRESULT ItemRect(HWND window, const ListView& list, WPARAM index, RECT* rect)
     return TRUE;
 }
 
-void Press(HWND window, ListView& list, LPARAM point)
+LRESULT EnsureVisible(HWND window, ListView& list, WPARAM index)
+{
+    if (!HasIndex(list, index)) return FALSE;
+    const RECT bounds = ItemBounds(window, list, static_cast<int>(index));
+    const RECT client = Client(window);
+    switch (View(window)) {
+    case LVS_REPORT:
+        if (bounds.top < HeaderHeight(window)) Scroll(window, list, 0, bounds.top - HeaderHeight(window));
+        else if (bounds.bottom > client.bottom) Scroll(window, list, 0, bounds.bottom - client.bottom);
+        break;
+    case LVS_LIST:
+        if (bounds.left < 0) Scroll(window, list, bounds.left, 0);
+        else if (bounds.right > client.right) Scroll(window, list, bounds.right - client.right, 0);
+        break;
+    default: break;
+    }
+    return TRUE;
+}
+
+int TopIndex(HWND window, const ListView& list)
+{
+    if (View(window) == LVS_REPORT) return list.scroll.y / kItemHeight;
+    if (View(window) == LVS_LIST) return list.scroll.x / kListColumnWidth * RowsPerListColumn(window);
+    return 0;
+}
+
+// Whole items one page shows.
+int PageItems(HWND window)
+{
+    const RECT client = Client(window);
+    if (View(window) == LVS_REPORT) return std::max(1, (static_cast<int>(client.bottom) - HeaderHeight(window)) / kItemHeight);
+    if (View(window) == LVS_LIST) return RowsPerListColumn(window) * std::max(1, static_cast<int>(client.right) / kListColumnWidth);
+    return 1;
+}
+
+// How choosing an item treats the selection of the others.
+enum class Choice {
+    Alone,      // it becomes the only selected item: a plain click or key
+    Toggle,     // its selection flips, the others keep theirs: Ctrl+click, Ctrl+Space
+    FocusOnly,  // only the focus moves: Ctrl with a key
+    Run,        // the run from the selection mark to it is the selection: Shift
+    AddRun,     // that run joins the selection: Ctrl+Shift
+};
+
+Choice ChoiceOf(bool control, bool shift, Choice withControl)
+{
+    if (shift) return control ? Choice::AddRun : Choice::Run;
+    return control ? withControl : Choice::Alone;
+}
+
+// Moves the focus to `target` and the selection as `choice` says; the parent
+// hears the old focus go, then the others' selection, then the target.
+void Choose(HWND window, ListView& list, int target, Choice choice)
+{
+    if (StyleOf(window) & LVS_SINGLESEL) choice = Choice::Alone;
+    const bool run = choice == Choice::Run || choice == Choice::AddRun;
+    const int mark = run && HasIndex(list, static_cast<WPARAM>(list.selectionMark)) ? list.selectionMark : target;
+    const size_t first = static_cast<size_t>(std::min(mark, target)), last = static_cast<size_t>(std::max(mark, target));
+    const size_t chosen = static_cast<size_t>(target);
+    TakeFromOthers(window, list, LVIS_FOCUSED, chosen, chosen);
+    if (choice == Choice::Alone || choice == Choice::Run) TakeFromOthers(window, list, LVIS_SELECTED, first, last);
+    if (run)
+        for (size_t i = first; i <= last && i < list.items.size(); ++i)
+            if (i != chosen) ChangeState(window, list, i, LVIS_SELECTED, LVIS_SELECTED);
+    if (!HasIndex(list, chosen)) return;
+    const bool wasSelected = list.items[chosen].state & LVIS_SELECTED;
+    const UINT selected = choice == Choice::Toggle && wasSelected ? 0 : LVIS_SELECTED;
+    const UINT mask = choice == Choice::FocusOnly ? LVIS_FOCUSED : LVIS_FOCUSED | LVIS_SELECTED;
+    ChangeState(window, list, chosen, LVIS_FOCUSED | selected, mask);
+    if (choice == Choice::Alone || choice == Choice::Toggle) list.selectionMark = target;
+    EnsureVisible(window, list, chosen);
+}
+
+void ToggleCheck(HWND window, ListView& list, size_t index)
+{
+    const bool checked = (list.items[index].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+    ChangeState(window, list, index, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), kCheckMask);
+}
+
+void Press(HWND window, ListView& list, WPARAM keys, LPARAM point)
 {
     SetFocus(window);
     LVHITTESTINFO hit{{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))}, 0, -1, 0};
     int index = static_cast<int>(HitTest(window, list, &hit, false));
     list.pressed = index;
     list.pressPoint = hit.pt;
+    const bool control = keys & MK_CONTROL, shift = keys & MK_SHIFT;
     if (index < 0) {
+        // Ctrl or Shift start adding to a multiple selection; else the click empties it.
+        if (!(control || shift) || (StyleOf(window) & LVS_SINGLESEL))
+            TakeFromOthers(window, list, LVIS_SELECTED, list.items.size(), list.items.size());
         Notify(window, NM_CLICK, -1, 0, 0, 0, 0, hit.pt);
         return;
     }
-    Item& item = list.items[static_cast<size_t>(index)];
-    if (hit.flags == LVHT_ONITEMSTATEICON) {
-        const UINT checked = (item.state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
-        ChangeState(window, list, static_cast<size_t>(index), INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), kCheckMask);
-    }
-    ChangeState(window, list, static_cast<size_t>(index), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (hit.flags == LVHT_ONITEMSTATEICON) ToggleCheck(window, list, static_cast<size_t>(index));
+    if (HasIndex(list, static_cast<WPARAM>(index))) Choose(window, list, index, ChoiceOf(control, shift, Choice::Toggle));
     Notify(window, NM_CLICK, index, 0, 0, 0, 0, hit.pt);
+}
+
+// The item a navigation key goes to from the focused one (the first when none
+// is), or -1 for a key that moves nothing.
+int KeyTarget(HWND window, const ListView& list, WPARAM key)
+{
+    const int last = static_cast<int>(list.items.size()) - 1;
+    const int focus = static_cast<int>(NextItem(list, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const int page = PageItems(window), top = TopIndex(window, list);
+    const int bottom = std::min(last, top + page - 1);
+    const int column = View(window) == LVS_LIST ? RowsPerListColumn(window) : 0;
+    const bool moves = key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT ||
+                       (column && (key == VK_LEFT || key == VK_RIGHT));
+    if (!moves) return -1;
+    if (focus < 0) return key == VK_END ? last : key == VK_NEXT ? bottom : 0;
+    switch (key) {
+    case VK_UP: return std::max(0, focus - 1);
+    case VK_DOWN: return std::min(last, focus + 1);
+    case VK_HOME: return 0;
+    case VK_END: return last;
+    // The first press goes to the page's edge, the next a page on from there.
+    case VK_PRIOR: return focus > top ? top : std::max(0, focus - std::max(1, page - 1));
+    case VK_NEXT: return focus < bottom ? bottom : std::min(last, focus + std::max(1, page - 1));
+    case VK_LEFT: return focus >= column ? focus - column : -1;
+    case VK_RIGHT: return focus / column < last / column ? std::min(last, focus + column) : -1;
+    default: return -1;
+    }
+}
+
+void KeyDown(HWND window, ListView& list, WPARAM key)
+{
+    NMLVKEYDOWN note{};
+    note.wVKey = static_cast<WORD>(key);
+    NotifyParent(window, note.hdr, LVN_KEYDOWN);
+    if (!IsWindow(window) || list.items.empty()) return;
+    const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    if (key == VK_SPACE) {
+        const int focus = static_cast<int>(NextItem(list, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        if (focus < 0) return;
+        if (list.extendedStyle & LVS_EX_CHECKBOXES) ToggleCheck(window, list, static_cast<size_t>(focus));
+        else Choose(window, list, focus, ChoiceOf(control, shift, Choice::Toggle));
+        return;
+    }
+    const int target = KeyTarget(window, list, key);
+    if (target >= 0) Choose(window, list, target, ChoiceOf(control, shift, Choice::FocusOnly));
 }
 
 void Move(HWND window, ListView& list, WPARAM keys, LPARAM point)
@@ -512,6 +672,7 @@ bool ChangesTheLook(UINT message)
     case LVM_SETEXTENDEDLISTVIEWSTYLE:
     case LVM_SETIMAGELIST:
     case WM_LBUTTONDOWN:
+    case WM_KEYDOWN:
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return true;
     default: return false;
@@ -539,6 +700,7 @@ std::optional<LRESULT> Respond(HWND window, ListView& list, UINT message, WPARAM
         Notify(window, LVN_DELETEALLITEMS, -1);
         list.items.clear();
         list.scroll = POINT{0, 0};
+        list.selectionMark = -1;
         return TRUE;
     case LVM_GETITEMA: return GetItem(list, item);
     case LVM_SETITEMA: return SetItem(window, list, item);
@@ -578,20 +740,13 @@ std::optional<LRESULT> Respond(HWND window, ListView& list, UINT message, WPARAM
     case LVM_HITTEST: return HitTest(window, list, reinterpret_cast<LVHITTESTINFO*>(lParam), false);
     case LVM_SUBITEMHITTEST: return HitTest(window, list, reinterpret_cast<LVHITTESTINFO*>(lParam), true);
     case LVM_SCROLL: return Scroll(window, list, static_cast<int>(wParam), static_cast<int>(lParam));
-    case LVM_GETTOPINDEX:
-        if (View(window) == LVS_REPORT) return list.scroll.y / kItemHeight;
-        if (View(window) == LVS_LIST) return list.scroll.x / kListColumnWidth * RowsPerListColumn(window);
-        return 0;
+    case LVM_GETTOPINDEX: return TopIndex(window, list);
     case LVM_GETCOUNTPERPAGE:
         return View(window) == LVS_REPORT ? std::max(0, (static_cast<int>(Client(window).bottom) - HeaderHeight(window)) / kItemHeight)
                                           : static_cast<int>(list.items.size());
-    case LVM_ENSUREVISIBLE: {
-        if (!HasIndex(list, wParam) || View(window) != LVS_REPORT) return HasIndex(list, wParam);
-        RECT bounds = ItemBounds(window, list, static_cast<int>(wParam));
-        if (bounds.top < HeaderHeight(window)) Scroll(window, list, 0, bounds.top - HeaderHeight(window));
-        if (bounds.bottom > Client(window).bottom) Scroll(window, list, 0, bounds.bottom - Client(window).bottom);
-        return TRUE;
-    }
+    case LVM_ENSUREVISIBLE: return EnsureVisible(window, list, wParam);
+    case LVM_GETSELECTIONMARK: return list.selectionMark;
+    case LVM_SETSELECTIONMARK: return std::exchange(list.selectionMark, static_cast<int>(lParam));
     case LVM_INSERTCOLUMNA:
     case LVM_DELETECOLUMN:
     case LVM_GETCOLUMNA:
@@ -625,11 +780,12 @@ std::optional<LRESULT> Respond(HWND window, ListView& list, UINT message, WPARAM
     case HDM_GETITEMA: return DescribeColumn(list, wParam, reinterpret_cast<HDITEMA*>(lParam));
     case WM_PAINT: Paint(window, list); return 0;
     case WM_SIZE: PlaceHeader(window, list); return std::nullopt;
-    case WM_LBUTTONDOWN: Press(window, list, lParam); return 0;
+    case WM_LBUTTONDOWN: Press(window, list, wParam, lParam); return 0;
     case WM_MOUSEMOVE: Move(window, list, wParam, lParam); return 0;
     case WM_LBUTTONUP: list.pressed = -1; return 0;
     case WM_LBUTTONDBLCLK: Notify(window, NM_DBLCLK, list.pressed); return 0;
     case WM_RBUTTONDOWN: Notify(window, NM_RCLICK, -1); return 0;
+    case WM_KEYDOWN: KeyDown(window, list, wParam); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return std::nullopt;
     }

@@ -248,4 +248,24 @@ TEST_F(SchedulePageTest, OpeningDropsStartedOneTimeEntriesAndCancelBringsDeleted
     EXPECT_FALSE(FileExists(ProgramFile("Rec")));
 }
 
+TEST_F(SchedulePageTest, DeleteRemovesTheEntryAPersonChoseWithTheMouseAndTheKeys)
+{
+    g_tvManager.m_recList.Add(Weekly(kMonday, 21, 30, 45));
+    g_tvManager.m_recList.Add(Weekly(kWednesday, 8, 0, 30));
+    g_tvManager.m_recList.Add(Weekly(kMonday | kWednesday, 12, 0, 60));
+    std::vector<std::string> startsLeft;
+    RunOnPage(SchedulePage, [&](HWND, HWND page) {
+        HWND list = ::GetDlgItem(page, IDC_SCHEDULE_LIST);
+        RECT row{LVIR_BOUNDS, 0, 0, 0};
+        ::SendMessageA(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+        const LPARAM onRow = MAKELPARAM(row.left + 30, (row.top + row.bottom) / 2);
+        ::SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, onRow);
+        ::SendMessageA(list, WM_LBUTTONUP, 0, onRow);
+        ::SendMessageA(list, WM_KEYDOWN, VK_UP, 1);
+        Press(page, IDC_SCHEDULE_DELETE);
+        for (int left = 0; left < Rows(page); ++left) startsLeft.push_back(Cell(page, left, 1));
+    });
+    EXPECT_THAT(startsLeft, testing::ElementsAre("21:30:00", "12:00:00")) << "the row above the clicked one went";
+}
+
 }  // namespace schedule_page_test
