@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "DeviceContext.h"
 #include "FontFace.h"
@@ -18,10 +19,16 @@ constexpr int kTabColumns = 8;
 
 std::shared_ptr<FontFace> FaceOf(const DeviceContext& dc) { return FontFace::For(dc.state.font->font); }
 
+// Stands in a prepared DrawText line before the character "&" made a
+// mnemonic, so that the underline follows it through breaking and cutting;
+// it has no width and is never drawn.
+constexpr char32_t kMnemonicMark = U'\uE000';
+
 int RunWidth(FontFace& face, std::u32string_view run)
 {
     int width = 0;
-    for (char32_t c : run) width += face.Advance(c);
+    for (char32_t c : run)
+        if (c != kMnemonicMark) width += face.Advance(c);
     return width;
 }
 
@@ -79,6 +86,29 @@ void DrawRun(DeviceContext& dc, FontFace& face, int x, int y, std::u32string_vie
     }
 }
 
+// A DrawText line at (x, y): its characters, then a line under each one
+// marked as a mnemonic, where a font's underline goes.
+void DrawMarkedRun(DeviceContext& dc, FontFace& face, int x, int y, std::u32string_view marked)
+{
+    std::u32string run;
+    std::vector<size_t> mnemonics;
+    for (char32_t c : marked)
+        if (c == kMnemonicMark)
+            mnemonics.push_back(run.size());
+        else
+            run.push_back(c);
+    DrawRun(dc, face, x, y, run, nullptr);
+    if (dc.RecordingPath()) return;
+    BrushObject line;
+    line.color = dc.state.textColor;
+    const int under = y + face.Ascent() + std::max(1, face.Descent() / 2);
+    for (size_t at : mnemonics) {
+        if (at >= run.size()) continue;
+        const int left = x + RunWidth(face, std::u32string_view(run).substr(0, at));
+        FillWithBrush(dc, RECT{left, under, left + face.Advance(run[at]), under + 1}, line);
+    }
+}
+
 // The top-left corner of a run drawn at (x, y) under the DC's text alignment.
 POINT AlignedCorner(const DeviceContext& dc, FontFace& face, int x, int y, int width)
 {
@@ -99,14 +129,17 @@ struct Layout {
     int lineHeight = 0;
 };
 
-// "&x" shows x (the mnemonic) and "&&" shows "&"; tabs become spaces.
+// "&x" shows x underlined (the mnemonic) and "&&" shows "&"; tabs become
+// spaces.
 std::u32string Prepare(std::u32string text, UINT format)
 {
     std::u32string out;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c == U'&' && !(format & DT_NOPREFIX)) {
-            if (i + 1 < text.size()) out.push_back(text[++i]);
+            if (i + 1 >= text.size()) continue;
+            if (text[++i] != U'&') out.push_back(kMnemonicMark);
+            out.push_back(text[i]);
             continue;
         }
         if (c == U'\t') {
@@ -300,7 +333,7 @@ int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format)
         int x = (format & DT_CENTER)  ? rect->left + (rect->right - rect->left - width) / 2
                 : (format & DT_RIGHT) ? rect->right - width
                                       : rect->left;
-        DrawRun(*dc, *face, x, y, line, nullptr);
+        DrawMarkedRun(*dc, *face, x, y, line);
         y += layout.lineHeight;
     }
     dc->state.textAlign = align;

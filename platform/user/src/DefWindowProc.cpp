@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Activation.h"
 #include "Caret.h"
 #include "Geometry.h"
 #include "Painting.h"
@@ -140,6 +141,16 @@ LRESULT SetIcon(HWND window, WPARAM kind, LPARAM icon)
     return reinterpret_cast<LRESULT>(old);
 }
 
+// Alt+F4 closes the top-level window the key was typed in, as Close on its
+// system menu does. WM_SYSKEYDOWN also comes for F10 without Alt.
+LRESULT SystemKey(HWND window, WPARAM key, LPARAM lParam)
+{
+    constexpr LPARAM kAltHeld = 1 << 29;
+    if (key == VK_F4 && ((lParam & kAltHeld) || GetKeyState(VK_MENU) < 0))
+        if (HWND top = TopLevelOf(window)) SendMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -168,6 +179,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_SYSKEYDOWN: return SystemKey(window, wParam, lParam);
     case WM_ACTIVATE: return TakeFocusOnActivation(window, wParam);
     case WM_NCACTIVATE: return TRUE;
     case WM_MOUSEACTIVATE: return AnswerMouseActivate(window, wParam, lParam);

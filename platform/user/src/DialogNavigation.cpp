@@ -1,9 +1,15 @@
 // Keyboard navigation inside dialogs: Tab between tab stops, arrows inside a
-// group, Enter for the default button, Esc for Cancel.
+// group, Enter for the default button, Esc for Cancel, and the mnemonics
+// ("&x" in a control's text) with Alt, or alone where the focused control
+// takes no characters.
 
+#include <algorithm>
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "DialogState.h"
+#include "UserState.h"
 #include "winuser.h"
 
 namespace {
@@ -115,6 +121,102 @@ bool Navigate(HWND dialog, const MSG& msg)
     }
 }
 
+// The controls of a dialog in order, with those of the shown dialogs inside
+// it (WS_EX_CONTROLPARENT children, as a property sheet's page) in their
+// place, so that one search covers a sheet's buttons and its page.
+void CollectControls(HWND dialog, std::vector<HWND>& into)
+{
+    for (HWND child : ControlsOf(dialog)) {
+        if (!(GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+            into.push_back(child);
+        else if (Reachable(child))
+            CollectControls(child, into);
+    }
+}
+
+bool IsStaticClass(HWND control)
+{
+    char name[16];
+    return GetClassNameA(control, name, sizeof name) && platform::user_impl::SameNameIgnoringCase(name, "Static");
+}
+
+// The character after the first "&" that is not part of "&&" (which shows an
+// ampersand); 0 when the text has none.
+char MnemonicOf(HWND control)
+{
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    text.resize(static_cast<size_t>(std::max(GetWindowTextA(control, text.data(), static_cast<int>(text.size())), 0)));
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return text[i + 1];
+        ++i;
+    }
+    return 0;
+}
+
+// Only the texts of buttons and labels (group boxes among them) name a
+// control; a label drawn without prefixes (SS_NOPREFIX) shows its "&".
+bool HasMnemonic(HWND control, char character)
+{
+    if (!Reachable(control)) return false;
+    const UINT code = DialogCodeOf(control, nullptr);
+    if (!(code & (DLGC_BUTTON | DLGC_STATIC))) return false;
+    if (IsStaticClass(control) && (StyleOf(control) & SS_NOPREFIX)) return false;
+    const char mnemonic = MnemonicOf(control);
+    return mnemonic &&
+           std::tolower(static_cast<unsigned char>(mnemonic)) == std::tolower(static_cast<unsigned char>(character));
+}
+
+// The focus moves as Tab moves it, through the dialog the control sits in.
+void FocusByKeyboard(HWND control)
+{
+    SendMessageA(GetParent(control), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+// What a control's mnemonic does: a label (or group box) hands the focus to
+// the tab stop after it; a push button is pressed where the focus is; a check
+// box or radio button takes the focus and is pressed. When another control
+// has the same mnemonic, the control only takes the focus, so that pressing
+// the key again goes on to the next one.
+void UseMnemonic(HWND control, bool shared)
+{
+    const UINT code = DialogCodeOf(control, nullptr);
+    if (code & DLGC_STATIC) {
+        HWND next = GetNextDlgTabItem(GetParent(control), control, FALSE);
+        if (next && next != control) FocusByKeyboard(next);
+        return;
+    }
+    if (shared || !(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) FocusByKeyboard(control);
+    if (!shared) SendMessageA(control, BM_CLICK, 0, 0);
+}
+
+// Searches from the control after the focus round to it again, through the
+// whole of the outermost dialog; true when a control had the mnemonic.
+bool PressMnemonic(HWND dialog, char character)
+{
+    std::vector<HWND> controls;
+    CollectControls(OutermostDialog(dialog), controls);
+    if (controls.empty()) return false;
+    size_t start = IndexOf(controls, GetFocus());
+    if (start == controls.size()) start = controls.size() - 1;
+    auto matches = [character](HWND control) { return HasMnemonic(control, character); };
+    HWND found = Step(controls, start, false, matches);
+    if (!found) return false;
+    const size_t at = IndexOf(controls, found);
+    HWND other = Step(controls, at, false, matches);
+    UseMnemonic(found, other && other != found);
+    return true;
+}
+
+// Alt+letter always looks for a mnemonic; a plain letter only when the
+// focused control does not take characters itself (an edit keeps its typing).
+bool IsMnemonicKey(const MSG& msg)
+{
+    if (msg.wParam <= ' ' || msg.wParam >= 0x80) return false;
+    if (msg.message == WM_SYSCHAR) return true;
+    return msg.message == WM_CHAR && !(DialogCodeOf(msg.hwnd, &msg) & (DLGC_WANTMESSAGE | DLGC_WANTCHARS));
+}
+
 bool IsNavigationCharacter(WPARAM character)
 {
     return character == '\t' || character == '\r' || character == 0x1B;
@@ -156,6 +258,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
     if (msg->message == WM_CHAR && IsNavigationCharacter(msg->wParam) &&
         !(DialogCodeOf(msg->hwnd, msg) & (DLGC_WANTMESSAGE | DLGC_WANTCHARS)))
         return TRUE;
+    if (IsMnemonicKey(*msg) && PressMnemonic(dialog, static_cast<char>(msg->wParam))) return TRUE;
     TranslateMessage(msg);
     DispatchMessageA(msg);
     return TRUE;

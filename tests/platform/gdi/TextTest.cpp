@@ -140,6 +140,37 @@ TEST_F(TextCanvas, AnEllipsisKeepsATooLongLineInsideItsRectangle)
     EXPECT_GT(Ink().right, rect.right / 2);
 }
 
+// "&x" underlines x, and only x; "&&" shows an ampersand and DT_NOPREFIX
+// shows the "&" itself, both without a line.
+TEST_F(TextCanvas, AMnemonicIsUnderlinedWhereTheFontsUnderlineGoes)
+{
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(m_bitmap.Dc(), &metrics);
+    SetTextColor(m_bitmap.Dc(), kBlue);
+    SetBkMode(m_bitmap.Dc(), TRANSPARENT);
+    const int left = 10, top = 10, lineRow = top + metrics.tmAscent + std::max(1, int(metrics.tmDescent) / 2);
+    auto inkOnLineRow = [&](int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x) count += GetPixel(m_bitmap.Dc(), x, lineRow) != kWhite;
+        return count;
+    };
+
+    RECT rect{left, top, 190, 40};
+    DrawTextA(m_bitmap.Dc(), "R&ecord", -1, &rect, DT_SINGLELINE);
+    const int before = Extent("R").cx, after = Extent("Re").cx;
+    EXPECT_EQ(inkOnLineRow(left + before, left + after), after - before) << "a line the width of the e";
+    EXPECT_EQ(inkOnLineRow(left, left + before), 0);
+    EXPECT_EQ(inkOnLineRow(left + after + 1, left + Extent("Record").cx), 0);
+
+    for (UINT format : {0u, UINT(DT_NOPREFIX)}) {
+        m_bitmap.Fill(kWhite);
+        RECT plain{left, top, 190, 40};
+        DrawTextA(m_bitmap.Dc(), "Tom && Ed", -1, &plain, DT_SINGLELINE | format);
+        EXPECT_EQ(inkOnLineRow(left, 190), 0) << format;
+        EXPECT_GT(Ink().right, left) << "the text was drawn";
+    }
+}
+
 TEST_F(TextCanvas, OpaqueTextFillsItsCellWithTheBackgroundColour)
 {
     SetBkColor(m_bitmap.Dc(), kYellow);

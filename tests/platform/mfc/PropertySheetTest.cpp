@@ -416,4 +416,68 @@ TEST_F(PropertySheetTest, HelpReachesThePageAndTheSheetsOwnCommandHandlersComeFi
     EXPECT_THAT(g_events, ElementsAre("page active", "page apply"));
 }
 
+// A page whose edit has a label before it; without DS_CONTROL, as a template
+// made for a plain dialog would be.
+DialogTemplateBuilder LabelledPageTemplate()
+{
+    DialogTemplateBuilder page("", WS_CHILD, {0, 0, 240, 140});
+    page.Add({.className = "Static", .id = 41, .text = "&Value:", .style = WS_VISIBLE, .rect = {5, 5, 40, 15}})
+        .Add({.className = "Edit", .id = kValueEdit, .text = "", .style = WS_VISIBLE | WS_TABSTOP, .rect = {45, 5, 100, 17}});
+    return page;
+}
+
+// Alt+letter as the sheet's loop hands it over: to the sheet first.
+BOOL TypeAlt(CPropertySheet& sheet, char letter)
+{
+    MSG msg{::GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), 0x20000000, 0, {}};
+    return sheet.PreTranslateMessage(&msg);
+}
+
+TEST_F(PropertySheetTest, AltLettersReachTheSheetsButtonsFromThePageAndThePageFromTheSheet)
+{
+    DialogTemplateBuilder labelled = LabelledPageTemplate();
+    CNumberPage page("page", labelled.Get());
+    CPropertySheet sheet("Settings");
+    sheet.AddPage(&page);
+    HWND edit = nullptr, focusAfterLabel = nullptr;
+    bool applyEnabled = false;
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        edit = ::GetDlgItem(Page(hWnd), kValueEdit);
+        ::SetFocus(edit);
+        ::SendMessageA(hWnd, PSM_CHANGED, reinterpret_cast<WPARAM>(Page(hWnd)), 0);
+        applyEnabled = ::IsWindowEnabled(::GetDlgItem(hWnd, ID_APPLY_NOW)) != FALSE;
+        EXPECT_TRUE(TypeAlt(sheet, 'a'));
+        ::SetFocus(::GetDlgItem(hWnd, IDCANCEL));
+        EXPECT_TRUE(TypeAlt(sheet, 'v'));
+        focusAfterLabel = ::GetFocus();
+        Press(hWnd, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_TRUE(applyEnabled);
+    EXPECT_EQ(focusAfterLabel, edit) << "the page's label hands the focus to its edit";
+    EXPECT_THAT(g_events, ElementsAre("page active", "page apply", "page reset"));
+}
+
+TEST_F(PropertySheetTest, AltLettersPressTheWizardsNextAndBackFromInsideAPage)
+{
+    DialogTemplateBuilder labelled = LabelledPageTemplate();
+    CNumberPage one("one", labelled.Get()), two("two", labelled.Get());
+    one.wizardButtons = PSWIZB_NEXT;
+    two.wizardButtons = PSWIZB_BACK | PSWIZB_NEXT;
+    CPropertySheet sheet("Setup");
+    sheet.SetWizardMode();
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    platform::user::SetDialogResponder([&](HWND hWnd) {
+        ::SetFocus(::GetDlgItem(Page(hWnd), kValueEdit));
+        TypeAlt(sheet, 'b');  // Back is disabled on the first page
+        TypeAlt(sheet, 'n');
+        ::SetFocus(::GetDlgItem(Page(hWnd), kValueEdit));
+        TypeAlt(sheet, 'B');
+        Press(hWnd, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(g_events, ElementsAre("one active", "two active", "one active", "one reset", "two reset"));
+}
+
 }  // namespace

@@ -343,6 +343,184 @@ TEST_F(DialogTest, ItemNumbersAreReadAsWholeNumbersOnly)
 
 namespace {
 
+// Its own names: the ids below are common words that other tests use too.
+namespace mnemonics {
+
+// A form whose controls each carry a mnemonic of one kind.
+enum Mnemonics : int {
+    kNameLabel = 300,
+    kName,
+    kAgree,
+    kLow,
+    kHigh,
+    kBrowse,
+    kDelete,
+    kDetails,
+    kSave,
+    kSchedule,
+    kPictureGroup,
+    kBrightness,
+    kPlainLabel,
+};
+
+DialogTemplateBuilder MnemonicForm()
+{
+    DialogTemplateBuilder form("Mnemonics", WS_POPUP | WS_CAPTION | DS_MODALFRAME, {10, 10, 220, 200});
+    const DWORD shown = WS_VISIBLE, stop = WS_VISIBLE | WS_TABSTOP;
+    auto add = [&form](const char* className, int id, const char* text, DWORD style, LONG top) {
+        form.Add({.className = className, .id = static_cast<DWORD>(id), .text = text, .style = style,
+                  .rect = {8, top, 120, top + 10}});
+    };
+    add("Static", kNameLabel, "&Name:", shown | SS_LEFT, 4);
+    add("Edit", kName, "", stop | ES_AUTOHSCROLL, 16);
+    add("Button", kAgree, "&Agree", stop | BS_AUTOCHECKBOX, 28);
+    add("Button", kLow, "&Low", stop | WS_GROUP | BS_AUTORADIOBUTTON, 40);
+    add("Button", kHigh, "&High", shown | BS_AUTORADIOBUTTON, 52);
+    add("Button", kBrowse, "&Browse...", stop | WS_GROUP, 64);
+    add("Button", kDelete, "&Delete", stop | WS_DISABLED, 76);
+    add("Button", kDetails, "&Details", stop | BS_AUTOCHECKBOX, 88);
+    add("Button", kSave, "&Save", stop, 100);
+    add("Button", kSchedule, "&Schedule", stop, 112);
+    add("Button", kPictureGroup, "&Picture", shown | BS_GROUPBOX, 124);
+    add("Edit", kBrightness, "", stop, 136);
+    add("Static", kPlainLabel, "Tom && &Jerry", shown | SS_NOPREFIX, 148);
+    add("Button", IDOK, "OK", stop | BS_DEFPUSHBUTTON, 160);
+    add("Button", IDCANCEL, "Cancel", stop, 172);
+    return form;
+}
+
+struct MnemonicCase {
+    const char* name;
+    int focusAtStart;
+    UINT message;            // WM_SYSCHAR (Alt held) or WM_CHAR
+    const char* characters;  // typed one after another
+    std::vector<int> focusAfterEach;
+    std::vector<int> clicked;  // BN_CLICKED reaching the dialog, in order
+    int checked = 0;           // a button that ends up checked
+};
+
+const MnemonicCase kMnemonicCases[] = {
+    {"PushButtonIsPressedAndTheFocusStays", kName, WM_SYSCHAR, "b", {kName}, {kBrowse}},
+    {"CheckBoxTakesTheFocusAndIsTicked", kName, WM_SYSCHAR, "A", {kAgree}, {kAgree}, kAgree},
+    {"RadioButtonTakesTheFocusAndIsChosen", kName, WM_SYSCHAR, "h", {kHigh}, {kHigh}, kHigh},
+    {"LabelHandsTheFocusToTheEditAfterIt", kBrowse, WM_SYSCHAR, "n", {kName}, {}},
+    {"GroupBoxHandsTheFocusToTheControlAfterIt", kName, WM_SYSCHAR, "p", {kBrightness}, {}},
+    {"DisabledControlIsSkipped", kName, WM_SYSCHAR, "d", {kDetails}, {kDetails}, kDetails},
+    {"SharedMnemonicMovesRoundItsControlsWithoutPressing", kDetails, WM_SYSCHAR, "sss",
+     {kSave, kSchedule, kSave}, {}},
+    {"SearchWrapsRoundFromTheLastControl", IDCANCEL, WM_SYSCHAR, "a", {kAgree}, {kAgree}, kAgree},
+    {"LabelWithoutPrefixesHasNoMnemonic", kName, WM_SYSCHAR, "j", {kName}, {}},
+    {"AltWithAnUnknownLetterChangesNothing", kName, WM_SYSCHAR, "z", {kName}, {}},
+    {"PlainLetterOnAButtonIsAMnemonic", kBrowse, WM_CHAR, "a", {kAgree}, {kAgree}, kAgree},
+    {"PlainLetterInAnEditIsTyped", kName, WM_CHAR, "ab", {kName, kName}, {}},
+    {"AltLetterInAnEditIsAMnemonic", kName, WM_SYSCHAR, "l", {kLow}, {kLow}, kLow},
+};
+
+class DialogMnemonicTest : public DialogTest, public testing::WithParamInterface<MnemonicCase> {};
+
+TEST_P(DialogMnemonicTest, TheKeyReachesTheControlNamedByItsText)
+{
+    const MnemonicCase& c = GetParam();
+    CommandLog::s_seen.clear();
+    auto form = MnemonicForm();
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, CommandLog::Procedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    SetFocus(GetDlgItem(dialog, c.focusAtStart));
+
+    std::vector<int> focus;
+    for (const char* character = c.characters; *character; ++character) {
+        MSG msg{GetFocus(), c.message, static_cast<WPARAM>(*character), c.message == WM_SYSCHAR ? 0x20000000 : 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessageA(dialog, &msg));
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+    }
+
+    EXPECT_EQ(focus, c.focusAfterEach);
+    std::vector<int> clicked;
+    for (const auto& [to, id] : CommandLog::s_seen) {
+        EXPECT_EQ(to, dialog);
+        clicked.push_back(id);
+    }
+    EXPECT_EQ(clicked, c.clicked);
+    for (int id : {kAgree, kLow, kHigh, kDetails})
+        EXPECT_EQ(IsDlgButtonChecked(dialog, id), id == c.checked ? BST_CHECKED : BST_UNCHECKED) << id;
+    char typed[16] = {};
+    GetDlgItemTextA(dialog, kName, typed, sizeof typed);
+    EXPECT_EQ(std::string(typed), c.message == WM_CHAR && c.focusAtStart == kName ? c.characters : "")
+        << "only the edit types, and only plain letters";
+    DestroyWindow(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DialogMnemonicTest, testing::ValuesIn(kMnemonicCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Alt+F4 closes the dialog as its Cancel button does; Alt pressed and let go
+// alone does nothing to it.
+TEST_F(DialogTest, AltF4ClosesTheDialogAndAltAloneDoesNothing)
+{
+    CommandLog::s_seen.clear();
+    auto form = MnemonicForm();
+    HWND dialog = CreateDialogIndirectParamA(nullptr, form.Get(), nullptr, CommandLog::Procedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = GetDlgItem(dialog, kName);
+    SetFocus(edit);
+    auto key = [&](UINT message, WPARAM which) {
+        MSG msg{GetFocus(), message, which, 0x20000000, 0, {}};
+        IsDialogMessageA(dialog, &msg);
+    };
+
+    key(WM_SYSKEYDOWN, VK_MENU);
+    key(WM_SYSKEYUP, VK_MENU);
+    EXPECT_TRUE(CommandLog::s_seen.empty());
+    EXPECT_EQ(GetFocus(), edit);
+
+    key(WM_SYSKEYDOWN, VK_F4);
+    EXPECT_EQ(CommandLog::s_seen, (std::vector<std::pair<HWND, int>>{{dialog, IDCANCEL}}));
+    DestroyWindow(dialog);
+}
+
+// The mnemonics of a page inside a dialog (a property sheet's page) and those
+// of the dialog around it are one set: each press reaches the other side.
+TEST_F(DialogTest, MnemonicsReachAcrossAPageAndTheDialogAroundIt)
+{
+    CommandLog::s_seen.clear();
+    DialogTemplateBuilder outerTemplate("Sheet", WS_POPUP | WS_CAPTION, {0, 0, 200, 120});
+    outerTemplate.Add({.className = "Button", .id = IDOK, .text = "OK", .style = WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                       .rect = {40, 100, 80, 114}})
+        .Add({.className = "Button", .id = 12321, .text = "&Apply", .style = WS_VISIBLE | WS_TABSTOP,
+              .rect = {84, 100, 124, 114}});
+    HWND outer = CreateDialogIndirectParamA(nullptr, outerTemplate.Get(), nullptr, CommandLog::Procedure, 0);
+    DialogTemplateBuilder pageTemplate("", WS_CHILD | WS_VISIBLE | DS_CONTROL, {0, 0, 200, 90});
+    pageTemplate
+        .Add({.className = "Static", .id = kNameLabel, .text = "&Name:", .style = WS_VISIBLE, .rect = {4, 4, 60, 14}})
+        .Add({.className = "Edit", .id = kName, .text = "", .style = WS_VISIBLE | WS_TABSTOP, .rect = {64, 4, 160, 16}});
+    HWND page = CreateDialogIndirectParamA(nullptr, pageTemplate.Get(), outer, CommandLog::Procedure, 0);
+    ASSERT_NE(page, nullptr);
+    auto alt = [](HWND dialog, char letter) {
+        MSG msg{GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), 0x20000000, 0, {}};
+        EXPECT_TRUE(IsDialogMessageA(dialog, &msg));
+    };
+
+    HWND edit = GetDlgItem(page, kName);
+    SetFocus(edit);
+    alt(page, 'a');
+    EXPECT_EQ(CommandLog::s_seen, (std::vector<std::pair<HWND, int>>{{outer, 12321}})) << "the outer dialog's button";
+    SetFocus(GetDlgItem(outer, IDOK));
+    alt(outer, 'n');
+    EXPECT_EQ(GetFocus(), edit) << "the page's label";
+
+    ShowWindow(page, SW_HIDE);
+    SetFocus(GetDlgItem(outer, IDOK));
+    alt(outer, 'n');
+    EXPECT_EQ(GetFocus(), GetDlgItem(outer, IDOK)) << "a hidden page's controls are not there";
+    DestroyWindow(outer);
+}
+
+}  // namespace mnemonics
+
+}  // namespace
+
+namespace {
+
 // Where a top-level dialog is placed, with an owner whose client area starts
 // at a known place. The work area is the 1024 x 768 screen.
 enum class Expect {

@@ -292,8 +292,11 @@ bool CPropertySheet::ShowPage(int index)
     if (!page->m_hWnd) {
         if (!page->CreateIndirect(page->PageTemplate(), this)) return false;
         // A page's template gives it a caption (its tab's title) and may make
-        // it a pop-up; in the sheet it is a plain child of the sheet.
+        // it a pop-up; in the sheet it is a plain child of the sheet, and a
+        // control parent whatever its template says, so that the sheet's
+        // keyboard interface (mnemonics, Enter, Escape) takes in its controls.
         page->ModifyStyle(WS_CAPTION | WS_SYSMENU | WS_POPUP | WS_THICKFRAME, WS_CHILD);
+        page->ModifyStyleEx(0, WS_EX_CONTROLPARENT);
         if (!::IsChild(m_hWnd, page->m_hWnd)) ::SetParent(page->m_hWnd, m_hWnd);
     }
     page->SetWindowPos(nullptr, m_pageArea.left, m_pageArea.top, m_pageArea.Width(), m_pageArea.Height(),

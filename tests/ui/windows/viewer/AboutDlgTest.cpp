@@ -26,6 +26,16 @@ class AboutDlgTest : public testing_support::MachineTest {
 protected:
     void TearDown() override { platform::user::SetDialogResponder(nullptr); }
 
+    static void InstallUpdater()
+    {
+        ASSERT_TRUE(CreateFolder(kUpdaterFolder));
+        CFile updater;
+        ASSERT_TRUE(updater.Open(kUpdater, CFile::modeCreate | CFile::modeWrite));
+        updater.Close();
+    }
+    static constexpr const char* kUpdaterFolder = "C:\\Program Files\\Orvane\\Update";
+    static constexpr const char* kUpdater = "C:\\Program Files\\Orvane\\Update\\Jorvell.exe";
+
     testing_support::ProgramResources m_resources;
     testing_support::RecordingEngineWindows m_windows;
     testing_support::ShellStarts m_shell;
@@ -35,10 +45,7 @@ protected:
 
 TEST_F(AboutDlgTest, TheLinksOpenTheirOwnTextsAndTheButtonStartsTheUpdater)
 {
-    ASSERT_TRUE(CreateFolder("C:\\Program Files\\Orvane\\Update"));
-    CFile updater;
-    ASSERT_TRUE(updater.Open("C:\\Program Files\\Orvane\\Update\\Jorvell.exe", CFile::modeCreate | CFile::modeWrite));
-    updater.Close();
+    ASSERT_NO_FATAL_FAILURE(InstallUpdater());
 
     CAboutDlg about(m_siblings);
     std::string webText, mailText;
@@ -62,8 +69,29 @@ TEST_F(AboutDlgTest, TheLinksOpenTheirOwnTextsAndTheButtonStartsTheUpdater)
     ASSERT_EQ(m_shell.starts.size(), 3u);
     EXPECT_EQ(m_shell.starts[0].file, webText);
     EXPECT_EQ(m_shell.starts[1].file, "mailto:" + mailText);
-    EXPECT_EQ(m_shell.starts[2].file, "C:\\Program Files\\Orvane\\Update\\Jorvell.exe");
+    EXPECT_EQ(m_shell.starts[2].file, kUpdater);
     EXPECT_TRUE(m_windows.boxes.empty());
+}
+
+// Alt+U, as a person types it: the button's "&updates" starts the updater.
+TEST_F(AboutDlgTest, AltUPressesCheckForUpdates)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallUpdater());
+
+    CAboutDlg about(m_siblings);
+    platform::user::SetDialogResponder([&](HWND dialog) {
+        HWND target = platform::user::KeyboardTarget(dialog);
+        constexpr LPARAM kAltHeld = 0x20000000;
+        ::PostMessageA(target, WM_SYSKEYDOWN, VK_MENU, kAltHeld);
+        ::PostMessageA(target, WM_SYSKEYDOWN, 'U', kAltHeld);
+        ::PostMessageA(target, WM_SYSKEYUP, 'U', kAltHeld);
+        ::PostMessageA(target, WM_KEYUP, VK_MENU, 0);
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    });
+    EXPECT_EQ(about.DoModal(), IDOK);
+
+    ASSERT_EQ(m_shell.starts.size(), 1u);
+    EXPECT_EQ(m_shell.starts[0].file, kUpdater);
 }
 
 }  // namespace
