@@ -413,12 +413,13 @@ struct PickerFieldCase {
 
 class PickerFieldClickTest : public CommonControlsTest, public testing::WithParamInterface<PickerFieldCase> {
 protected:
-    // The columns the chosen field's mark covers, along the picker's middle.
+    // The columns the chosen field's mark covers. A whole column is looked
+    // at: one row alone can be all text, as a 4's bar is across its digits.
     std::pair<int, int> MarkedColumns(HWND picker)
     {
         std::pair<int, int> span{-1, -1};
         for (int x = 0; x < 100; ++x) {
-            if (CountPixels(picker, GetSysColor(COLOR_HIGHLIGHT), {x, 11, x + 1, 12}) == 0) continue;
+            if (CountPixels(picker, GetSysColor(COLOR_HIGHLIGHT), {x, 2, x + 1, 20}) == 0) continue;
             if (span.first < 0) span.first = x;
             span.second = x;
         }
