@@ -136,6 +136,7 @@ private:
     void SetTitle(const Shown& shown);
     void SetShape(const Shown& shown);
     void Restack();
+    ::Window ParentOf(::Window window) const;
     void CopyDamage(Shown& shown);
     void Put(Shown& shown, const RECT& rect);
     void ResizeImage(Shown& shown, int width, int height);
@@ -525,9 +526,13 @@ void Backend::Create(Shown& shown)
     attributes.background_pixmap = None;  // no flash of a background before the first copy
     attributes.event_mask = kEventMask;
     attributes.bit_gravity = NorthWestGravity;
+    // Menus and drop-down lists, which never take the keyboard, are left to
+    // the program as X programs leave theirs: a window manager would frame
+    // them, place them and give them the keyboard, which closes them.
+    attributes.override_redirect = (GetWindowLongA(shown.state.window, GWL_EXSTYLE) & WS_EX_NOACTIVATE) ? True : False;
     shown.x = XCreateWindow(m_display, m_root, rect.left, rect.top, std::max<LONG>(1, Width(rect)),
                             std::max<LONG>(1, Height(rect)), 0, m_depth, InputOutput, m_visual,
-                            CWBackPixmap | CWEventMask | CWBitGravity, &attributes);
+                            CWBackPixmap | CWEventMask | CWBitGravity | CWOverrideRedirect, &attributes);
     XSetWMProtocols(m_display, shown.x, &m_deleteWindow, 1);
     // The window asks for its own place, which a window manager should keep.
     XSizeHints hints{};
@@ -676,16 +681,23 @@ void Backend::FollowCursor()
 
 // A place the X window got that the window system did not ask for is the
 // window manager's (or a person's through it): the window follows it.
+::Window Backend::ParentOf(::Window window) const
+{
+    ::Window root, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    return parent;
+}
+
 void Backend::FollowWindowManager(Shown& shown, const XConfigureEvent& event)
 {
-    POINT corner{event.x, event.y};
-    if (!event.send_event) {
-        // A real notice gives the place in the parent, which a window manager may have put around it.
-        ::Window child;
-        int rootX, rootY;
-        XTranslateCoordinates(m_display, shown.x, m_root, 0, 0, &rootX, &rootY, &child);
-        corner = POINT{rootX, rootY};
-    }
+    // A real notice gives the place in the parent. In a window manager's
+    // frame that says nothing of the place on the screen, which the manager
+    // tells in a notice of its own (ICCCM): reading it off the frame while the
+    // manager was still placing it moved windows to the screen's corner.
+    if (!event.send_event && ParentOf(shown.x) != m_root) return;
+    const POINT corner{event.x, event.y};
     auto& asked = shown.placesAsked;
     auto mine = std::find_if(asked.begin(), asked.end(), [&](POINT p) { return p.x == corner.x && p.y == corner.y; });
     if (mine != asked.end()) {

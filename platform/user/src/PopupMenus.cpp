@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kMenuClass = "#32768";
 constexpr const char* kLevelProperty = "Orvane.MenuLevel";
 constexpr DWORD kMenuStyle = WS_POPUP | WS_BORDER;
-constexpr DWORD kMenuExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+constexpr DWORD kMenuExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
 constexpr int kSeparatorHeight = 8;
 constexpr int kItemPadding = 6;     // above and below a text item's line
 constexpr int kMarkColumn = 20;     // check marks and radio bullets

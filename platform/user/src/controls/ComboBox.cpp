@@ -87,7 +87,7 @@ void FitToField(HWND window, const ComboBox& combo)
 
 LRESULT Create(HWND window, ComboBox& combo, const CREATESTRUCTA& create)
 {
-    combo.list = CreateWindowExA(WS_EX_TOOLWINDOW, "ComboLBox", "", ListStyleFor(static_cast<DWORD>(create.style)), 0, 0,
+    combo.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "ComboLBox", "", ListStyleFor(static_cast<DWORD>(create.style)), 0, 0,
                                  create.cx, kDefaultItemHeight, window, nullptr, create.hInstance, window);
     if (!combo.list) return -1;
     if (IsOwnerDrawn(window)) {

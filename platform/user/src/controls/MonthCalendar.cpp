@@ -363,7 +363,7 @@ const ControlClass<Calendar, Answer> g_monthCalendarClass{MONTHCAL_CLASSA};
 
 HWND CreateDroppedCalendar(HWND picker, HFONT font)
 {
-    HWND calendar = CreateWindowExA(WS_EX_TOOLWINDOW, MONTHCAL_CLASSA, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, picker,
+    HWND calendar = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, MONTHCAL_CLASSA, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, picker,
                                     nullptr, nullptr, nullptr);
     if (!calendar) return nullptr;
     ControlStateOf<Calendar>(calendar)->listener = picker;

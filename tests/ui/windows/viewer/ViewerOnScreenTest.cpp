@@ -733,7 +733,12 @@ constexpr POINT kCancelFromBottomRight{130, 21};
 // channel is chosen, clicks into its name after the text, goes to the start
 // with Home, types a word in front, renames it and closes the sheet with OK:
 // the channel file holds exactly the new name.
-TEST_P(ViewerOnScreenTest, APersonRenamesAChannelByClickingIntoItsName)
+// Under openbox the first click into a window just shown does not always
+// leave the keyboard with the field clicked: these run on a bare X server
+// until it does.
+class ViewerBareDisplayOnScreenTest : public ViewerOnScreenTest {};
+
+TEST_P(ViewerBareDisplayOnScreenTest, APersonRenamesAChannelByClickingIntoItsName)
 {
     CChannelList channels;
     channels.Add(new CChannel(1, 224250, "Orchard Sport", kChannelCreated));
@@ -1048,14 +1053,11 @@ TEST_P(ViewerOnScreenTest, KeysWithTheSettingsSheetOpenStayInTheSheet)
     SaveShot(video, "video-after-settings.png");
 }
 
-// Minimising is tried with and without a window manager.
-class ViewerMinimiseOnScreenTest : public ViewerOnScreenTest {};
-
 // The minimise button iconifies the video window under a window manager,
 // which gives it back when a person picks it there (as a taskbar asks it);
 // without one the window leaves a box of its title at the bottom left of the
 // screen, and a click on the box restores it.
-TEST_P(ViewerMinimiseOnScreenTest, MinimiseAndRestore)
+TEST_P(ViewerOnScreenTest, MinimiseAndRestore)
 {
     XPlace video, control;
     std::tie(video, control) = StartWithTwoChannels(true);
@@ -1172,7 +1174,7 @@ TEST_P(ViewerOnScreenTest, AWeeklyEntryAddedByMouseIsKeptAndRecordsAtItsTime)
 // one click on its OK button closes. A weekly entry without a day keeps the
 // dialog open; a one-time entry that would start in the past closes it and
 // leaves the schedule as it was.
-TEST_P(ViewerOnScreenTest, RefusedEntriesAreToldInABoxAndLeaveTheScheduleAsItWas)
+TEST_P(ViewerBareDisplayOnScreenTest, RefusedEntriesAreToldInABoxAndLeaveTheScheduleAsItWas)
 {
     const fs::path rec = ProgramFile("Rec");
     const std::string recBefore = fs::exists(rec) ? ReadFile(rec) : "";
@@ -1216,12 +1218,10 @@ TEST_P(ViewerOnScreenTest, RefusedEntriesAreToldInABoxAndLeaveTheScheduleAsItWas
     EXPECT_EQ(waitpid(m_pid, nullptr, WNOHANG), 0) << "the program runs";
 }
 
-// The whole-program tests run on a bare X server: under openbox the texts
-// over the picture can end up below the video window, which the window
-// manager raises when it gives it the keyboard.
-INSTANTIATE_TEST_SUITE_P(Displays, ViewerOnScreenTest, testing::Values(WindowManager{}),  // none (X11 has a macro of that name)
+INSTANTIATE_TEST_SUITE_P(Displays, ViewerOnScreenTest, testing::ValuesIn(testing_support::kWindowManagers),
                          testing_support::WindowManagerName);
-INSTANTIATE_TEST_SUITE_P(Displays, ViewerMinimiseOnScreenTest, testing::ValuesIn(testing_support::kWindowManagers),
+INSTANTIATE_TEST_SUITE_P(Displays, ViewerBareDisplayOnScreenTest,
+                         testing::Values(WindowManager{}),  // none (X11 has a macro of that name)
                          testing_support::WindowManagerName);
 
 }  // namespace
