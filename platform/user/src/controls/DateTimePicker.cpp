@@ -49,6 +49,7 @@ struct Picker : ControlState {
     bool none = false;
     int field = 0;
     int typed = -1;  // digits typed into the current field so far, or -1
+    int typedDigits = 0;  // of `typed`: a leading zero counts
     HWND calendar = nullptr;  // while dropped
     bool picked = false;      // the dropped calendar reported a day picked by the mouse
 };
@@ -120,12 +121,15 @@ void Type(HWND window, Picker& picker, int digit)
 {
     const auto [low, high] = FieldRange(window, picker, picker.field);
     const int joined = picker.typed < 0 ? digit : picker.typed * 10 + digit;
-    picker.typed = joined <= high ? joined : digit;
+    const bool fits = picker.typed >= 0 && joined <= high;
+    picker.typed = fits ? joined : digit;
+    picker.typedDigits = fits ? picker.typedDigits + 1 : 1;
     if (picker.typed >= low && picker.typed <= high) {
         *FieldValue(window, picker, picker.field) = static_cast<WORD>(picker.typed);
         Changed(window, picker);
     }
-    if (picker.typed * 10 > high) {  // no further digit fits: on to the next field
+    // On to the next field once the field is full ("03") or no further digit fits ("7" of a month).
+    if (picker.typed * 10 > high || picker.typedDigits >= static_cast<int>(std::to_string(high).size())) {
         picker.typed = -1;
         picker.field = std::min(picker.field + 1, 2);
     }
