@@ -24,6 +24,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Input.h"
@@ -136,6 +137,8 @@ private:
     void SetTitle(const Shown& shown);
     void SetShape(const Shown& shown);
     void Restack();
+    std::vector<::Window> ZOrder() const;
+    void RaiseWindowsAbove(::Window raised);
     ::Window ParentOf(::Window window) const;
     void CopyDamage(Shown& shown);
     void Put(Shown& shown, const RECT& rect);
@@ -178,6 +181,7 @@ private:
     std::unordered_map<HWND, Shown> m_shown;
     std::unordered_map<::Window, HWND> m_byX;
     std::vector<::Window> m_stacking;
+    ::Window m_raisedByManager = 0;  // clicked or given the keyboard there: the manager raised it
     unsigned m_fontShape = XC_left_ptr;
     std::unordered_map<unsigned, Cursor> m_cursors;  // made on first use
     platform::display_impl::InputTranslator m_input;
@@ -338,6 +342,7 @@ void Backend::Run()
             XNextEvent(m_display, &event);
             HandleEvent(event);
         }
+        if (::Window raised = std::exchange(m_raisedByManager, 0)) RaiseWindowsAbove(raised);
         FollowCursor();
         if (flushTicket > m_flushDone) {
             XSync(m_display, False);
@@ -373,8 +378,11 @@ void Backend::Apply(const TopLevelWindow& window)
     shown.state = window;
     if (fresh) Create(shown);
     const RECT& rect = window.rect;
-    if (!fresh && (rect.left != before.rect.left || rect.top != before.rect.top || Width(rect) != Width(before.rect) ||
-                   Height(rect) != Height(before.rect))) {
+    // A minimised window's place is Windows' far corner; the X window keeps
+    // the place it is restored to, where the window manager iconified it.
+    const bool placeChanged = rect.left != before.rect.left || rect.top != before.rect.top ||
+                              Width(rect) != Width(before.rect) || Height(rect) != Height(before.rect);
+    if (!fresh && !window.minimized && placeChanged) {
         XMoveResizeWindow(m_display, shown.x, rect.left, rect.top, std::max<LONG>(1, Width(rect)),
                           std::max<LONG>(1, Height(rect)));
         if (shown.placesAsked.size() >= kMostPlacesAsked) shown.placesAsked.pop_front();
@@ -591,14 +599,21 @@ void Backend::SetShape(const Shown& shown)
                             ShapeSet, Unsorted);
 }
 
-// The X stacking follows the window system's z order, topmost windows first.
-void Backend::Restack()
+// The X windows shown, in the window system's z order, topmost first.
+std::vector<::Window> Backend::ZOrder() const
 {
     std::vector<::Window> order;
     for (const TopLevelWindow& window : platform::user::TopLevelWindows()) {
         auto found = m_shown.find(window.window);
-        if (found != m_shown.end() && found->second.mapped) order.push_back(found->second.x);
+        if (found != m_shown.end() && found->second.mapped && !window.minimized) order.push_back(found->second.x);
     }
+    return order;
+}
+
+// The X stacking follows the window system's z order, topmost windows first.
+void Backend::Restack()
+{
+    std::vector<::Window> order = ZOrder();
     if (order == m_stacking || order.empty()) return;
     m_stacking = order;
     if (WindowManagerRunning()) {
@@ -609,6 +624,18 @@ void Backend::Restack()
     }
     XRaiseWindow(m_display, order.front());
     XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
+}
+
+// A window manager raises the window a person clicks or gives the keyboard,
+// above the windows it owns and the ones above it on Windows: those are
+// raised over it again, the lowest first. The window system's own change of
+// order, when it follows, restacks as usual.
+void Backend::RaiseWindowsAbove(::Window raised)
+{
+    const std::vector<::Window> order = ZOrder();
+    auto at = std::find(order.begin(), order.end(), raised);
+    if (at == order.end()) return;
+    for (auto above = at; above != order.begin();) XRaiseWindow(m_display, *--above);
 }
 
 void Backend::ResizeImage(Shown& shown, int width, int height)
@@ -697,6 +724,8 @@ void Backend::FollowWindowManager(Shown& shown, const XConfigureEvent& event)
     // tells in a notice of its own (ICCCM): reading it off the frame while the
     // manager was still placing it moved windows to the screen's corner.
     if (!event.send_event && ParentOf(shown.x) != m_root) return;
+    // Nobody moves an iconified window; a notice of its place then is stale.
+    if (shown.iconified || shown.state.minimized) return;
     const POINT corner{event.x, event.y};
     auto& asked = shown.placesAsked;
     auto mine = std::find_if(asked.begin(), asked.end(), [&](POINT p) { return p.x == corner.x && p.y == corner.y; });
@@ -715,6 +744,7 @@ void Backend::HandleEvent(XEvent& event)
     if (found == m_byX.end()) return;
     Shown& shown = m_shown[found->second];
     if (HandleIconEvent(shown, event)) return;
+    if ((event.type == ButtonPress || event.type == FocusIn) && WindowManagerRunning()) m_raisedByManager = shown.x;
     switch (event.type) {
     case MapNotify:
         shown.viewable = true;

@@ -98,10 +98,10 @@ void DisplayTest::TearDown()
     if (m_person) XCloseDisplay(m_person);
 }
 
-HWND DisplayTest::ShowPicture(const char* title, RECT rect, DWORD exStyle)
+HWND DisplayTest::ShowPicture(const char* title, RECT rect, DWORD exStyle, HWND owner)
 {
     HWND window = CreateWindowExA(exStyle, kPictureClass, title, WS_POPUP | WS_VISIBLE, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+                                  rect.right - rect.left, rect.bottom - rect.top, owner, nullptr, nullptr, nullptr);
     UpdateWindow(window);
     return window;
 }

@@ -34,11 +34,15 @@ struct Received {
 
 class DisplayTest : public testing_support::MachineTest {
 protected:
+    explicit DisplayTest(testing_support::WindowManager manager = testing_support::WindowManager::None)
+        : m_server(manager)
+    {
+    }
     void SetUp() override;
     void TearDown() override;
 
     // A visible pop-up of the painting class, titled `title`, at `rect` on the screen.
-    HWND ShowPicture(const char* title, RECT rect, DWORD exStyle = 0);
+    HWND ShowPicture(const char* title, RECT rect, DWORD exStyle = 0, HWND owner = nullptr);
 
     // Pumps this thread's messages until `done` holds; generous, for a loaded machine.
     bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(30));

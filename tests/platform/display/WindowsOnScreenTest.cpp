@@ -139,6 +139,25 @@ TEST_F(WindowsOnScreen, TopMostWindowsStayAboveTheOthers)
     EXPECT_TRUE(ScreenShows(lower));
 }
 
+// A window manager raises the window a person clicks, frame and all; the
+// windows it owns (texts over a picture, its dialogs) must still show above it.
+class WindowsUnderAManager : public DisplayTest {
+protected:
+    WindowsUnderAManager() : DisplayTest(testing_support::WindowManager::Openbox) {}
+};
+
+TEST_F(WindowsUnderAManager, AnOwnedWindowStaysAboveItsOwnerWhenAPersonClicksTheOwner)
+{
+    HWND owner = ShowPicture("Owner", RECT{100, 100, 500, 400});
+    HWND owned = ShowPicture("Owned", RECT{150, 150, 350, 250}, 0, owner);
+    ASSERT_TRUE(ScreenShows(owned));
+    ClearReceived();
+    Click(450, 350);
+    ASSERT_TRUE(PumpUntil([&] { return !Messages(owner, WM_LBUTTONUP, WM_LBUTTONUP).empty(); })) << "the click came";
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_TRUE(ScreenShows(owned)) << "the owned window shows over its owner";
+}
+
 TEST_F(WindowsOnScreen, OnlyTheDamagedRectangleIsCopiedAgain)
 {
     HWND window = ShowPicture("Damage", RECT{20, 20, 420, 320});

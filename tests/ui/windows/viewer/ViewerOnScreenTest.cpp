@@ -250,7 +250,23 @@ protected:
         XTestFakeMotionEvent(m_person, -1, x, y, CurrentTime);
         XTestFakeButtonEvent(m_person, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_person, 1, False, CurrentTime);
-        XFlush(m_person);
+        AwaitClickDelivered();
+    }
+    // A window manager holds a click on a window it manages (its own
+    // grab, to focus and raise the window first) and hands it on after:
+    // keys typed meanwhile would reach the program before the click. A
+    // person's next key comes later than that; the test waits until the
+    // pointer is free again, which it is once the click has gone on.
+    void AwaitClickDelivered()
+    {
+        EXPECT_TRUE(WaitFor([&] {
+            const int grabbed = XGrabPointer(m_person, DefaultRootWindow(m_person), False, 0, GrabModeAsync,
+                                             GrabModeAsync, 0, 0, CurrentTime);
+            if (grabbed != GrabSuccess) return false;
+            XUngrabPointer(m_person, CurrentTime);
+            XSync(m_person, False);
+            return true;
+        }, 10s)) << "the click went on to the program";
     }
     // Presses at one point and moves to another, holding the button: the
     // person lets go once the window has followed (Release).
@@ -896,14 +912,7 @@ TEST_P(ViewerOnScreenTest, APersonWalksTheFirstRunWizardToFinish)
 // first page's drop-down list with the mouse: the list opens as a window of
 // its own below the field, the click on its first item closes it, and the
 // chosen standard is what the viewer keeps.
-// Minimising, and a drop-down list, which a window manager must leave to the
-// program, are tried with and without one. The other walks run on a bare X
-// server: under openbox keys typed into a window the program just opened can
-// go to the window the manager had focused, and a click sent at once after
-// another can lose its release.
-class ViewerAnyDisplayOnScreenTest : public ViewerOnScreenTest {};
-
-TEST_P(ViewerAnyDisplayOnScreenTest, APersonChoosesTheVideoStandardFromItsDropDownListInTheWizard)
+TEST_P(ViewerOnScreenTest, APersonChoosesTheVideoStandardFromItsDropDownListInTheWizard)
 {
     fs::remove(ProgramFile("TVParam.ini"));
     StartViewer();
@@ -914,8 +923,11 @@ TEST_P(ViewerAnyDisplayOnScreenTest, APersonChoosesTheVideoStandardFromItsDropDo
         return !wizard.empty();
     }));
     std::optional<Field> field;
-    ASSERT_TRUE(WaitFor([&] { return (field = FindWhiteField(wizard[0], 100)).has_value(); }))
-        << "the standard's field (the input's field is disabled, face-coloured)";
+    // Read once the page has painted: a field half drawn ends higher up.
+    ASSERT_TRUE(WaitFor([&] {
+        WaitUntilSettled(wizard[0]);
+        return (field = FindWhiteField(wizard[0], 100)).has_value();
+    })) << "the standard's field (the input's field is disabled, face-coloured)";
     SaveShot(wizard[0], "wizard-standard-closed.png");
 
     Click(field->x, field->y);
@@ -1059,7 +1071,7 @@ TEST_P(ViewerOnScreenTest, KeysWithTheSettingsSheetOpenStayInTheSheet)
 // which gives it back when a person picks it there (as a taskbar asks it);
 // without one the window leaves a box of its title at the bottom left of the
 // screen, and a click on the box restores it.
-TEST_P(ViewerAnyDisplayOnScreenTest, MinimiseAndRestore)
+TEST_P(ViewerOnScreenTest, MinimiseAndRestore)
 {
     XPlace video, control;
     std::tie(video, control) = StartWithTwoChannels(true);
@@ -1222,9 +1234,7 @@ TEST_P(ViewerOnScreenTest, RefusedEntriesAreToldInABoxAndLeaveTheScheduleAsItWas
     EXPECT_EQ(waitpid(m_pid, nullptr, WNOHANG), 0) << "the program runs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, ViewerOnScreenTest, testing::Values(WindowManager{}),  // none (X11 has a macro of that name)
-                         testing_support::WindowManagerName);
-INSTANTIATE_TEST_SUITE_P(Displays, ViewerAnyDisplayOnScreenTest, testing::ValuesIn(testing_support::kWindowManagers),
+INSTANTIATE_TEST_SUITE_P(Displays, ViewerOnScreenTest, testing::ValuesIn(testing_support::kWindowManagers),
                          testing_support::WindowManagerName);
 
 }  // namespace
