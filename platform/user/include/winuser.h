@@ -709,7 +709,9 @@ HWND GetFocus();
 // One top-level window of the process is active at a time: it takes the
 // keyboard (its focus), and the display shows it in front. Activation sends
 // WM_NCACTIVATE and WM_ACTIVATE to the window losing it, then to the one
-// gaining it, whose default handling gives it the focus.
+// gaining it, whose default handling gives it the focus. DefWindowProc's
+// WM_NCACTIVATE draws the caption in the active or the inactive colours; a
+// window answering FALSE to WM_NCACTIVATE(FALSE) stays active.
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND window);

@@ -27,6 +27,11 @@ bool CanBeActive(HWND window)
     return IsWindow(window) && (style & WS_VISIBLE) && !(style & (WS_DISABLED | WS_MINIMIZE));
 }
 
+bool CanStayActive(HWND window)
+{
+    return IsWindow(window) && IsWindowVisible(window) && !IsIconic(window);
+}
+
 // Visible top-level windows that `owner` owns, topmost first.
 std::vector<HWND> OwnedBy(HWND owner)
 {
@@ -80,7 +85,14 @@ void Activate(HWND window, WORD how)
         state.active = top;
     }
     if (previous) {
-        SendMessageA(previous, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(top));
+        // The window losing activation may answer FALSE to keep it, unless it
+        // is hiding, minimising or going, when it cannot.
+        if (!SendMessageA(previous, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(top)) && CanStayActive(previous)) {
+            UserState& state = State();
+            std::lock_guard lock(state.mutex);
+            if (state.active == top) state.active = previous;
+            return;
+        }
         SendMessageA(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous) ? 1 : 0),
                      reinterpret_cast<LPARAM>(top));
         NotifyWindowChanged(previous);

@@ -181,7 +181,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND: return SystemCommand(window, wParam);
     case WM_SYSKEYDOWN: return SystemKey(window, wParam, lParam);
     case WM_ACTIVATE: return TakeFocusOnActivation(window, wParam);
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE: return ShowCaptionActivation(window, wParam != FALSE, lParam != -1);
     case WM_MOUSEACTIVATE: return AnswerMouseActivate(window, wParam, lParam);
     case WM_NCHITTEST:
         return DefaultHitTest(window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});

@@ -15,6 +15,7 @@ struct DialogState {
     WORD defaultId = IDOK;    // what Enter presses with no push button focused
     bool defaultChosen = false;  // a button was made the default: it wears the heavy border
     HWND savedFocus = nullptr;  // given back when the dialog takes the focus again
+    HWND modalOwner = nullptr;  // disabled while the modal dialog runs
 };
 
 inline constexpr const char* kDialogStateProperty = "OrvaneDialogState";

@@ -435,6 +435,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     if (!dialog) return -1;
     if (owner) EnableWindow(owner, FALSE);
     DialogState* state = DialogStateOf(dialog);
+    if (state) state->modalOwner = owner;
     if (state && !state->ended) ShowWindow(dialog, SW_SHOWNORMAL);
     INT_PTR result = platform::user::RunModalDialog(dialog);
     if (owner) EnableWindow(owner, TRUE);
@@ -469,6 +470,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     }
     state->result = result;
     state->ended = true;
+    // The owner is enabled before the dialog hides, so that activation goes
+    // back to it.
+    if (state->modalOwner) EnableWindow(state->modalOwner, TRUE);
     ShowWindow(dialog, SW_HIDE);
     PostMessageA(dialog, WM_NULL, 0, 0);  // wakes a loop waiting for input
     return TRUE;

@@ -249,6 +249,7 @@ LRESULT DefaultFramePaint(HWND handle)
 {
     RECT frame{}, client{};
     DWORD style = 0;
+    bool active = false;
     {
         UserState& state = State();
         std::lock_guard lock(state.mutex);
@@ -257,17 +258,19 @@ LRESULT DefaultFramePaint(HWND handle)
         frame = RECT{0, 0, Width(window->rect), Height(window->rect)};
         client = Moved(window->client, -window->rect.left, -window->rect.top);
         style = window->style;
+        active = window->captionActive;
     }
     HDC dc = GetWindowDC(handle);
-    // The classic grey frame, with a dark caption holding the title in white.
+    // The classic grey frame. The caption is dark blue with a white title
+    // while the window is active, grey with a light grey one while not.
     HRGN outside = CreateRectRgnIndirect(&frame), inside = CreateRectRgnIndirect(&client);
     CombineRgn(outside, outside, inside, RGN_DIFF);
     FillRgn(dc, outside, GetSysColorBrush(COLOR_BTNFACE));
     if ((style & WS_CAPTION) == WS_CAPTION && client.top > frame.top) {
         RECT caption{client.left, frame.top + (client.left - frame.left), client.right, client.top};
-        FillRect(dc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
+        FillRect(dc, &caption, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         std::string title = WindowText(handle);
-        SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         SetBkMode(dc, TRANSPARENT);
         HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         caption.left += 4;
@@ -278,6 +281,25 @@ LRESULT DefaultFramePaint(HWND handle)
     DeleteObject(inside);
     ReleaseDC(handle, dc);
     return 0;
+}
+
+LRESULT ShowCaptionActivation(HWND handle, bool active, bool redraw)
+{
+    bool changed, captioned;
+    {
+        UserState& state = State();
+        std::lock_guard lock(state.mutex);
+        Window* window = state.FindCreated(handle);
+        if (!window) return TRUE;
+        changed = window->captionActive != active;
+        window->captionActive = active;
+        captioned = (window->style & WS_CAPTION) == WS_CAPTION;
+    }
+    if (changed && captioned && redraw) {
+        const RECT nothingOfTheClient{0, 0, 0, 0};
+        RedrawWindow(handle, &nothingOfTheClient, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    }
+    return TRUE;
 }
 
 }  // namespace platform::user_impl

@@ -17,4 +17,8 @@ LRESULT DefaultPaint(HWND window);
 LRESULT DefaultEraseBackground(HWND window, HDC dc);
 LRESULT DefaultFramePaint(HWND window);
 
+// DefWindowProc's WM_NCACTIVATE: the caption takes the active or the inactive
+// colours from now on, and is redrawn so unless `redraw` is false.
+LRESULT ShowCaptionActivation(HWND window, bool active, bool redraw);
+
 }  // namespace platform::user_impl

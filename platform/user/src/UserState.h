@@ -73,6 +73,7 @@ struct Window {
     platform::gdi::Region update;        // invalid area, client coordinates
     bool eraseBackground = false;        // the invalid area needs WM_ERASEBKGND
     bool frameInvalid = false;           // the frame needs WM_NCPAINT
+    bool captionActive = false;          // the caption is drawn in the active colours (WM_NCACTIVATE)
     std::optional<platform::gdi::Region> windowRegion;  // window coordinates
     std::shared_ptr<platform::gdi::PixelBuffer> surface;  // top-level windows only
 };

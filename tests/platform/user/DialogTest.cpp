@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include "DialogTemplateBuilder.h"
 #include "UserTestSupport.h"
 #include "platform/gdi.h"
@@ -512,6 +514,46 @@ TEST_F(DialogTest, MnemonicsReachAcrossAPageAndTheDialogAroundIt)
     SetFocus(GetDlgItem(outer, IDOK));
     alt(outer, 'n');
     EXPECT_EQ(GetFocus(), GetDlgItem(outer, IDOK)) << "a hidden page's controls are not there";
+    DestroyWindow(outer);
+}
+
+// A property sheet's tab strip takes the characters typed while it has the
+// focus, as Windows' tab control does (DLGC_WANTARROWS | DLGC_WANTCHARS): a
+// plain letter there is no mnemonic and changes nothing, while Alt and the
+// letter still reach the page's control.
+TEST_F(DialogTest, APlainLetterOnASheetsTabStripIsNoMnemonic)
+{
+    constexpr int kTabs = 310, kNotify = 311;
+    DialogTemplateBuilder outerTemplate("Sheet", WS_POPUP | WS_CAPTION, {0, 0, 200, 120});
+    outerTemplate.Add({.className = WC_TABCONTROLA, .id = kTabs, .text = "", .style = WS_VISIBLE | WS_TABSTOP,
+                       .rect = {2, 2, 198, 96}});
+    HWND outer = CreateDialogIndirectParamA(nullptr, outerTemplate.Get(), nullptr, CommandLog::Procedure, 0);
+    ASSERT_NE(outer, nullptr);
+    DialogTemplateBuilder pageTemplate("", WS_CHILD | WS_VISIBLE | DS_CONTROL, {8, 20, 180, 60});
+    pageTemplate.Add({.className = "Button", .id = kNotify, .text = "&Notify", .style = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+                      .rect = {4, 4, 80, 14}});
+    HWND page = CreateDialogIndirectParamA(nullptr, pageTemplate.Get(), outer, CommandLog::Procedure, 0);
+    ASSERT_NE(page, nullptr);
+    HWND tabs = GetDlgItem(outer, kTabs);
+    for (const char* label : {"General", "Network"}) {
+        TCITEMA tab{};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = const_cast<char*>(label);
+        SendMessageA(tabs, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&tab));
+    }
+    EXPECT_EQ(SendMessageA(tabs, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
+
+    SetFocus(tabs);
+    MSG plain{tabs, WM_CHAR, 'n', 0x00310001, 0, {}};
+    EXPECT_TRUE(IsDialogMessageA(outer, &plain));
+    EXPECT_EQ(GetFocus(), tabs);
+    EXPECT_EQ(IsDlgButtonChecked(page, kNotify), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0) << "no tab is chosen by its initial";
+
+    MSG alt{tabs, WM_SYSCHAR, 'n', 0x20310001, 0, {}};
+    EXPECT_TRUE(IsDialogMessageA(outer, &alt));
+    EXPECT_EQ(GetFocus(), GetDlgItem(page, kNotify));
+    EXPECT_EQ(IsDlgButtonChecked(page, kNotify), static_cast<UINT>(BST_CHECKED));
     DestroyWindow(outer);
 }
 

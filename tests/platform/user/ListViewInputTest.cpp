@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,16 +27,19 @@ constexpr RECT kListRect{0, 0, 200, 20 + 3 * 16};
 constexpr int kHeader = 20, kRowHeight = 16;
 constexpr int kColumnWidth = 150;  // the rows end there, short of the list's right edge
 
-// What a person does: a click on a row (or beside the rows, row -1) with
-// MK_CONTROL / MK_SHIFT, or a key pressed with Ctrl / Shift held.
+// What a person does: a click, double click or right click on a row (or
+// beside the rows, row -1) with MK_CONTROL / MK_SHIFT, or a key pressed with
+// Ctrl / Shift held.
 struct Input {
-    enum Kind { Click, Key } kind;
+    enum Kind { Click, DoubleClick, RightClick, Key } kind;
     int what;  // the row clicked, or the virtual key
     WPARAM held = 0;
 };
 Input ClickOn(int row, WPARAM held = 0) { return {Input::Click, row, held}; }
 Input ClickBeside(WPARAM held = 0) { return {Input::Click, -1, held}; }
 Input Press(int key, WPARAM held = 0) { return {Input::Key, key, held}; }
+Input DoubleClickOn(int row) { return {Input::DoubleClick, row}; }
+Input RightClickOn(int row) { return {Input::RightClick, row}; }
 
 class ListViewInputTest : public UserTest {
 protected:
@@ -59,6 +63,10 @@ protected:
                 break;
             case LVN_KEYDOWN: m_notes.push_back("key " + std::to_string(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey)); break;
             case NM_CLICK: m_notes.push_back("click " + std::to_string(note->iItem)); break;
+            case NM_DBLCLK: m_notes.push_back("dblclk " + std::to_string(note->iItem)); break;
+            case NM_RCLICK: m_notes.push_back("rclick " + std::to_string(note->iItem)); break;
+            case LVN_ITEMACTIVATE: m_notes.push_back("activate " + std::to_string(note->iItem)); break;
+            case NM_RETURN: m_notes.push_back("return"); break;
             default: break;
             }
             return std::nullopt;
@@ -99,12 +107,22 @@ protected:
     // right of the columns, on row 1's line.
     void Do(const Input& input)
     {
-        if (input.kind == Input::Click) {
+        if (input.kind != Input::Key) {
             RECT row{LVIR_BOUNDS, 0, 0, 0};
             SendMessageA(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(input.what >= 0 ? input.what : 1), reinterpret_cast<LPARAM>(&row));
             const LPARAM at = MAKELPARAM(input.what >= 0 ? 40 : kColumnWidth + 20, (row.top + row.bottom) / 2);
+            if (input.kind == Input::RightClick) {
+                SendMessageA(m_list, WM_RBUTTONDOWN, MK_RBUTTON, at);
+                SendMessageA(m_list, WM_RBUTTONUP, 0, at);
+                return;
+            }
             SendMessageA(m_list, WM_LBUTTONDOWN, MK_LBUTTON | input.held, at);
             SendMessageA(m_list, WM_LBUTTONUP, input.held, at);
+            // The second press of a double click comes as WM_LBUTTONDBLCLK.
+            if (input.kind == Input::DoubleClick) {
+                SendMessageA(m_list, WM_LBUTTONDBLCLK, MK_LBUTTON | input.held, at);
+                SendMessageA(m_list, WM_LBUTTONUP, input.held, at);
+            }
             return;
         }
         // Keys come as the display reports them, held ones first and let go after.
@@ -147,7 +165,9 @@ protected:
 
     HWND m_parent = nullptr;
     HWND m_list = nullptr;
-    std::vector<std::string> m_notes;  // "changed <row> <old>-><new>" (1 focused, 2 selected), "key <vk>", "click <row>"
+    // "changed <row> <old>-><new>" (1 focused, 2 selected), "key <vk>", "click <row>", "dblclk <row>",
+    // "rclick <row>", "activate <row>", "return"
+    std::vector<std::string> m_notes;
     int m_refused = -1;                // the row whose changes the parent refuses
 };
 
@@ -239,6 +259,140 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"CtrlSpaceSelectsTheFocusedRowBesideTheOthers", kMultiple, {ClickOn(1), Press(kDown, MK_CONTROL)},
                   Press(VK_SPACE, MK_CONTROL), {"key 17", "key 32", "changed 2 1->3"}, {1, 2}, 2}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Clicks name the row under the pointer; a double click or Enter activates.
+
+struct ActivationCase {
+    const char* name;
+    DWORD extendedStyle;
+    std::vector<Input> before;
+    Input input;
+    std::vector<std::string> notes;
+};
+
+void PrintTo(const ActivationCase& c, std::ostream* out) { *out << c.name; }
+
+class ListViewActivationTest : public ListViewInputTest, public testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(ListViewActivationTest, TellsTheParentWhichRowWasClickedOrActivated)
+{
+    const ActivationCase& c = GetParam();
+    MakeList(kSingle, c.extendedStyle);
+    for (const Input& input : c.before) Do(input);
+    m_notes.clear();
+    Do(c.input);
+    EXPECT_THAT(m_notes, ElementsAreArray(c.notes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListViewActivationTest,
+    testing::Values(
+        ActivationCase{"ADoubleClickNamesTheRowAndActivatesIt", 0, {}, DoubleClickOn(1),
+                       {"changed 1 0->3", "click 1", "dblclk 1", "activate 1"}},
+        ActivationCase{"ADoubleClickOnTheSelectedRowActivatesIt", 0, {ClickOn(2)}, DoubleClickOn(2),
+                       {"click 2", "dblclk 2", "activate 2"}},
+        ActivationCase{"ADoubleClickBesideTheRowsNamesNoRowAndActivatesNothing", 0, {ClickOn(1)}, DoubleClickOn(-1),
+                       {"changed 1 3->1", "click -1", "dblclk -1"}},
+        ActivationCase{"ARightClickNamesTheRowUnderThePointer", 0, {ClickOn(0)}, RightClickOn(2), {"rclick 2"}},
+        ActivationCase{"ARightClickBesideTheRowsNamesNoRow", 0, {ClickOn(0)}, RightClickOn(-1), {"rclick -1"}},
+        ActivationCase{"APlainClickActivatesNothing", 0, {}, ClickOn(1), {"changed 1 0->3", "click 1"}},
+        ActivationCase{"EnterIsToldAndActivatesTheSelectedRow", 0, {ClickOn(2)}, Press(VK_RETURN),
+                       {"key 13", "return", "activate 2"}},
+        ActivationCase{"EnterWithNothingSelectedIsOnlyTold", 0, {}, Press(VK_RETURN), {"key 13", "return"}},
+        ActivationCase{"OneClickActivationActivatesOnAClick", LVS_EX_ONECLICKACTIVATE, {}, ClickOn(1),
+                       {"changed 1 0->3", "click 1", "activate 1"}},
+        ActivationCase{"OneClickActivationDoesNotActivateTwiceOnADoubleClick", LVS_EX_ONECLICKACTIVATE, {}, DoubleClickOn(1),
+                       {"changed 1 0->3", "click 1", "activate 1", "dblclk 1"}},
+        ActivationCase{"TwoClickActivationActivatesOnAClickOnTheSelectedRow", LVS_EX_TWOCLICKACTIVATE, {ClickOn(1)},
+                       ClickOn(1), {"click 1", "activate 1"}},
+        ActivationCase{"TwoClickActivationOnlySelectsAnotherRow", LVS_EX_TWOCLICKACTIVATE, {ClickOn(0)}, ClickOn(1),
+                       {"changed 0 3->2", "changed 0 2->0", "changed 1 0->3", "click 1"}}),
+    [](const testing::TestParamInfo<ActivationCase>& info) { return std::string(info.param.name); });
+
+// The double-clicked row comes with the column under the pointer, and the
+// notification carries the modifier keys as an NMITEMACTIVATE.
+TEST_F(ListViewInputTest, ADoubleClickNamesTheSubItemAndTheKeysHeld)
+{
+    MakeList(kSingle);
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<char*>("Size");
+    column.cx = 40;
+    SendMessageA(m_list, LVM_INSERTCOLUMNA, 1, reinterpret_cast<LPARAM>(&column));
+    NMITEMACTIVATE seen{};
+    seen.iItem = -2;
+    Log().React([&](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (window == m_parent && message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == NM_DBLCLK)
+            seen = *reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+        return std::nullopt;
+    });
+    platform::user::PostKeyInput(m_parent, WM_KEYDOWN, VK_CONTROL, 1);
+    platform::user::PumpUntilIdle();
+    const LPARAM inSecondColumn = MAKELPARAM(kColumnWidth + 10, kHeader + kRowHeight + 8);
+    SendMessageA(m_list, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL, inSecondColumn);
+    platform::user::PostKeyInput(m_parent, WM_KEYUP, VK_CONTROL, 0xC0000001);
+    platform::user::PumpUntilIdle();
+    EXPECT_EQ(seen.iItem, 1);
+    EXPECT_EQ(seen.iSubItem, 1);
+    EXPECT_EQ(seen.ptAction.x, kColumnWidth + 10);
+    EXPECT_EQ(seen.uKeyFlags, static_cast<UINT>(LVKF_CONTROL));
+}
+
+// ---------------------------------------------------------------------------
+// Typing chooses the row whose text starts with what was typed.
+
+struct SearchCase {
+    const char* name;
+    std::vector<Input> before;
+    const char* typed;  // '|' is a pause longer than the search waits
+    int chosen;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
+
+class ListViewSearchTest : public ListViewInputTest, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(ListViewSearchTest, ChoosesTheRowStartingWithWhatWasTyped)
+{
+    VirtualClock clock;
+    const SearchCase& c = GetParam();
+    MakeList(kSingle);
+    const char* const kFruit[kRows] = {"Apple", "Banana", "Blackberry", "Blueberry", "cherry", "Damson"};
+    for (int row = 0; row < kRows; ++row) {
+        LVITEMA item{};
+        item.iSubItem = 0;
+        item.pszText = const_cast<char*>(kFruit[row]);
+        SendMessageA(m_list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    }
+    for (const Input& input : c.before) Do(input);
+    platform::AdvanceClock(5000);
+    for (const char* at = c.typed; *at; ++at) {
+        if (*at == '|')
+            platform::AdvanceClock(2000);
+        else
+            Do(Press(std::toupper(static_cast<unsigned char>(*at))));
+        platform::AdvanceClock(100);
+    }
+    EXPECT_EQ(Selected(), std::set<int>{c.chosen});
+    EXPECT_EQ(Focused(), std::set<int>{c.chosen});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListViewSearchTest,
+    testing::Values(SearchCase{"ALetterChoosesTheFirstRowStartingWithIt", {}, "b", 1},
+                    SearchCase{"LettersTypedTogetherNarrowTheSearch", {}, "bl", 2},
+                    SearchCase{"AThirdLetterGoesOnFromTheRowFound", {}, "blu", 3},
+                    SearchCase{"TheSearchIgnoresCase", {}, "c", 4},
+                    SearchCase{"TheSameLetterAgainGoesToTheNextRowStartingWithIt", {}, "bb", 2},
+                    SearchCase{"TheSameLetterCyclesBackToTheFirst", {}, "bbbb", 1},
+                    SearchCase{"ALetterStartsAfterTheFocusedRow", {ClickOn(2)}, "b", 3},
+                    SearchCase{"ALetterWrapsPastTheLastRow", {Press(VK_END)}, "a", 0},
+                    SearchCase{"APauseStartsANewSearch", {}, "bl|a", 0},
+                    SearchCase{"WithoutAPauseTheLettersStayOneWord", {}, "bla", 2},
+                    SearchCase{"NoMatchLeavesTheChoiceAsItWas", {ClickOn(1)}, "x", 1},
+                    SearchCase{"ALetterThatSpoilsTheWordLeavesTheRowFound", {}, "bz", 1}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 

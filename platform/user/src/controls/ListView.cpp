@@ -22,7 +22,17 @@
 // item, Home and End to the ends, PgUp and PgDn to the top or bottom item of
 // the page and then a page further, Left and Right a column in the list
 // style; Space ticks the focused item's box under LVS_EX_CHECKBOXES. The
-// chosen item is scrolled into view.
+// chosen item is scrolled into view. Enter tells the parent NM_RETURN.
+// Typed characters search: the item whose text starts with what was typed
+// (without regard to case) is chosen alone, the search starting after the
+// focused item for a first character and at it for the ones that follow; one
+// letter typed over and over goes from item to item starting with it. A pause
+// of kSearchPause ends the search.
+// Clicks are told as NM_CLICK, NM_RCLICK and NM_DBLCLK, naming the item and
+// sub-item under the pointer (-1 where no item is). An item is activated
+// (LVN_ITEMACTIVATE) by a double click or by Enter on the selection; with
+// LVS_EX_ONECLICKACTIVATE by a click, with LVS_EX_TWOCLICKACTIVATE also by a
+// click on an item already selected.
 // An item draws, left to right in its first cell: its check box (or state
 // image), its small image when there is a small image list, then its text,
 // kTextGap in from its cell's edges; report rows then draw each sub-item in
@@ -33,6 +43,8 @@
 // list's horizontal scroll.
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <string>
@@ -40,6 +52,7 @@
 
 #include "../UserState.h"
 #include "Control.h"
+#include "platform/clock.h"
 
 namespace platform::user_impl {
 
@@ -53,6 +66,7 @@ constexpr int kStateIconWidth = 16;
 constexpr int kDragDistance = 4;
 constexpr UINT kCheckMask = INDEXTOSTATEIMAGEMASK(3);
 constexpr int kTextGap = 2;
+constexpr uint64_t kSearchPause = 1000;  // ms
 
 struct Column {
     int format = LVCFMT_LEFT;
@@ -79,6 +93,8 @@ struct ListView : ControlState {
     int pressed = -1;  // item under a pressed button, until a drag begins
     POINT pressPoint{0, 0};
     int selectionMark = -1;  // where a Shift-extended selection starts
+    std::string search;      // what was typed so far
+    uint64_t lastTyped = 0;  // when, in ms
 };
 
 DWORD View(HWND window) { return StyleOf(window) & LVS_TYPEMASK; }
@@ -136,6 +152,26 @@ LRESULT Notify(HWND window, UINT code, int item, int subItem = 0, UINT newState 
     note.ptAction = point;
     note.lParam = param;
     return NotifyParent(window, note.hdr, code);
+}
+
+UINT HeldKeyFlags()
+{
+    return (GetKeyState(VK_MENU) < 0 ? LVKF_ALT : 0) | (GetKeyState(VK_CONTROL) < 0 ? LVKF_CONTROL : 0) |
+           (GetKeyState(VK_SHIFT) < 0 ? LVKF_SHIFT : 0);
+}
+
+// NM_CLICK, NM_DBLCLK, NM_RCLICK and LVN_ITEMACTIVATE: the item and sub-item
+// at `hit`, -1 for none.
+void NotifyActivation(HWND window, const ListView& list, UINT code, const LVHITTESTINFO& hit)
+{
+    NMITEMACTIVATE note{};
+    note.iItem = hit.iItem;
+    note.iSubItem = hit.iItem >= 0 ? hit.iSubItem : 0;
+    note.ptAction = hit.pt;
+    if (hit.iItem >= 0 && static_cast<size_t>(hit.iItem) < list.items.size())
+        note.lParam = list.items[static_cast<size_t>(hit.iItem)].param;
+    note.uKeyFlags = HeldKeyFlags();
+    NotifyParent(window, note.hdr, code);
 }
 
 bool ChangeState(HWND window, ListView& list, size_t index, UINT state, UINT mask);
@@ -410,11 +446,18 @@ void ToggleCheck(HWND window, ListView& list, size_t index)
     ChangeState(window, list, index, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), kCheckMask);
 }
 
+LVHITTESTINFO HitAt(HWND window, const ListView& list, LPARAM point)
+{
+    LVHITTESTINFO hit{{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))}, 0, -1, 0};
+    HitTest(window, list, &hit, true);
+    return hit;
+}
+
 void Press(HWND window, ListView& list, WPARAM keys, LPARAM point)
 {
     SetFocus(window);
-    LVHITTESTINFO hit{{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))}, 0, -1, 0};
-    int index = static_cast<int>(HitTest(window, list, &hit, false));
+    const LVHITTESTINFO hit = HitAt(window, list, point);
+    const int index = hit.iItem;
     list.pressed = index;
     list.pressPoint = hit.pt;
     const bool control = keys & MK_CONTROL, shift = keys & MK_SHIFT;
@@ -422,12 +465,68 @@ void Press(HWND window, ListView& list, WPARAM keys, LPARAM point)
         // Ctrl or Shift start adding to a multiple selection; else the click empties it.
         if (!(control || shift) || (StyleOf(window) & LVS_SINGLESEL))
             TakeFromOthers(window, list, LVIS_SELECTED, list.items.size(), list.items.size());
-        Notify(window, NM_CLICK, -1, 0, 0, 0, 0, hit.pt);
+        NotifyActivation(window, list, NM_CLICK, hit);
         return;
     }
+    const bool wasSelected = list.items[static_cast<size_t>(index)].state & LVIS_SELECTED;
     if (hit.flags == LVHT_ONITEMSTATEICON) ToggleCheck(window, list, static_cast<size_t>(index));
     if (HasIndex(list, static_cast<WPARAM>(index))) Choose(window, list, index, ChoiceOf(control, shift, Choice::Toggle));
-    Notify(window, NM_CLICK, index, 0, 0, 0, 0, hit.pt);
+    NotifyActivation(window, list, NM_CLICK, hit);
+    if (!IsWindow(window)) return;
+    const bool activates = (list.extendedStyle & LVS_EX_ONECLICKACTIVATE) ||
+                           ((list.extendedStyle & LVS_EX_TWOCLICKACTIVATE) && wasSelected);
+    if (activates) NotifyActivation(window, list, LVN_ITEMACTIVATE, hit);
+}
+
+// A double click on an item activates it, unless a single click already did.
+void DoubleClick(HWND window, ListView& list, LPARAM point)
+{
+    const LVHITTESTINFO hit = HitAt(window, list, point);
+    NotifyActivation(window, list, NM_DBLCLK, hit);
+    if (hit.iItem >= 0 && IsWindow(window) && !(list.extendedStyle & LVS_EX_ONECLICKACTIVATE))
+        NotifyActivation(window, list, LVN_ITEMACTIVATE, hit);
+}
+
+// Enter is told to the parent, and activates the selection when there is one
+// (the focused item named).
+void Enter(HWND window, ListView& list)
+{
+    NMHDR note{};
+    NotifyParent(window, note, NM_RETURN);
+    if (!IsWindow(window) || NextItem(list, static_cast<WPARAM>(-1), LVNI_SELECTED) < 0) return;
+    LVHITTESTINFO hit{};
+    hit.iItem = static_cast<int>(NextItem(list, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (hit.iItem < 0) hit.iItem = static_cast<int>(NextItem(list, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    NotifyActivation(window, list, LVN_ITEMACTIVATE, hit);
+}
+
+bool StartsWith(const std::string& text, const std::string& typed)
+{
+    if (text.size() < typed.size()) return false;
+    for (size_t i = 0; i < typed.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(typed[i])))
+            return false;
+    return true;
+}
+
+void TypeCharacter(HWND window, ListView& list, WPARAM character)
+{
+    const uint64_t now = platform::TickMs();
+    if (now - list.lastTyped >= kSearchPause) list.search.clear();
+    // Control characters are no part of a name; a space only within one
+    // (alone it is the key that selects).
+    if (character < ' ' || character > 0xFF || (character == ' ' && list.search.empty()) || list.items.empty()) return;
+    list.lastTyped = now;
+    list.search += static_cast<char>(character);
+    const bool oneLetterOver = std::all_of(list.search.begin(), list.search.end(), [&](char c) { return c == list.search[0]; });
+    const std::string wanted = oneLetterOver ? list.search.substr(0, 1) : list.search;
+    const int focus = static_cast<int>(NextItem(list, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const size_t count = list.items.size();
+    const size_t start = static_cast<size_t>(oneLetterOver ? focus + 1 : std::max(focus, 0)) % count;
+    for (size_t n = 0; n < count; ++n) {
+        const size_t at = (start + n) % count;
+        if (StartsWith(list.items[at].texts[0], wanted)) return Choose(window, list, static_cast<int>(at), Choice::Alone);
+    }
 }
 
 // The item a navigation key goes to from the focused one (the first when none
@@ -462,7 +561,9 @@ void KeyDown(HWND window, ListView& list, WPARAM key)
     NMLVKEYDOWN note{};
     note.wVKey = static_cast<WORD>(key);
     NotifyParent(window, note.hdr, LVN_KEYDOWN);
-    if (!IsWindow(window) || list.items.empty()) return;
+    if (!IsWindow(window)) return;
+    if (key == VK_RETURN) return Enter(window, list);
+    if (list.items.empty()) return;
     const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
     if (key == VK_SPACE) {
         const int focus = static_cast<int>(NextItem(list, static_cast<WPARAM>(-1), LVNI_FOCUSED));
@@ -673,6 +774,7 @@ bool ChangesTheLook(UINT message)
     case LVM_SETIMAGELIST:
     case WM_LBUTTONDOWN:
     case WM_KEYDOWN:
+    case WM_CHAR:
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return true;
     default: return false;
@@ -783,9 +885,10 @@ std::optional<LRESULT> Respond(HWND window, ListView& list, UINT message, WPARAM
     case WM_LBUTTONDOWN: Press(window, list, wParam, lParam); return 0;
     case WM_MOUSEMOVE: Move(window, list, wParam, lParam); return 0;
     case WM_LBUTTONUP: list.pressed = -1; return 0;
-    case WM_LBUTTONDBLCLK: Notify(window, NM_DBLCLK, list.pressed); return 0;
-    case WM_RBUTTONDOWN: Notify(window, NM_RCLICK, -1); return 0;
+    case WM_LBUTTONDBLCLK: DoubleClick(window, list, lParam); return 0;
+    case WM_RBUTTONDOWN: NotifyActivation(window, list, NM_RCLICK, HitAt(window, list, lParam)); return 0;
     case WM_KEYDOWN: KeyDown(window, list, wParam); return 0;
+    case WM_CHAR: TypeCharacter(window, list, wParam); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return std::nullopt;
     }

@@ -5,7 +5,8 @@
 // The current tab is drawn raised and joined to the body. The first tab
 // inserted becomes current. A click on another tab or the arrow keys ask the
 // parent (TCN_SELCHANGING; non-zero keeps the old tab) and then tell it
-// (TCN_SELCHANGE); TCM_SETCURSEL changes the tab without a word.
+// (TCN_SELCHANGE); TCM_SETCURSEL changes the tab without a word. The strip
+// asks a dialog for the arrow keys and the characters typed on it.
 //
 // Tabs wider together than the control, by the style:
 //   single row     the row scrolls: an up-down pair of arrows (a child
@@ -385,7 +386,10 @@ std::optional<LRESULT> Answer(HWND window, TabControl& control, UINT message, WP
         if (wParam == VK_LEFT) SelectByUser(window, control, control.current - 1);
         if (wParam == VK_RIGHT) SelectByUser(window, control, control.current + 1);
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    // Characters typed on the strip are its own (and it does nothing with
+    // them), so that in a property sheet a plain letter is no mnemonic for a
+    // control on the page; Alt and the letter still are.
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateRect(window, nullptr, FALSE); return 0;
     case WM_PAINT: Paint(window, control); return 0;
