@@ -1,6 +1,7 @@
 #include "ShellDialogs.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "winnls.h"
 #include "wingdi.h"
@@ -39,6 +40,9 @@ void CreateLayout(HWND dialog, const std::vector<ControlLayout>& layout)
                                     rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
         SendMessageA(made, WM_SETFONT, font, FALSE);
+        // As a template's default push button does, it becomes the dialog's default.
+        if (std::string_view(control.className) == "Button" && (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            SendMessageA(dialog, DM_SETDEFID, control.id, 0);
     }
 }
 

@@ -120,13 +120,16 @@ TEST_F(FolderBrowserTest, TheControlsFollowTheFlags)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int> shown;
-        bool resizable = false;
+        bool resizable = false, okIsDefault = false;
         std::string prompt;
         Browse(c.flags, [&](HWND dialog) {
             for (int id : {kTree, kPrompt, kStatus, kEdit, kNewFolder, IDOK, IDCANCEL})
                 if (IsWindowVisible(GetDlgItem(dialog, id))) shown.push_back(id);
             resizable = (GetWindowLongA(dialog, GWL_STYLE) & WS_THICKFRAME) != 0;
             prompt = Text(dialog, kPrompt);
+            // The focus is in the list: OK, the default, wears the heavy border.
+            okIsDefault = (GetWindowLongA(GetDlgItem(dialog, IDOK), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
+                          SendMessageA(dialog, DM_GETDEFID, 0, 0) == MAKELONG(IDOK, DC_HASDEFID);
             Click(dialog, IDCANCEL);
         });
         std::sort(shown.begin(), shown.end());
@@ -135,6 +138,7 @@ TEST_F(FolderBrowserTest, TheControlsFollowTheFlags)
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(resizable, c.resizable);
         EXPECT_EQ(prompt, "Pick a folder");
+        EXPECT_TRUE(okIsDefault);
     }
     auto calls = platform::user::DialogCalls();
     ASSERT_EQ(calls.size(), std::size(cases));
