@@ -439,16 +439,40 @@ COLORREF FrameControlMark(UINT state)
     return GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
 }
 
+// One pixel of edge on each side: `upperLeft` above and left, `lowerRight`
+// below and right; what is inside it.
+RECT DrawEdgeLine(HDC handle, RECT r, int upperLeft, int lowerRight)
+{
+    for (const RECT& side : {RECT{r.left, r.top, r.right - 1, r.top + 1}, RECT{r.left, r.top, r.left + 1, r.bottom - 1}})
+        FillRect(handle, &side, GetSysColorBrush(upperLeft));
+    for (const RECT& side : {RECT{r.left, r.bottom - 1, r.right, r.bottom}, RECT{r.right - 1, r.top, r.right, r.bottom}})
+        FillRect(handle, &side, GetSysColorBrush(lowerRight));
+    return RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+}
+
+// Two sunken edges, outer then inner: shadow above and left, light below and right.
+RECT DrawSunkenEdge(HDC handle, RECT r)
+{
+    r = DrawEdgeLine(handle, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    return DrawEdgeLine(handle, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+}
+
+// A push button's face: raised, white and light above and left, black and
+// shadow below and right; pushed, sunken.
+void DrawPushFrame(HDC handle, RECT r, UINT state)
+{
+    if (state & DFCS_PUSHED) {
+        r = DrawSunkenEdge(handle, r);
+    } else {
+        r = DrawEdgeLine(handle, r, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+        r = DrawEdgeLine(handle, r, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+    }
+    FillRect(handle, &r, GetSysColorBrush(COLOR_BTNFACE));
+}
+
 void DrawCheckFrame(HDC handle, DeviceContext& dc, RECT r, UINT state)
 {
-    // Two sunken edges, outer then inner: shadow above and left, light below and right.
-    for (auto [dark, light] : {std::pair{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}, std::pair{COLOR_3DDKSHADOW, COLOR_3DLIGHT}}) {
-        for (const RECT& side : {RECT{r.left, r.top, r.right - 1, r.top + 1}, RECT{r.left, r.top, r.left + 1, r.bottom - 1}})
-            FillRect(handle, &side, GetSysColorBrush(dark));
-        for (const RECT& side : {RECT{r.left, r.bottom - 1, r.right, r.bottom}, RECT{r.right - 1, r.top, r.right, r.bottom}})
-            FillRect(handle, &side, GetSysColorBrush(light));
-        r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    }
+    r = DrawSunkenEdge(handle, r);
     FillRect(handle, &r, GetSysColorBrush(FrameControlInside(state)));
     if (!(state & DFCS_CHECKED)) return;
     // The tick: down from the left third to the bottom third, then up to the right, three pixels thick.
@@ -495,9 +519,12 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state)
     auto dc = FindDc(handle);
     const UINT kind = state & 0xFF;
     if (!dc || !rect || type != DFC_BUTTON) return FALSE;
-    if (kind != DFCS_BUTTONCHECK && kind != DFCS_BUTTON3STATE && kind != DFCS_BUTTONRADIO) return FALSE;
+    if (kind != DFCS_BUTTONCHECK && kind != DFCS_BUTTON3STATE && kind != DFCS_BUTTONRADIO && kind != DFCS_BUTTONPUSH)
+        return FALSE;
     if (rect->right - rect->left < 4 || rect->bottom - rect->top < 4) return TRUE;
-    if (kind == DFCS_BUTTONRADIO)
+    if (kind == DFCS_BUTTONPUSH)
+        DrawPushFrame(handle, *rect, state);
+    else if (kind == DFCS_BUTTONRADIO)
         DrawRadioFrame(*dc, *rect, state);
     else
         DrawCheckFrame(handle, *dc, *rect, state);

@@ -352,4 +352,36 @@ INSTANTIATE_TEST_SUITE_P(
                          COLOR_GRAYTEXT, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A push button's edges, two pixels deep: raised, light above and left and
+// dark below and right; pushed, the other way round. The face between is the
+// button face.
+TEST(FrameControlPush, RaisedAndPushedEdges)
+{
+    struct Case {
+        const char* name;
+        UINT state;
+        int outerUpperLeft, innerUpperLeft, innerLowerRight, outerLowerRight;
+    };
+    const Case cases[] = {
+        {"raised", DFCS_BUTTONPUSH, COLOR_BTNHIGHLIGHT, COLOR_3DLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW},
+        {"pushed", DFCS_BUTTONPUSH | DFCS_PUSHED, COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_BTNHIGHLIGHT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBitmap bitmap(16, 16, 32);
+        bitmap.Fill(RGB(1, 2, 3));
+        RECT button{1, 1, 14, 14};
+        ASSERT_TRUE(DrawFrameControl(bitmap.Dc(), &button, DFC_BUTTON, c.state));
+        std::vector<std::vector<COLORREF>> rows = bitmap.Pixels();
+        EXPECT_EQ(rows[1][7], GetSysColor(c.outerUpperLeft)) << "top";
+        EXPECT_EQ(rows[7][1], GetSysColor(c.outerUpperLeft)) << "left";
+        EXPECT_EQ(rows[2][7], GetSysColor(c.innerUpperLeft));
+        EXPECT_EQ(rows[12][7], GetSysColor(c.innerLowerRight));
+        EXPECT_EQ(rows[13][7], GetSysColor(c.outerLowerRight)) << "bottom";
+        EXPECT_EQ(rows[7][13], GetSysColor(c.outerLowerRight)) << "right";
+        EXPECT_EQ(rows[7][7], GetSysColor(COLOR_BTNFACE)) << "the face";
+        EXPECT_EQ(rows[0][0], RGB(1, 2, 3)) << "nothing outside";
+    }
+}
+
 }  // namespace

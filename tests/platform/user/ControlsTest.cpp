@@ -568,13 +568,25 @@ TEST_F(TrackbarTest, TheBarDrawsItsChannelTicsAndTheThumbWhereThePositionIs)
 TEST_F(ControlsTest, ButtonsDrawTheirTextAndStateAndOwnerDrawnOnesAskTheirParent)
 {
     const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    // A push button stands out of the dialog: light edges above and left,
+    // dark below and right. The default one, and one held down, lie in a
+    // black frame; held down, a shadow line runs inside the frame.
     HWND push = Make("Button", "Record", BS_PUSHBUTTON, {0, 0, 80, 24});
-    EXPECT_EQ(PixelAt(push, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the frame";
+    EXPECT_EQ(PixelAt(push, 0, 0), GetSysColor(COLOR_BTNHIGHLIGHT)) << "raised: light above and left";
+    EXPECT_EQ(PixelAt(push, 79, 23), GetSysColor(COLOR_3DDKSHADOW)) << "raised: dark below and right";
+    EXPECT_EQ(PixelAt(push, 78, 22), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(PixelAt(push, 3, 3), GetSysColor(COLOR_BTNFACE));
     EXPECT_GT(PixelsOf(push, text, {10, 2, 70, 22}), 10) << "the caption";
     EXPECT_EQ(PixelsOf(push, text, {2, 2, 10, 22}), 0) << "centred";
     SendMessageA(push, BM_SETSTATE, TRUE, 0);
-    EXPECT_EQ(PixelAt(push, 3, 3), GetSysColor(COLOR_BTNSHADOW)) << "pushed";
+    EXPECT_EQ(PixelAt(push, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "pushed: the frame";
+    EXPECT_EQ(PixelAt(push, 1, 1), GetSysColor(COLOR_BTNSHADOW)) << "pushed: the shadow line";
+    EXPECT_EQ(PixelAt(push, 3, 3), GetSysColor(COLOR_BTNFACE));
+    SendMessageA(push, BM_SETSTATE, FALSE, 0);
+    SendMessageA(push, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_EQ(PixelAt(push, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the default: the frame";
+    EXPECT_EQ(PixelAt(push, 1, 1), GetSysColor(COLOR_BTNHIGHLIGHT)) << "the default: raised inside it";
+    EXPECT_EQ(PixelAt(push, 78, 22), GetSysColor(COLOR_3DDKSHADOW));
 
     // The box is the system's sunken square (its edge the shadow colour), the
     // tick in the text colour when checked, grey when indeterminate.

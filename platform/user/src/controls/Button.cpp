@@ -112,17 +112,26 @@ void Release(HWND window, Button& button, bool click)
     if (click && IsWindowEnabled(window)) Clicked(window, button);
 }
 
+// The system's raised button; the default one, and one held down, inside a
+// black frame. Held down it shows a shadow line inside the frame and its
+// label one pixel down and right.
 void DrawPush(HWND window, const Button& button, HDC dc, RECT client)
 {
-    FrameWith(dc, client, COLOR_WINDOWFRAME);
-    RECT face = Inset(client, 1);
-    if ((StyleOf(window) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+    RECT face = client;
+    if ((StyleOf(window) & BS_TYPEMASK) == BS_DEFPUSHBUTTON || button.pushed) {
         FrameWith(dc, face, COLOR_WINDOWFRAME);
         face = Inset(face, 1);
     }
-    if (button.pushed) FillWith(dc, face, COLOR_BTNSHADOW);
-    DrawControlText(window, dc, face, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    RECT focus = Inset(face, 2);
+    if (button.pushed) {
+        FrameWith(dc, face, COLOR_BTNSHADOW);
+    } else {
+        DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH);
+    }
+    face = Inset(face, 2);
+    const int shift = button.pushed ? 1 : 0;
+    const RECT label{face.left + shift, face.top + shift, face.right + shift, face.bottom + shift};
+    DrawControlText(window, dc, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    RECT focus = Inset(face, 1);
     if (button.focused) DrawFocusRect(dc, &focus);
 }
 
