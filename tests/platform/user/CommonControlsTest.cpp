@@ -566,6 +566,11 @@ TEST_F(UpDownTest, TheParentMayRefuseAStepAndTheArrowsAreDrawn)
     const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
     EXPECT_GT(CountPixels(spin, ink, {0, 0, 16, 11}), 3) << "the up arrow";
     EXPECT_GT(CountPixels(spin, ink, {0, 11, 16, 22}), 3) << "the down arrow";
+    // Each half is a raised button: a light line along its top, a dark one along its bottom.
+    for (LONG top : {0, 11}) {
+        EXPECT_EQ(CountPixels(spin, GetSysColor(COLOR_BTNHIGHLIGHT), {0, top, 15, top + 1}), 15) << "at " << top;
+        EXPECT_EQ(CountPixels(spin, GetSysColor(COLOR_3DDKSHADOW), {0, top + 10, 16, top + 11}), 16) << "at " << top;
+    }
 }
 
 }  // namespace

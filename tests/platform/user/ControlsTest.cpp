@@ -738,7 +738,9 @@ TEST_F(ControlsTest, AComboShowsItsCurrentItemInItsFieldOrAsksItsParentToDrawIt)
     EXPECT_GT(shortText, 5);
     SendMessageA(combo, CB_SETCURSEL, 1, 0);
     EXPECT_GT(PixelsOf(combo, GetSysColor(COLOR_WINDOWTEXT), text), shortText) << "the longer text";
-    EXPECT_EQ(PixelAt(combo, 119, 5), GetSysColor(COLOR_WINDOWFRAME)) << "the drop button's edge";
+    EXPECT_EQ(PixelAt(combo, 119, 5), GetSysColor(COLOR_WINDOWFRAME)) << "the field's frame around the drop button";
+    EXPECT_EQ(PixelAt(combo, 118, 5), GetSysColor(COLOR_3DDKSHADOW)) << "the drop button is raised: dark on its right";
+    EXPECT_GT(PixelsOf(combo, GetSysColor(COLOR_BTNHIGHLIGHT), {90, 0, 118, 3}), 10) << "and light along its top";
 
     std::vector<DRAWITEMSTRUCT> asked;
     Log().React([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {

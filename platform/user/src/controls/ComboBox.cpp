@@ -310,8 +310,9 @@ void Paint(HWND window, const ComboBox& combo)
     if (enabled) FillRect(dc, &field, face);
     else FillWith(dc, field, COLOR_BTNFACE);
     FrameWith(dc, field, COLOR_WINDOWFRAME);
-    FillWith(dc, button, COLOR_BTNFACE);
-    FrameWith(dc, button, COLOR_WINDOWFRAME);
+    // The drop button is a raised push button inside the field's frame.
+    RECT raised{button.left, button.top + 1, button.right - 1, button.bottom - 1};
+    DrawFrameControl(dc, &raised, DFC_BUTTON, DFCS_BUTTONPUSH);
     DrawDropArrow(dc, button, enabled);
     const RECT item{2, 2, button.left - 1, field.bottom - 2};
     const bool focused = enabled && GetFocus() == window && !combo.dropped;

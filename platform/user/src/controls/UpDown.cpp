@@ -140,10 +140,8 @@ void Paint(HWND window)
     const RECT first = horizontal ? RECT{0, 0, client.right / 2, client.bottom} : RECT{0, 0, client.right, client.bottom / 2};
     const RECT second = horizontal ? RECT{client.right / 2, 0, client.right, client.bottom}
                                    : RECT{0, client.bottom / 2, client.right, client.bottom};
-    for (const RECT& half : {first, second}) {
-        FillWith(dc, half, COLOR_BTNFACE);
-        FrameWith(dc, half, COLOR_BTNSHADOW);
-    }
+    // Each half is a raised push button of its own.
+    for (RECT half : {first, second}) DrawFrameControl(dc, &half, DFC_BUTTON, DFCS_BUTTONPUSH);
     // Up is the first half standing, the second lying (right arrow).
     DrawArrow(dc, horizontal ? second : first, true, horizontal);
     DrawArrow(dc, horizontal ? first : second, false, horizontal);

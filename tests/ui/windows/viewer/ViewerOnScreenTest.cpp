@@ -369,11 +369,12 @@ protected:
             for (int x = 20, run = 0; x < place.width - 20; ++x) {
                 run = white(x, y) ? run + 1 : 0;
                 if (run < shortest) continue;
+                // Its left edge, inside the frame, is white down to the bottom,
+                // before any text or highlight; a raised drop button's top
+                // edge is white too, so the run's right end may lie in it.
                 const int left = x - run + 1;
-                int right = x;  // past the text, before the drop button
-                while (right + 1 < place.width && white(right + 1, y)) ++right;
                 int bottom = y;
-                while (bottom < place.height && white(right - 1, bottom)) ++bottom;
+                while (bottom < place.height && white(left, bottom)) ++bottom;
                 return Field{place.x + left + 10, place.y + (y + bottom) / 2, place.y + bottom};
             }
         return std::nullopt;
