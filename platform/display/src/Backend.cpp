@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -95,7 +96,11 @@ struct Shown {
     std::vector<uint32_t> pixels;
     XImage* image = nullptr;
     // Places asked of the X server whose ConfigureNotify has not come back yet.
-    std::deque<POINT> placesAsked;
+    struct PlaceAsked {
+        POINT corner;
+        std::chrono::steady_clock::time_point when;
+    };
+    std::deque<PlaceAsked> placesAsked;
     // Under a window manager: the window is iconified (asked of it or done by it),
     // and the WM_STATE its last request awaits (notices of another are stale).
     bool iconified = false;
@@ -108,6 +113,8 @@ struct Shown {
 
 // More places than this waiting for their notice means notices were lost.
 constexpr size_t kMostPlacesAsked = 64;
+// How long a window manager may take to answer a place asked of it.
+constexpr auto kLongestAnswer = std::chrono::seconds(2);
 
 class Backend final : public platform::user::WindowObserver {
 public:
@@ -386,7 +393,7 @@ void Backend::Apply(const TopLevelWindow& window)
         XMoveResizeWindow(m_display, shown.x, rect.left, rect.top, std::max<LONG>(1, Width(rect)),
                           std::max<LONG>(1, Height(rect)));
         if (shown.placesAsked.size() >= kMostPlacesAsked) shown.placesAsked.pop_front();
-        shown.placesAsked.push_back(POINT{rect.left, rect.top});
+        shown.placesAsked.push_back({POINT{rect.left, rect.top}, std::chrono::steady_clock::now()});
     }
     if (fresh || window.title != before.title) SetTitle(shown);
     if (fresh || window.shape != before.shape) SetShape(shown);
@@ -728,12 +735,20 @@ void Backend::FollowWindowManager(Shown& shown, const XConfigureEvent& event)
     if (shown.iconified || shown.state.minimized) return;
     const POINT corner{event.x, event.y};
     auto& asked = shown.placesAsked;
-    auto mine = std::find_if(asked.begin(), asked.end(), [&](POINT p) { return p.x == corner.x && p.y == corner.y; });
+    // A place the manager has not answered as asked for this long it changed
+    // (it keeps windows on the screen, say): no notice will match it.
+    const auto now = std::chrono::steady_clock::now();
+    while (!asked.empty() && now - asked.front().when > kLongestAnswer) asked.pop_front();
+    auto mine = std::find_if(asked.begin(), asked.end(), [&](const Shown::PlaceAsked& place) {
+        return place.corner.x == corner.x && place.corner.y == corner.y;
+    });
     if (mine != asked.end()) {
         asked.erase(asked.begin(), mine + 1);
         return;
     }
-    if (corner.x == shown.state.rect.left && corner.y == shown.state.rect.top) return;
+    // A manager tells the place on other occasions too (mapping, raising): a
+    // notice it sent before it had the place asked last is stale.
+    if (!asked.empty() || (corner.x == shown.state.rect.left && corner.y == shown.state.rect.top)) return;
     platform::user::PostWindowMoved(shown.state.window, corner);
 }
 

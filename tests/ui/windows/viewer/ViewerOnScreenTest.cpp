@@ -637,14 +637,17 @@ TEST_P(ViewerOnScreenTest, APersonWatchesMovesTheWindowAndClosesIt)
     StartViewer();
 
     std::vector<XPlace> windows;
-    ASSERT_TRUE(WaitFor([&] { return (windows = ViewerWindows()).size() == 2; })) << "video and control window";
-    XPlace video = windows[0], control = windows[1];
-    // The name band of the test card, and the stream clock below it.
+    XPlace video, control;
+    // The name band of the test card, and the stream clock below it; the
+    // windows looked up each time, as a window manager may still be placing them.
     std::vector<int> name, clock;
     ASSERT_TRUE(WaitFor([&] {
+        if ((windows = ViewerWindows()).size() != 2) return false;
+        video = windows[0];
+        control = windows[1];
         name = Band(video, 0.76, 0.86);
         return std::count_if(name.begin(), name.end(), [](int level) { return level > 200; }) > 20;
-    })) << "the test card's name in white";
+    })) << "the video and control windows, the test card's name in white";
     clock = Band(video, 0.88, 0.98);
     SaveShot(video, "video.png");
     SaveShot(control, "control.png");
