@@ -957,7 +957,7 @@ TEST_P(ViewerOnScreenTest, APersonChoosesTheVideoStandardFromItsDropDownListInTh
             wizard = ShownWindows([&](const std::string& title) { return title.starts_with(wanted); });
             return !wizard.empty();
         })) << page;
-        if (page == "TV channels") ScanFromTheChannelPage(wizard[0]);
+        // No scan: the whole walk has its own, and the standard is kept without one.
         const XPlace place = wizard[0];
         Click(place.x + place.width - 4 - 7 - 75 - 7 - 37, place.y + place.height - 4 - 7 - 11);
         ASSERT_TRUE(WaitFor([&] { return TitleStartingWith(wanted).empty(); })) << "the wizard leaves " << page;
