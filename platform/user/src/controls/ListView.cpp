@@ -518,7 +518,8 @@ void TypeCharacter(HWND window, ListView& list, WPARAM character)
     if (character < ' ' || character > 0xFF || (character == ' ' && list.search.empty()) || list.items.empty()) return;
     list.lastTyped = now;
     list.search += static_cast<char>(character);
-    const bool oneLetterOver = std::all_of(list.search.begin(), list.search.end(), [&](char c) { return c == list.search[0]; });
+    const bool oneLetterOver =
+        std::all_of(list.search.begin(), list.search.end(), [&](char c) { return c == list.search[0]; });
     const std::string wanted = oneLetterOver ? list.search.substr(0, 1) : list.search;
     const int focus = static_cast<int>(NextItem(list, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     const size_t count = list.items.size();
